@@ -1,0 +1,41 @@
+#include "host/Settings.hpp"
+
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+const char* env(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v ? v : nullptr;
+}
+
+std::filesystem::path executableFolder(const std::filesystem::path& executable) {
+  std::error_code ec;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) return self.parent_path();
+  if (!executable.empty()) return std::filesystem::absolute(executable).parent_path();
+  return std::filesystem::current_path();
+}
+}  // namespace
+
+Settings Settings::fromEnvironment(const std::filesystem::path& executable) {
+  Settings s;
+  if (auto v = env("TUVEK_PORT")) s.port = std::atoi(v);
+  if (auto v = env("TUVEK_DB_HOST")) s.dbHost = v;
+  if (auto v = env("TUVEK_DB_PORT")) s.dbPort = static_cast<unsigned>(std::atoi(v));
+  if (auto v = env("TUVEK_DB_SOCKET")) s.dbSocket = v;
+  if (auto v = env("TUVEK_DB_NAME")) s.dbName = v;
+  if (auto v = env("TUVEK_DB_USER")) s.dbUser = v;
+  if (auto v = env("TUVEK_DB_PASSWORD")) s.dbPassword = v;
+  s.home = env("TUVEK_HOME") ? std::filesystem::path(env("TUVEK_HOME")) : executableFolder(executable);
+  s.accounts = env("TUVEK_ACCOUNTS") ? std::filesystem::path(env("TUVEK_ACCOUNTS"))
+                                     : s.home.parent_path() / "accounts.json";
+  if (auto v = env("TUVEK_ANNOUNCEMENTS_URL")) s.announcementsUrl = v;
+  if (auto v = env("TUVEK_SESSION_TIMEOUT_MS")) s.sessionTimeout = std::chrono::milliseconds(std::atoll(v));
+  if (auto v = env("TUVEK_TRUSTED_PROXIES")) {
+    std::istringstream in(v);
+    for (std::string a; std::getline(in, a, ',');)
+      if (!a.empty()) s.trustedProxies.push_back(a);
+  }
+  return s;
+}
