@@ -1,0 +1,91 @@
+#pragma once
+// One connection to a MariaDB/MySQL server: opening, running statements (several separated by
+// semicolons in one command), reading their results, and the one quoting helper for texts.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct st_mysql;
+
+namespace data {
+
+// A column value: std::nullopt is SQL NULL; everything else is the server's text (dates too).
+using Value = std::optional<std::string>;
+
+struct ConnectionParams {
+  std::string host = "localhost";
+  unsigned port = 3306;
+  std::string socket;  // empty: TCP to host:port (or the client library's default socket)
+  std::string database;
+  std::string user;
+  std::string password;  // never logged or shown
+  std::string charset = "utf8";
+};
+
+// A failure reported by the server or the client library (message and error number), or a misuse
+// of this layer (code 0).
+class Error : public std::runtime_error {
+ public:
+  explicit Error(const std::string& message, unsigned code = 0);
+  unsigned code() const noexcept { return code_; }
+
+ private:
+  unsigned code_;
+};
+
+// What the server says about one column of a result.
+struct Column {
+  std::string name;      // label in the result (alias if any)
+  std::string table;     // base table the value comes from; empty for computed values
+  std::string origName;  // column name in that base table
+  std::string database;  // database of that table
+  bool primaryKey = false;
+  bool autoIncrement = false;
+  bool numeric = false;  // compares as a number in local indexes
+};
+
+// The outcome of one statement: its rows (when it returned any) and what it changed.
+struct Result {
+  std::vector<Column> columns;
+  std::vector<std::vector<Value>> rows;
+  bool hasRows = false;  // the statement produced a result set (possibly empty)
+  std::uint64_t affectedRows = 0;
+  std::uint64_t insertId = 0;
+};
+
+class Connection {
+ public:
+  explicit Connection(ConnectionParams params);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // Connects if not yet connected; throws Error with the server's message on failure.
+  void open();
+  void close();
+  bool connected() const { return handle_ != nullptr; }
+  const ConnectionParams& params() const { return params_; }
+
+  // Runs one command that may hold several statements separated by semicolons. Every result is
+  // read; an error in any statement throws. Returns the result of the last statement.
+  Result run(const std::string& sql);
+
+  // The text as a double-quoted SQL string literal; quotes of both kinds, backslashes and NUL
+  // bytes inside cannot end it early. The only way a typed value enters a statement.
+  std::string quote(std::string_view text);
+  // quote() for a value, NULL for std::nullopt.
+  std::string literal(const Value& value);
+
+ private:
+  st_mysql* handle();
+  [[noreturn]] void fail(const char* what);
+
+  ConnectionParams params_;
+  st_mysql* handle_ = nullptr;
+};
+
+}  // namespace data

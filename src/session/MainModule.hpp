@@ -1,0 +1,30 @@
+#pragma once
+// The session module: the session's data module, the four session globals and the one-time
+// start-up script.
+#include <filesystem>
+#include <string>
+
+#include "host/Settings.hpp"
+#include "session/data.hpp"
+
+class TUniMainModule {
+ public:
+  // Creates the data module, then runs UniGUIMainModuleCreate; throws data::Error (or
+  // std::runtime_error for an unreadable script) with the cause when either fails.
+  explicit TUniMainModule(const Settings& settings);
+  TUniMainModule(const TUniMainModule&) = delete;
+  TUniMainModule& operator=(const TUniMainModule&) = delete;
+
+  Tdm dm;
+
+  std::string Global_EgtOgr_id;     // highest Egt_id of the students; "" when there are none
+  std::string Global_EgtOgr_Donem;  // name of that education year; "" when there is none
+  std::string Global_Denklik_id;    // current equivalence period; changed by period selectors
+  std::string Global_Sinav_id;      // current exam period
+
+  // Runs files/db/birdefa.sql once (server-wide exclusive), then sets the globals.
+  void UniGUIMainModuleCreate();
+
+ private:
+  std::filesystem::path home_;
+};
