@@ -82,7 +82,7 @@ class Connection {
 
  private:
   st_mysql* handle();
-  [[noreturn]] void fail(const char* what);
+  [[noreturn]] void fail();
 
   ConnectionParams params_;
   st_mysql* handle_ = nullptr;

@@ -171,7 +171,6 @@ class Dataset {
 
   void load(Result&& result);
   void rebuildView();
-  bool matches(const Row& row) const;
   void resetCursor(std::size_t pos);
   std::size_t indexOf(std::string_view name) const;
   const Value& current(std::size_t column) const;
@@ -184,6 +183,7 @@ class Dataset {
 
   Connection& connection_;
   std::string sql_;
+  std::size_t lines_ = 0;
   State state_ = State::Inactive;
   std::vector<FieldDef> fields_;
   std::vector<Row> rows_;          // in statement order

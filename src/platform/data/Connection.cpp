@@ -1,0 +1,123 @@
+#include "platform/data/Connection.hpp"
+
+#include <mysql.h>
+
+namespace data {
+
+Error::Error(const std::string& message, unsigned code) : std::runtime_error(message), code_(code) {}
+
+Connection::Connection(ConnectionParams params) : params_(std::move(params)) {}
+
+Connection::~Connection() { close(); }
+
+void Connection::open() {
+  if (handle_) return;
+  MYSQL* h = mysql_init(nullptr);
+  if (!h) throw Error("MySQL istemcisi başlatılamadı (bellek yetersiz)");
+  const unsigned noLocalFiles = 0;  // the server may never read files of this machine
+  mysql_options(h, MYSQL_OPT_LOCAL_INFILE, &noLocalFiles);
+  mysql_options(h, MYSQL_SET_CHARSET_NAME, params_.charset.c_str());
+  const char* socket = params_.socket.empty() ? nullptr : params_.socket.c_str();
+  const char* database = params_.database.empty() ? nullptr : params_.database.c_str();
+  if (!mysql_real_connect(h, params_.host.c_str(), params_.user.c_str(), params_.password.c_str(), database,
+                          params_.port, socket, CLIENT_MULTI_STATEMENTS)) {
+    Error error(mysql_error(h), mysql_errno(h));
+    mysql_close(h);
+    throw error;
+  }
+  handle_ = h;
+}
+
+void Connection::close() {
+  if (handle_) mysql_close(handle_);
+  handle_ = nullptr;
+}
+
+MYSQL* Connection::handle() {
+  open();
+  return handle_;
+}
+
+void Connection::fail() { throw Error(mysql_error(handle_), mysql_errno(handle_)); }
+
+namespace {
+Result readResult(MYSQL_RES* res) {
+  Result r;
+  r.hasRows = true;
+  const unsigned count = mysql_num_fields(res);
+  const MYSQL_FIELD* defs = mysql_fetch_fields(res);
+  r.columns.reserve(count);
+  for (unsigned i = 0; i < count; ++i) {
+    const MYSQL_FIELD& f = defs[i];
+    Column c;
+    c.name.assign(f.name, f.name_length);
+    c.table.assign(f.org_table, f.org_table_length);
+    c.origName.assign(f.org_name, f.org_name_length);
+    c.database.assign(f.db, f.db_length);
+    c.primaryKey = (f.flags & PRI_KEY_FLAG) != 0;
+    c.autoIncrement = (f.flags & AUTO_INCREMENT_FLAG) != 0;
+    c.numeric = IS_NUM(f.type) && f.type != MYSQL_TYPE_TIMESTAMP;
+    r.columns.push_back(std::move(c));
+  }
+  r.rows.reserve(mysql_num_rows(res));
+  while (MYSQL_ROW row = mysql_fetch_row(res)) {
+    const unsigned long* lengths = mysql_fetch_lengths(res);
+    std::vector<Value>& out = r.rows.emplace_back();
+    out.reserve(count);
+    for (unsigned i = 0; i < count; ++i)
+      out.push_back(row[i] ? Value(std::in_place, row[i], lengths[i]) : std::nullopt);
+  }
+  r.affectedRows = r.rows.size();
+  return r;
+}
+}  // namespace
+
+Result Connection::run(const std::string& sql) {
+  MYSQL* h = handle();
+  if (mysql_real_query(h, sql.data(), sql.size()) != 0) fail();
+  Result last;
+  for (;;) {
+    MYSQL_RES* res = mysql_store_result(h);
+    if (res) {
+      std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> guard(res, &mysql_free_result);
+      last = readResult(res);
+    } else if (mysql_field_count(h) == 0) {
+      last = Result{};
+      last.affectedRows = mysql_affected_rows(h);
+      last.insertId = mysql_insert_id(h);
+    } else {
+      fail();
+    }
+    const int status = mysql_next_result(h);  // 0: another result, -1: done, >0: error
+    if (status > 0) fail();
+    if (status < 0) break;
+  }
+  return last;
+}
+
+std::string Connection::quote(std::string_view text) {
+  MYSQL* h = handle();
+  std::string out;
+  if (h->server_status & SERVER_STATUS_NO_BACKSLASH_ESCAPES) {
+    // Backslash is an ordinary character in this mode; only the delimiter needs doubling.
+    out.reserve(text.size() + 2);
+    out += '"';
+    for (char c : text) {
+      if (c == '"') out += '"';
+      out += c;
+    }
+    out += '"';
+    return out;
+  }
+  out.resize(text.size() * 2 + 3);
+  out[0] = '"';
+  const unsigned long n = mysql_real_escape_string(h, out.data() + 1, text.data(), text.size());
+  if (n == static_cast<unsigned long>(-1)) throw Error("Metin SQL için kaçışlanamadı");
+  out.resize(n + 1);
+  out += '"';
+  return out;
+}
+
+std::string Connection::literal(const Value& value) { return value ? quote(*value) : "NULL"; }
+
+}  // namespace data

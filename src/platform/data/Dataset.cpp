@@ -1,0 +1,623 @@
+#include "platform/data/Dataset.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <utility>
+
+namespace data {
+
+namespace detail {
+struct Listeners {
+  int nextId = 1;
+  std::vector<std::pair<int, std::function<void(Change)>>> list;
+};
+}  // namespace detail
+
+// ---- Subscription ----
+
+Subscription::Subscription(Subscription&& other) noexcept
+    : list_(std::move(other.list_)), id_(std::exchange(other.id_, 0)) {}
+
+Subscription& Subscription::operator=(Subscription&& other) noexcept {
+  if (this != &other) {
+    reset();
+    list_ = std::move(other.list_);
+    id_ = std::exchange(other.id_, 0);
+  }
+  return *this;
+}
+
+void Subscription::reset() {
+  if (auto list = list_.lock())
+    std::erase_if(list->list, [this](const auto& entry) { return entry.first == id_; });
+  list_.reset();
+  id_ = 0;
+}
+
+// ---- helpers ----
+
+namespace {
+
+const Value kNull;
+
+std::string identifier(std::string_view name) {
+  std::string out = "`";
+  for (char c : name) {
+    if (c == '`') out += '`';
+    out += c;
+  }
+  return out + "`";
+}
+
+// UTF-8 to code points. A byte that does not start a valid sequence stands for itself, moved to
+// the range U+DC80..U+DCFF so that it equals no real letter; no text makes matching fail.
+std::u32string codePoints(std::string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const int extra = b >= 0xC0 && b < 0xE0 ? 1 : b >= 0xE0 && b < 0xF0 ? 2 : b >= 0xF0 && b < 0xF8 ? 3 : 0;
+    char32_t cp = extra == 3 ? b & 0x07 : extra == 2 ? b & 0x0F : extra == 1 ? b & 0x1F : b;
+    bool ok = b < 0x80 || (extra > 0 && i + extra < s.size());
+    for (int k = 1; ok && k <= extra; ++k) {
+      const auto c = static_cast<unsigned char>(s[i + k]);
+      ok = (c & 0xC0) == 0x80;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    if (ok) {
+      out += cp;
+      i += extra + 1;
+    } else {
+      out += static_cast<char32_t>(0xDC00 + b);
+      ++i;
+    }
+  }
+  return out;
+}
+
+// SQL LIKE on code points: % any run, _ exactly one character; letter case counts.
+bool like(const std::u32string& text, const std::u32string& pattern) {
+  std::size_t t = 0, p = 0, starP = std::u32string::npos, starT = 0;
+  while (t < text.size()) {
+    if (p < pattern.size() && (pattern[p] == U'_' || (pattern[p] != U'%' && pattern[p] == text[t]))) {
+      ++t;
+      ++p;
+    } else if (p < pattern.size() && pattern[p] == U'%') {
+      starP = p++;
+      starT = t;
+    } else if (starP != std::u32string::npos) {
+      p = starP + 1;
+      t = ++starT;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == U'%') ++p;
+  return p == pattern.size();
+}
+
+std::optional<double> number(const std::string& s) {
+  if (s.empty()) return std::nullopt;
+  char* end = nullptr;
+  const double d = std::strtod(s.c_str(), &end);
+  if (end != s.c_str() + s.size()) return std::nullopt;
+  return d;
+}
+
+}  // namespace
+
+// ---- Field ----
+
+const std::string& Field::name() const { return ds_->fields_.at(index_).name; }
+const std::string& Field::displayName() const { return ds_->fields_.at(index_).displayName; }
+const Value& Field::value() const { return ds_->current(index_); }
+
+std::string Field::asString() const { return value().value_or(std::string()); }
+
+long long Field::asInteger() const {
+  const Value& v = value();
+  if (!v || v->empty()) return 0;
+  long long n = 0;
+  const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
+  if (ec == std::errc() && end == v->data() + v->size()) return n;
+  if (auto d = number(*v)) return static_cast<long long>(*d);
+  throw Error("\"" + name() + "\" sütunundaki değer bir sayı değil: " + *v);
+}
+
+double Field::asFloat() const {
+  const Value& v = value();
+  if (!v || v->empty()) return 0;
+  if (auto d = number(*v)) return *d;
+  throw Error("\"" + name() + "\" sütunundaki değer bir sayı değil: " + *v);
+}
+
+void Field::setValue(Value v) { ds_->setCurrent(index_, std::move(v)); }
+
+// ---- Dataset: statement ----
+
+Dataset::Dataset(Connection& connection)
+    : connection_(connection), listeners_(std::make_shared<detail::Listeners>()) {}
+
+Dataset::~Dataset() = default;
+
+void Dataset::clearSql() {
+  sql_.clear();
+  lines_ = 0;
+}
+
+void Dataset::addSql(std::string_view line) {
+  if (lines_++ > 0) sql_ += '\n';
+  sql_ += line;
+}
+
+void Dataset::setSql(std::string text) {
+  sql_ = std::move(text);
+  lines_ = 1;
+}
+
+void Dataset::open() {
+  if (active()) return;
+  load(connection_.run(sql_));
+  state_ = State::Browse;
+  resetCursor(0);
+  notify(Change::Rows);
+}
+
+void Dataset::close() {
+  if (!active()) return;
+  state_ = State::Inactive;
+  fields_.clear();
+  rows_.clear();
+  view_.clear();
+  buffer_.clear();
+  changed_.clear();
+  resetCursor(0);
+  notify(Change::Rows);
+}
+
+std::uint64_t Dataset::execSql() {
+  rowsAffected_ = connection_.run(sql_).affectedRows;
+  return rowsAffected_;
+}
+
+void Dataset::refresh() {
+  if (!active()) return open();
+  post();
+  // Find the current row again by its key, or else stay at the same position.
+  const auto keys = keyColumns();
+  std::optional<Row> key;
+  if (!view_.empty() && !keys.empty()) {
+    key.emplace();
+    for (auto k : keys) key->push_back(rows_[view_[pos_]][k]);
+  }
+  const std::size_t oldPos = pos_;
+  load(connection_.run(sql_));
+  std::size_t newPos = oldPos;
+  if (key) {
+    const auto newKeys = keyColumns();
+    if (newKeys == keys)
+      for (std::size_t i = 0; i < view_.size(); ++i) {
+        bool same = true;
+        for (std::size_t k = 0; same && k < keys.size(); ++k) same = rows_[view_[i]][keys[k]] == (*key)[k];
+        if (same) {
+          newPos = i;
+          break;
+        }
+      }
+  }
+  resetCursor(newPos);
+  notify(Change::Rows);
+}
+
+void Dataset::load(Result&& result) {
+  std::vector<FieldDef> defs;
+  defs.reserve(result.columns.size());
+  for (auto& c : result.columns) {
+    FieldDef f;
+    static_cast<Column&>(f) = std::move(c);
+    auto title = displayNames_.find(f.name);
+    f.displayName = title != displayNames_.end() ? title->second : f.name;
+    defs.push_back(std::move(f));
+  }
+  // The base table is the table of the first column that comes from a table; its columns are
+  // writable when the result also carries its key.
+  auto base = std::find_if(defs.begin(), defs.end(), [](const FieldDef& f) { return !f.table.empty(); });
+  if (base != defs.end()) {
+    const std::string table = base->table, db = base->database;
+    auto ofBase = [&](const FieldDef& f) { return f.table == table && f.database == db; };
+    const bool keyed =
+        std::any_of(defs.begin(), defs.end(), [&](const FieldDef& f) { return ofBase(f) && f.primaryKey; });
+    for (auto& f : defs) f.writable = keyed && ofBase(f);
+  }
+  fields_ = std::move(defs);
+  rows_ = std::move(result.rows);
+  buffer_.clear();
+  changed_.clear();
+  state_ = State::Browse;
+  rebuildView();
+}
+
+// ---- fields ----
+
+std::size_t Dataset::indexOf(std::string_view name) const {
+  for (std::size_t i = 0; i < fields_.size(); ++i)
+    if (fields_[i].name == name) return i;
+  // The server keeps the letter case of the statement; accept any spelling as it would.
+  for (std::size_t i = 0; i < fields_.size(); ++i)
+    if (std::equal(
+            fields_[i].name.begin(), fields_[i].name.end(), name.begin(), name.end(),
+            [](char a, char b) { return std::tolower((unsigned char)a) == std::tolower((unsigned char)b); }))
+      return i;
+  throw Error("Sütun bulunamadı: " + std::string(name));
+}
+
+Field Dataset::fieldByName(std::string_view name) {
+  requireActive("Sütun okuma");
+  return Field(*this, indexOf(name));
+}
+
+Field Dataset::field(std::size_t index) {
+  requireActive("Sütun okuma");
+  if (index >= fields_.size()) throw Error("Sütun sırası geçersiz: " + std::to_string(index));
+  return Field(*this, index);
+}
+
+bool Dataset::hasField(std::string_view name) const {
+  try {
+    indexOf(name);
+    return true;
+  } catch (const Error&) {
+    return false;
+  }
+}
+
+void Dataset::setDisplayName(std::string_view field, std::string title) {
+  for (auto& f : fields_)
+    if (f.name == field) f.displayName = title;
+  displayNames_[std::string(field)] = std::move(title);
+}
+
+const Value& Dataset::current(std::size_t column) const {
+  if (state_ == State::Edit || state_ == State::Insert) return buffer_.at(column);
+  if (view_.empty()) return kNull;
+  return rows_[view_[pos_]].at(column);
+}
+
+void Dataset::setCurrent(std::size_t column, Value v) {
+  if (state_ != State::Edit && state_ != State::Insert)
+    throw Error("Değer yazmak için kayıt düzenleme durumunda olmalı: " + fields_.at(column).name);
+  if (!fields_.at(column).writable)
+    throw Error("Bu sütun yalnızca gösterilir, yazılamaz: " + fields_[column].name);
+  buffer_[column] = std::move(v);
+  changed_[column] = true;
+}
+
+void Dataset::requireActive(const char* operation) const {
+  if (!active()) throw Error(std::string(operation) + ": veri kümesi açık değil");
+}
+
+const Value& Dataset::valueAt(std::size_t row, std::size_t column) const {
+  if (row >= view_.size() || column >= fields_.size()) throw Error("Satır ya da sütun sırası geçersiz");
+  return rows_[view_[row]][column];
+}
+
+// ---- cursor ----
+
+void Dataset::resetCursor(std::size_t pos) {
+  if (view_.empty()) {
+    pos_ = 0;
+    bof_ = eof_ = true;
+  } else {
+    pos_ = std::min(pos, view_.size() - 1);
+    bof_ = eof_ = false;
+  }
+}
+
+void Dataset::first() {
+  post();
+  resetCursor(0);
+  bof_ = true;
+  notify(Change::Cursor);
+}
+
+void Dataset::next() {
+  post();
+  if (pos_ + 1 < view_.size()) {
+    ++pos_;
+    bof_ = false;
+  } else {
+    eof_ = true;
+  }
+  notify(Change::Cursor);
+}
+
+void Dataset::prior() {
+  post();
+  if (pos_ > 0 && !view_.empty()) {
+    --pos_;
+    eof_ = false;
+  } else {
+    bof_ = true;
+  }
+  notify(Change::Cursor);
+}
+
+void Dataset::last() {
+  post();
+  resetCursor(view_.empty() ? 0 : view_.size() - 1);
+  eof_ = true;
+  notify(Change::Cursor);
+}
+
+bool Dataset::moveTo(std::size_t recNo) {
+  if (recNo == 0 || recNo > view_.size()) return false;
+  post();
+  resetCursor(recNo - 1);
+  notify(Change::Cursor);
+  return true;
+}
+
+bool Dataset::locate(std::string_view field, std::string_view value) {
+  requireActive("Kayıt arama");
+  const std::size_t col = indexOf(field);
+  for (std::size_t i = 0; i < view_.size(); ++i) {
+    const Value& v = rows_[view_[i]][col];
+    if (v && *v == value) return moveTo(i + 1);
+  }
+  return false;
+}
+
+// ---- filter and indexes ----
+
+void Dataset::setFilter(std::string expression) {
+  std::optional<Filter> parsed;
+  std::size_t i = 0;
+  const auto skipSpace = [&] {
+    while (i < expression.size() && std::isspace((unsigned char)expression[i])) ++i;
+  };
+  skipSpace();
+  if (i < expression.size()) {
+    const auto bad = [&] { return Error("Süzgeç ifadesi okunamadı: " + expression); };
+    const auto word = [&] {
+      const std::size_t start = i;
+      while (i < expression.size() && (std::isalnum((unsigned char)expression[i]) || expression[i] == '_' ||
+                                       (unsigned char)expression[i] >= 0x80))
+        ++i;
+      return expression.substr(start, i - start);
+    };
+    Filter f;
+    f.field = word();
+    skipSpace();
+    std::string op = word();
+    std::transform(op.begin(), op.end(), op.begin(), [](unsigned char c) { return std::toupper(c); });
+    skipSpace();
+    if (f.field.empty() || op != "LIKE" || i >= expression.size() || expression[i] != '\'') throw bad();
+    for (++i;; ++i) {
+      if (i >= expression.size()) throw bad();
+      if (expression[i] == '\'') {
+        if (i + 1 < expression.size() && expression[i + 1] == '\'') {
+          f.pattern += '\'';
+          ++i;
+        } else {
+          break;
+        }
+      } else {
+        f.pattern += expression[i];
+      }
+    }
+    ++i;
+    skipSpace();
+    if (i != expression.size()) throw bad();
+    parsed = std::move(f);
+  }
+  filterText_ = std::move(expression);
+  filterParsed_ = std::move(parsed);
+  if (active() && filtered_) {
+    rebuildView();
+    resetCursor(0);
+    notify(Change::Rows);
+  }
+}
+
+void Dataset::setFiltered(bool on) {
+  if (on == filtered_) return;
+  if (active()) post();
+  filtered_ = on;
+  if (active()) {
+    rebuildView();
+    resetCursor(0);
+    notify(Change::Rows);
+  }
+}
+
+void Dataset::addIndex(const std::string& name, const std::string& field, bool descending) {
+  indexDefs_[name] = {field, descending};
+  if (active() && name == indexName_) {
+    rebuildView();
+    notify(Change::Rows);
+  }
+}
+
+void Dataset::setIndexName(const std::string& name) {
+  if (!name.empty() && !indexDefs_.contains(name)) throw Error("Tanımsız dizin: " + name);
+  if (active()) post();
+  // Keep the cursor on the same row across the reordering.
+  const std::optional<std::size_t> row =
+      active() && !view_.empty() ? std::optional(view_[pos_]) : std::nullopt;
+  indexName_ = name;
+  if (active()) {
+    rebuildView();
+    auto at = row ? std::find(view_.begin(), view_.end(), *row) : view_.end();
+    resetCursor(at != view_.end() ? static_cast<std::size_t>(at - view_.begin()) : 0);
+    notify(Change::Rows);
+  }
+}
+
+void Dataset::rebuildView() {
+  // Resolve the names first: an unknown one leaves the rows as they were.
+  const bool filtering = filtered_ && filterParsed_;
+  const std::size_t filterCol = filtering ? indexOf(filterParsed_->field) : 0;
+  const std::size_t sortCol = indexName_.empty() ? 0 : indexOf(indexDefs_.at(indexName_).first);
+  view_.clear();
+  view_.reserve(rows_.size());
+  if (filtering) {
+    const std::size_t col = filterCol;
+    const std::u32string pattern = codePoints(filterParsed_->pattern);
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+      if (rows_[i][col] && like(codePoints(*rows_[i][col]), pattern)) view_.push_back(i);
+  } else {
+    for (std::size_t i = 0; i < rows_.size(); ++i) view_.push_back(i);
+  }
+  if (indexName_.empty()) return;
+  const bool descending = indexDefs_.at(indexName_).second;
+  const std::size_t col = sortCol;
+  const bool numeric = fields_[col].numeric;
+  // -1, 0, 1 with NULL lowest; numbers by value.
+  const auto compare = [&](std::size_t a, std::size_t b) {
+    const Value &x = rows_[a][col], &y = rows_[b][col];
+    if (!x || !y) return x ? 1 : y ? -1 : 0;
+    if (numeric) {
+      const auto nx = number(*x), ny = number(*y);
+      if (nx && ny) return *nx < *ny ? -1 : *ny < *nx ? 1 : 0;
+    }
+    return x->compare(*y) < 0 ? -1 : x->compare(*y) > 0 ? 1 : 0;
+  };
+  std::stable_sort(view_.begin(), view_.end(), [&](std::size_t a, std::size_t b) {
+    const int c = compare(a, b);
+    return descending ? c > 0 : c < 0;
+  });
+}
+
+// ---- editing ----
+
+std::vector<std::size_t> Dataset::keyColumns() const {
+  std::vector<std::size_t> keys;
+  for (std::size_t i = 0; i < fields_.size(); ++i)
+    if (fields_[i].writable && fields_[i].primaryKey) keys.push_back(i);
+  return keys;
+}
+
+std::string Dataset::baseTable() const {
+  for (const auto& f : fields_)
+    if (f.writable) return (f.database.empty() ? "" : identifier(f.database) + ".") + identifier(f.table);
+  throw Error("Bu sorgunun sonucu bir tabloya anahtarıyla bağlı değil; kayıt yazılamaz");
+}
+
+std::string Dataset::whereKey(const Row& row) const {
+  std::string where;
+  for (auto k : keyColumns()) {
+    if (!where.empty()) where += " AND ";
+    where += identifier(fields_[k].origName) + (row[k] ? "=" + connection_.quote(*row[k]) : " IS NULL");
+  }
+  return where;
+}
+
+void Dataset::append() {
+  requireActive("Kayıt ekleme");
+  post();
+  baseTable();  // refuse before the user types into a row that could never be stored
+  buffer_.assign(fields_.size(), std::nullopt);
+  changed_.assign(fields_.size(), false);
+  state_ = State::Insert;
+  notify(Change::State);
+}
+
+void Dataset::edit() {
+  requireActive("Kayıt düzenleme");
+  if (state_ != State::Browse) return;
+  if (view_.empty()) throw Error("Düzenlenecek kayıt yok");
+  baseTable();
+  buffer_ = rows_[view_[pos_]];
+  changed_.assign(fields_.size(), false);
+  state_ = State::Edit;
+  notify(Change::State);
+}
+
+void Dataset::cancel() {
+  if (state_ != State::Edit && state_ != State::Insert) return;
+  buffer_.clear();
+  changed_.clear();
+  state_ = State::Browse;
+  notify(Change::State);
+}
+
+void Dataset::post() {
+  if (state_ != State::Edit && state_ != State::Insert) return;
+  const std::string table = baseTable();
+  std::size_t rowIndex;
+  if (state_ == State::Edit) {
+    rowIndex = view_[pos_];
+    std::string set;
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+      if (changed_[i])
+        set += (set.empty() ? "" : ",") + identifier(fields_[i].origName) + "=" +
+               connection_.literal(buffer_[i]);
+    if (!set.empty())
+      rowsAffected_ =
+          connection_.run("UPDATE " + table + " SET " + set + " WHERE " + whereKey(rows_[rowIndex]))
+              .affectedRows;
+    rows_[rowIndex] = std::move(buffer_);
+  } else {
+    std::string columns, values;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      const bool autoKey = fields_[i].writable && fields_[i].autoIncrement && !buffer_[i];
+      if (!changed_[i] && !autoKey) continue;
+      columns += (columns.empty() ? "" : ",") + identifier(fields_[i].origName);
+      values += (values.empty() ? "" : ",") + connection_.literal(buffer_[i]);
+    }
+    const Result r = connection_.run("INSERT INTO " + table + " (" + columns + ") VALUES (" + values + ")");
+    rowsAffected_ = r.affectedRows;
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+      if (fields_[i].writable && fields_[i].autoIncrement && !buffer_[i] && r.insertId)
+        buffer_[i] = std::to_string(r.insertId);
+    // Read the stored row back so that defaults the server filled in show as stored.
+    std::string select;
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+      if (fields_[i].writable) select += (select.empty() ? "" : ",") + identifier(fields_[i].origName);
+    const Result back =
+        connection_.run("SELECT " + select + " FROM " + table + " WHERE " + whereKey(buffer_));
+    if (back.rows.size() == 1)
+      for (std::size_t i = 0, j = 0; i < fields_.size(); ++i)
+        if (fields_[i].writable) buffer_[i] = back.rows[0][j++];
+    rows_.push_back(std::move(buffer_));
+    rowIndex = rows_.size() - 1;
+  }
+  buffer_.clear();
+  changed_.clear();
+  state_ = State::Browse;
+  rebuildView();
+  auto at = std::find(view_.begin(), view_.end(), rowIndex);
+  resetCursor(at != view_.end() ? static_cast<std::size_t>(at - view_.begin()) : pos_);
+  notify(Change::Rows);
+}
+
+void Dataset::remove() {
+  requireActive("Kayıt silme");
+  cancel();
+  if (view_.empty()) throw Error("Silinecek kayıt yok");
+  const std::size_t rowIndex = view_[pos_];
+  rowsAffected_ =
+      connection_.run("DELETE FROM " + baseTable() + " WHERE " + whereKey(rows_[rowIndex])).affectedRows;
+  rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(rowIndex));
+  rebuildView();
+  resetCursor(pos_);
+  notify(Change::Rows);
+}
+
+// ---- listeners ----
+
+Subscription Dataset::subscribe(std::function<void(Change)> listener) {
+  const int id = listeners_->nextId++;
+  listeners_->list.emplace_back(id, std::move(listener));
+  return Subscription(listeners_, id);
+}
+
+void Dataset::notify(Change change) {
+  // A listener may subscribe or unsubscribe while being called: run a copy.
+  const auto list = listeners_->list;
+  for (const auto& [id, listener] : list) listener(change);
+}
+
+}  // namespace data
