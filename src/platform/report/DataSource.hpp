@@ -1,0 +1,38 @@
+#pragma once
+// What a report reads from the data it is bound to: a row count, a cursor, and the text of a field
+// of the current row. Callers adapt their own datasets; MemorySource serves fixed rows.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace report {
+
+class DataSource {
+ public:
+  virtual ~DataSource() = default;
+  virtual std::size_t rowCount() const = 0;
+  // Makes `row` (0-based, below rowCount()) the current row.
+  virtual void moveTo(std::size_t row) = 0;
+  // The field's text in the current row: empty for NULL or when there is no current row;
+  // std::nullopt when the source has no field of that name.
+  virtual std::optional<std::string> field(std::string_view name) const = 0;
+};
+
+// Rows held in memory, fields by column name.
+class MemorySource : public DataSource {
+ public:
+  MemorySource(std::vector<std::string> columns, std::vector<std::vector<std::string>> rows);
+
+  std::size_t rowCount() const override { return rows_.size(); }
+  void moveTo(std::size_t row) override { current_ = row; }
+  std::optional<std::string> field(std::string_view name) const override;
+
+ private:
+  std::vector<std::string> columns_;
+  std::vector<std::vector<std::string>> rows_;
+  std::size_t current_ = 0;
+};
+
+}  // namespace report

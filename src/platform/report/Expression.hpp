@@ -1,0 +1,85 @@
+#pragma once
+// The small expression language of report templates. A text object holds literal text with
+// expressions in square brackets: "Sınıf: [DsListe."SinifAdi"]", "[Page] / [TotalPages]".
+//
+//   literals      'text' (a quote inside doubled), 12, 3.5
+//   references    Alias."Field", Variable, built-ins (Date, Line, Page, TotalPages)
+//   operators     + (sum of numbers, otherwise concatenation), - * /, div, mod,
+//                 = <> < > <= >=, and or not, parentheses
+//   functions     IIF(condition, then, else)
+//
+// Field values arrive as text; arithmetic reads a text as a number, comparisons compare as
+// numbers when both sides read as numbers and as texts otherwise.
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace report {
+
+class ExpressionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Value {
+ public:
+  Value() = default;
+  Value(std::string text) : v_(std::move(text)) {}
+  Value(const char* text) : v_(std::string(text)) {}
+  Value(double number) : v_(number) {}
+
+  bool isNumber() const { return std::holds_alternative<double>(v_); }
+  // A number as such; a text when it reads wholly as a decimal number ("12", "-3.5").
+  bool asNumber(double& out) const;
+  bool truthy() const;
+  // Numbers print without trailing zeros, with `decimalSeparator` between the parts.
+  std::string text(char decimalSeparator = '.') const;
+
+ private:
+  std::variant<std::string, double> v_;
+};
+
+// Supplies the values of references while an expression is evaluated.
+class Scope {
+ public:
+  virtual ~Scope() = default;
+  virtual Value field(const std::string& alias, const std::string& name) = 0;
+  // A variable or built-in by name.
+  virtual Value identifier(const std::string& name) = 0;
+};
+
+class Expression {
+ public:
+  // Parses `source`; throws ExpressionError with the position on a syntax error.
+  explicit Expression(std::string_view source);
+  ~Expression();
+  Expression(Expression&&) noexcept;
+  Expression& operator=(Expression&&) noexcept;
+
+  Value evaluate(Scope& scope) const;
+  const std::string& source() const { return source_; }
+
+  struct Node;
+
+ private:
+  std::string source_;
+  std::unique_ptr<Node> root_;
+};
+
+// Literal text with bracketed expressions, parsed once.
+class TextTemplate {
+ public:
+  TextTemplate() = default;
+  explicit TextTemplate(std::string_view source);
+
+  std::string evaluate(Scope& scope, char decimalSeparator = '.') const;
+  bool empty() const { return parts_.empty(); }
+
+ private:
+  std::vector<std::variant<std::string, Expression>> parts_;
+};
+
+}  // namespace report

@@ -1,0 +1,366 @@
+#include "platform/report/Report.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <set>
+
+#include "platform/report/TextLayout.hpp"
+
+namespace report {
+
+namespace {
+
+constexpr double kEpsilon = 0.001;
+// Room below a wrapped text in a growing band, so that descenders are not cut off.
+constexpr double kGrowSlack = 0.5;
+
+bool sameWord(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::chrono::year_month_day localToday() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return std::chrono::year_month_day{std::chrono::year{local.tm_year + 1900},
+                                     std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
+                                     std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
+}
+
+// One object with its expressions evaluated for the current row and sheet.
+struct Evaluated {
+  const TemplateObject* object = nullptr;
+  Rect box;
+  std::string text;
+  Font font;
+  Color color;
+  std::optional<Color> fill;
+  bool checked = false;
+  std::string picture;
+};
+
+}  // namespace
+
+// One preparation: walks the template's pages and bands and appends sheets to the document.
+class Report::Run : public Scope {
+ public:
+  explicit Run(Report& report) : r_(report) {}
+
+  void execute() {
+    for (const auto& alias : r_.template_.aliases)
+      if (auto* source = find(alias); source && source->rowCount() > 0) source->moveTo(0);
+    for (const auto& page : r_.template_.pages) preparePage(page);
+  }
+
+  Value field(const std::string& alias, const std::string& name) override {
+    auto* source = find(alias);
+    if (!source) {
+      fault("Dataset " + alias + " is not bound");
+      return Value();
+    }
+    auto value = source->field(name);
+    if (!value) {
+      fault("Dataset " + alias + " has no field " + name);
+      return Value();
+    }
+    return std::move(*value);
+  }
+
+  Value identifier(const std::string& name) override {
+    if (const auto it = r_.variables_.find(name); it != r_.variables_.end())
+      return variable(name, it->second);
+    const auto& declared = r_.template_.variables;
+    if (std::find(declared.begin(), declared.end(), name) != declared.end()) return Value();
+    if (sameWord(name, "Date")) return today();
+    if (sameWord(name, "Line")) return static_cast<double>(line_);
+    if (sameWord(name, "Page")) return static_cast<double>(r_.document_.pages.size());
+    if (sameWord(name, "TotalPages")) return Value(kTotalPagesMark);
+    fault("Unknown name " + name);
+    return Value();
+  }
+
+ private:
+  DataSource* find(const std::string& alias) const {
+    const auto it = r_.sources_.find(alias);
+    return it == r_.sources_.end() ? nullptr : it->second;
+  }
+
+  void fault(const std::string& message) {
+    if (std::find(r_.errors_.begin(), r_.errors_.end(), message) == r_.errors_.end())
+      r_.errors_.push_back(message);
+  }
+
+  Value variable(const std::string& name, const std::string& source) {
+    if (depth_ > 16) {
+      fault("Variable " + name + " refers to itself");
+      return Value();
+    }
+    auto parsed = parsed_.find(name);
+    if (parsed == parsed_.end()) {
+      try {
+        parsed = parsed_.emplace(name, Expression(source)).first;
+      } catch (const ExpressionError& e) {
+        fault("Variable " + name + ": " + e.what());
+        return Value();
+      }
+    }
+    ++depth_;
+    struct Leave {
+      int& depth;
+      ~Leave() { --depth; }
+    } leave{depth_};
+    return parsed->second.evaluate(*this);
+  }
+
+  Value today() const {
+    const auto day = r_.today_ ? r_.today_() : localToday();
+    char text[16];
+    std::snprintf(text, sizeof text, "%02u.%02u.%04d", static_cast<unsigned>(day.day()),
+                  static_cast<unsigned>(day.month()), static_cast<int>(day.year()));
+    return Value(std::string(text));
+  }
+
+  template <typename F>
+  auto guarded(F&& f, decltype(f()) fallback) -> decltype(f()) {
+    try {
+      return f();
+    } catch (const ExpressionError& e) {
+      fault(e.what());
+      return fallback;
+    }
+  }
+
+  // ---- sheets -------------------------------------------------------------------------------
+
+  void preparePage(const TemplatePage& page) {
+    page_ = &page;
+    pageHeader_ = pageFooter_ = nullptr;
+    for (const auto& band : page.bands) {
+      if (band.kind == Band::Kind::PageHeader && !pageHeader_) pageHeader_ = &band;
+      if (band.kind == Band::Kind::PageFooter && !pageFooter_) pageFooter_ = &band;
+    }
+    openSheet(true);
+    for (const auto& band : page.bands) {
+      switch (band.kind) {
+        case Band::Kind::Data: {
+          auto* source = find(band.alias);
+          if (!source) {
+            fault("Dataset " + band.alias + " is not bound");
+            break;
+          }
+          const auto rows = source->rowCount();
+          for (std::size_t row = 0; row < rows; ++row) {
+            source->moveTo(row);
+            line_ = static_cast<int>(row) + 1;
+            flow(band);
+          }
+          line_ = 0;
+          break;
+        }
+        case Band::Kind::Child:
+        case Band::Kind::Footer:
+          flow(band);
+          break;
+        default:
+          break;
+      }
+    }
+    closeSheet();
+  }
+
+  void openSheet(bool first) {
+    Page sheet;
+    if (page_->landscape) std::swap(sheet.width, sheet.height);
+    r_.document_.pages.push_back(std::move(sheet));
+    const double margin = r_.template_.margin;
+    const auto& current = r_.document_.pages.back();
+    cursor_ = margin;
+    bottom_ = current.height - margin - (pageFooter_ ? pageFooter_->height : 0);
+    flowOnSheet_ = false;
+    for (const auto& object : page_->fixed) place(evaluate(object, {}), margin, margin);
+    if (first)
+      for (const auto& band : page_->bands)
+        if (band.kind == Band::Kind::Title) cursor_ += emit(band, cursor_);
+    if (pageHeader_) cursor_ += emit(*pageHeader_, cursor_);
+  }
+
+  void closeSheet() {
+    if (!pageFooter_) return;
+    const auto& sheet = r_.document_.pages.back();
+    emit(*pageFooter_, sheet.height - r_.template_.margin - pageFooter_->height);
+  }
+
+  // A band in the flow of the page: on a new sheet when it does not fit on this one (unless the
+  // sheet has nothing else yet, so that a band taller than the sheet still prints).
+  void flow(const Band& band) {
+    if (cursor_ + bandHeight(band) > bottom_ + kEpsilon && flowOnSheet_) {
+      closeSheet();
+      openSheet(false);
+    }
+    cursor_ += emit(band, cursor_);
+    flowOnSheet_ = true;
+  }
+
+  // ---- bands and objects ---------------------------------------------------------------------
+
+  std::vector<Evaluated> evaluateBand(const Band& band, double& height) {
+    std::vector<Evaluated> objects;
+    height = band.height;
+    for (const auto& object : band.objects) {
+      auto e = evaluate(object, band.highlights);
+      if (!e.object) continue;
+      if (band.grow && object.kind == TemplateObject::Kind::Text && object.wrap && object.rotation == 0 &&
+          !e.text.empty())
+        height = std::max(height, object.box.y + measureTextHeight(textItem(e, 0, 0)) + kGrowSlack);
+      objects.push_back(std::move(e));
+    }
+    // Objects that reach the band's bottom stretch with it, so framed cells stay one row.
+    if (height > band.height + kEpsilon)
+      for (auto& e : objects)
+        if (e.object->kind != TemplateObject::Kind::Line && e.box.y + e.box.h >= band.height - kEpsilon)
+          e.box.h = height - e.box.y;
+    return objects;
+  }
+
+  double bandHeight(const Band& band) {
+    if (!band.grow) return band.height;
+    double height = 0;
+    evaluateBand(band, height);
+    return height;
+  }
+
+  double emit(const Band& band, double top) {
+    double height = 0;
+    for (const auto& e : evaluateBand(band, height)) place(e, r_.template_.margin, top);
+    return height;
+  }
+
+  Evaluated evaluate(const TemplateObject& o, const std::vector<Highlight>& bandHighlights) {
+    Evaluated e;
+    if (o.visible && !guarded([&] { return o.visible->evaluate(*this).truthy(); }, false)) return e;
+    e.object = &o;
+    e.box = o.box;
+    e.font = o.font;
+    e.color = o.color;
+    e.fill = o.fill;
+    auto apply = [&](const Highlight& h) {
+      if (!guarded([&] { return h.when.evaluate(*this).truthy(); }, false)) return;
+      if (h.fill) e.fill = h.fill;
+      if (h.color) e.color = *h.color;
+      if (h.bold) e.font.bold = *h.bold;
+    };
+    for (const auto& h : bandHighlights) apply(h);
+    for (const auto& h : o.highlights) apply(h);
+    const char separator = r_.template_.decimalSeparator;
+    switch (o.kind) {
+      case TemplateObject::Kind::Text:
+        e.text = guarded([&] { return o.content.evaluate(*this, separator); }, std::string());
+        break;
+      case TemplateObject::Kind::CheckBox:
+        e.checked = o.checked && guarded([&] { return o.checked->evaluate(*this).truthy(); }, false);
+        break;
+      case TemplateObject::Kind::Picture:
+        e.picture =
+            picture(guarded([&] { return o.path.evaluate(*this, separator); }, std::string()), o.fallback);
+        break;
+      default:
+        break;
+    }
+    return e;
+  }
+
+  std::string picture(const std::string& path, const std::string& fallback) const {
+    for (const auto& candidate : {path, fallback}) {
+      if (candidate.empty()) continue;
+      std::filesystem::path p(candidate);
+      if (p.is_relative() && !r_.pictureFolder_.empty()) p = r_.pictureFolder_ / p;
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(p, ec)) return p.string();
+    }
+    return {};
+  }
+
+  static TextItem textItem(const Evaluated& e, double ox, double oy) {
+    const auto& o = *e.object;
+    TextItem t;
+    t.box = {ox + e.box.x, oy + e.box.y, e.box.w, e.box.h};
+    t.text = e.text;
+    t.font = e.font;
+    t.color = e.color;
+    t.align = o.align;
+    t.valign = o.valign;
+    t.wrap = o.wrap;
+    t.padding = o.padding;
+    t.rotation = o.rotation;
+    return t;
+  }
+
+  void place(const Evaluated& e, double ox, double oy) {
+    if (!e.object) return;
+    auto& items = r_.document_.pages.back().items;
+    const auto& o = *e.object;
+    const Rect box{ox + e.box.x, oy + e.box.y, e.box.w, e.box.h};
+    switch (o.kind) {
+      case TemplateObject::Kind::Line:
+        items.push_back(LineItem{box.x, box.y, box.x + box.w, box.y + box.h, o.frameWidth, o.frameColor});
+        return;
+      case TemplateObject::Kind::CheckBox:
+        items.push_back(CheckItem{box, e.checked, o.cross, o.frameWidth, o.frameColor});
+        return;
+      case TemplateObject::Kind::Picture:
+        if (e.fill || o.frame.any())
+          items.push_back(BoxItem{box, e.fill, o.frame, o.frameWidth, o.frameColor});
+        if (!e.picture.empty()) items.push_back(ImageItem{box, e.picture, o.keepAspect});
+        return;
+      case TemplateObject::Kind::Box:
+      case TemplateObject::Kind::Text:
+        if (e.fill || o.frame.any())
+          items.push_back(BoxItem{box, e.fill, o.frame, o.frameWidth, o.frameColor});
+        if (o.kind == TemplateObject::Kind::Text && !e.text.empty()) items.push_back(textItem(e, ox, oy));
+        return;
+    }
+  }
+
+  Report& r_;
+  std::map<std::string, Expression> parsed_;
+  const TemplatePage* page_ = nullptr;
+  const Band* pageHeader_ = nullptr;
+  const Band* pageFooter_ = nullptr;
+  double cursor_ = 0, bottom_ = 0;
+  bool flowOnSheet_ = false;
+  int line_ = 0;
+  int depth_ = 0;
+};
+
+Report::Report(Template t) : template_(std::move(t)) {}
+Report::~Report() = default;
+Report::Report(Report&&) noexcept = default;
+Report& Report::operator=(Report&&) noexcept = default;
+
+void Report::bind(const std::string& alias, DataSource& source) { sources_[alias] = &source; }
+void Report::unbind(const std::string& alias) { sources_.erase(alias); }
+
+void Report::setVariable(const std::string& name, const std::string& expression) {
+  variables_[name] = expression;
+}
+void Report::clearVariables() { variables_.clear(); }
+
+void Report::setToday(Today today) { today_ = std::move(today); }
+void Report::setPictureFolder(std::filesystem::path folder) { pictureFolder_ = std::move(folder); }
+
+void Report::prepare(bool append) {
+  if (!append) {
+    document_.pages.clear();
+    errors_.clear();
+  }
+  Run(*this).execute();
+}
+
+void Report::exportPdf(const std::filesystem::path& file, const PdfInfo& info) const {
+  writePdf(document_, file, info);
+}
+
+}  // namespace report

@@ -1,0 +1,271 @@
+#include "platform/report/Template.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <pugixml.hpp>
+#include <sstream>
+
+namespace report {
+
+Color Color::parse(const std::string& text) {
+  unsigned value = 0;
+  if (text.size() != 7 || text[0] != '#' ||
+      std::from_chars(text.data() + 1, text.data() + 7, value, 16).ptr != text.data() + 7)
+    throw std::invalid_argument("colour must be #RRGGBB: " + text);
+  return {((value >> 16) & 0xFF) / 255.0, ((value >> 8) & 0xFF) / 255.0, (value & 0xFF) / 255.0};
+}
+
+namespace {
+
+class Reader {
+ public:
+  explicit Reader(std::string name) : name_(std::move(name)) {}
+
+  [[noreturn]] void fail(const pugi::xml_node& node, const std::string& what) const {
+    throw Error("Report template " + name_ + ", <" + node.name() + ">: " + what);
+  }
+
+  double number(const pugi::xml_node& node, const char* attr, double fallback) const {
+    const auto a = node.attribute(attr);
+    if (!a) return fallback;
+    double value = 0;
+    const std::string text = a.value();
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || ptr != text.data() + text.size())
+      fail(node, std::string(attr) + " must be a number: " + text);
+    return value;
+  }
+
+  double required(const pugi::xml_node& node, const char* attr) const {
+    if (!node.attribute(attr)) fail(node, std::string(attr) + " missing");
+    return number(node, attr, 0);
+  }
+
+  bool flag(const pugi::xml_node& node, const char* attr, bool fallback) const {
+    const auto a = node.attribute(attr);
+    if (!a) return fallback;
+    const std::string v = a.value();
+    if (v == "true" || v == "1") return true;
+    if (v == "false" || v == "0") return false;
+    fail(node, std::string(attr) + " must be true or false: " + v);
+  }
+
+  std::optional<Color> color(const pugi::xml_node& node, const char* attr) const {
+    const auto a = node.attribute(attr);
+    if (!a) return std::nullopt;
+    try {
+      return Color::parse(a.value());
+    } catch (const std::invalid_argument& e) {
+      fail(node, e.what());
+    }
+  }
+
+  Expression expression(const pugi::xml_node& node, const char* attr) const {
+    try {
+      return Expression(node.attribute(attr).value());
+    } catch (const ExpressionError& e) {
+      fail(node, e.what());
+    }
+  }
+
+  TextTemplate text(const pugi::xml_node& node, const std::string& source) const {
+    try {
+      return TextTemplate(source);
+    } catch (const ExpressionError& e) {
+      fail(node, e.what());
+    }
+  }
+
+  Sides sides(const pugi::xml_node& node) const {
+    Sides s;
+    std::stringstream list(node.attribute("frame").as_string("none"));
+    for (std::string side; std::getline(list, side, ',');) {
+      if (side == "all")
+        s = {true, true, true, true};
+      else if (side == "left")
+        s.left = true;
+      else if (side == "top")
+        s.top = true;
+      else if (side == "right")
+        s.right = true;
+      else if (side == "bottom")
+        s.bottom = true;
+      else if (side != "none")
+        fail(node, "frame: unknown side " + side);
+    }
+    return s;
+  }
+
+  Highlight highlight(const pugi::xml_node& node) const {
+    if (!node.attribute("when")) fail(node, "when missing");
+    Highlight h{expression(node, "when"), color(node, "fill"), color(node, "color"), std::nullopt};
+    if (node.attribute("bold")) h.bold = flag(node, "bold", false);
+    return h;
+  }
+
+  TemplateObject object(const pugi::xml_node& node, const Font& base) const {
+    TemplateObject o;
+    const std::string kind = node.name();
+    if (kind == "line") {
+      o.kind = TemplateObject::Kind::Line;
+      const double x1 = required(node, "x1"), y1 = required(node, "y1");
+      o.box = {x1, y1, required(node, "x2") - x1, required(node, "y2") - y1};
+      o.frameWidth = number(node, "width", 0.2);
+      o.frameColor = color(node, "color").value_or(Color{});
+    } else {
+      o.box = {required(node, "x"), required(node, "y"), required(node, "w"), required(node, "h")};
+      o.fill = color(node, "fill");
+      o.frame = sides(node);
+      o.frameWidth = number(node, "frame-width", 0.2);
+      o.frameColor = color(node, "frame-color").value_or(Color{});
+      if (kind == "text") {
+        o.kind = TemplateObject::Kind::Text;
+        o.content = text(node, node.text().get());
+        o.font = base;
+        if (node.attribute("font")) o.font.family = node.attribute("font").value();
+        o.font.size = number(node, "size", base.size);
+        o.font.bold = flag(node, "bold", false);
+        o.font.italic = flag(node, "italic", false);
+        o.font.underline = flag(node, "underline", false);
+        o.color = color(node, "color").value_or(Color{});
+        const std::string align = node.attribute("align").as_string("left");
+        if (align == "left")
+          o.align = HAlign::Left;
+        else if (align == "center")
+          o.align = HAlign::Center;
+        else if (align == "right")
+          o.align = HAlign::Right;
+        else if (align == "justify")
+          o.align = HAlign::Justify;
+        else
+          fail(node, "align: " + align);
+        const std::string valign = node.attribute("valign").as_string("top");
+        if (valign == "top")
+          o.valign = VAlign::Top;
+        else if (valign == "center")
+          o.valign = VAlign::Center;
+        else if (valign == "bottom")
+          o.valign = VAlign::Bottom;
+        else
+          fail(node, "valign: " + valign);
+        o.wrap = flag(node, "wrap", true);
+        o.padding = number(node, "padding", 0.5);
+        o.rotation = static_cast<int>(number(node, "rotate", 0));
+        if (o.rotation != 0 && o.rotation != 90) fail(node, "rotate must be 0 or 90");
+      } else if (kind == "box") {
+        o.kind = TemplateObject::Kind::Box;
+        if (!node.attribute("frame")) o.frame = {true, true, true, true};
+      } else if (kind == "checkbox") {
+        o.kind = TemplateObject::Kind::CheckBox;
+        if (node.attribute("checked")) o.checked = expression(node, "checked");
+        const std::string mark = node.attribute("mark").as_string("cross");
+        if (mark != "cross" && mark != "tick") fail(node, "mark must be cross or tick");
+        o.cross = mark == "cross";
+      } else if (kind == "picture") {
+        o.kind = TemplateObject::Kind::Picture;
+        o.path = text(node, node.attribute("path").value());
+        o.fallback = node.attribute("fallback").value();
+        o.keepAspect = flag(node, "keep-aspect", true);
+      } else {
+        fail(node, "unknown object");
+      }
+    }
+    if (node.attribute("visible")) o.visible = expression(node, "visible");
+    for (const auto child : node.children("highlight")) o.highlights.push_back(highlight(child));
+    return o;
+  }
+
+  Band band(const pugi::xml_node& node, const Font& base, const Template& t) const {
+    static const std::pair<const char*, Band::Kind> kinds[] = {
+        {"title", Band::Kind::Title},   {"pageHeader", Band::Kind::PageHeader},
+        {"data", Band::Kind::Data},     {"band", Band::Kind::Child},
+        {"footer", Band::Kind::Footer}, {"pageFooter", Band::Kind::PageFooter}};
+    Band b;
+    for (const auto& [name, kind] : kinds)
+      if (std::strcmp(node.name(), name) == 0) b.kind = kind;
+    b.height = required(node, "height");
+    b.grow = flag(node, "grow", false);
+    if (b.kind == Band::Kind::Data) {
+      b.alias = node.attribute("alias").value();
+      if (std::find(t.aliases.begin(), t.aliases.end(), b.alias) == t.aliases.end())
+        fail(node, "undeclared dataset '" + b.alias + "'");
+    }
+    for (const auto child : node.children()) {
+      if (child.type() != pugi::node_element) continue;
+      if (std::strcmp(child.name(), "highlight") == 0)
+        b.highlights.push_back(highlight(child));
+      else
+        b.objects.push_back(object(child, base));
+    }
+    return b;
+  }
+
+  Template read(const pugi::xml_node& root) const {
+    if (std::strcmp(root.name(), "report") != 0) fail(root, "the root element must be <report>");
+    Template t;
+    t.name = root.attribute("name").as_string(name_.c_str());
+    t.margin = number(root, "margin", 10);
+    const std::string separator = root.attribute("decimal-separator").as_string(".");
+    if (separator.size() != 1) fail(root, "decimal-separator must be one character");
+    t.decimalSeparator = separator[0];
+    const std::string paper = root.attribute("paper").as_string("A4");
+    if (paper != "A4") fail(root, "only A4 paper is supported");
+    Font base;
+    if (root.attribute("font")) base.family = root.attribute("font").value();
+    base.size = number(root, "size", 10);
+    const bool landscape = orientation(root, false);
+    for (const auto child : root.children("dataset")) t.aliases.push_back(child.attribute("alias").value());
+    for (const auto child : root.children("variable")) t.variables.push_back(child.attribute("name").value());
+    for (const auto node : root.children("page")) {
+      TemplatePage page;
+      page.landscape = orientation(node, landscape);
+      for (const auto child : node.children()) {
+        if (child.type() != pugi::node_element) continue;
+        const std::string n = child.name();
+        if (n == "title" || n == "pageHeader" || n == "data" || n == "band" || n == "footer" ||
+            n == "pageFooter")
+          page.bands.push_back(band(child, base, t));
+        else
+          page.fixed.push_back(object(child, base));
+      }
+      t.pages.push_back(std::move(page));
+    }
+    if (t.pages.empty()) fail(root, "at least one <page> is needed");
+    return t;
+  }
+
+ private:
+  bool orientation(const pugi::xml_node& node, bool fallback) const {
+    const auto a = node.attribute("orientation");
+    if (!a) return fallback;
+    const std::string v = a.value();
+    if (v != "portrait" && v != "landscape") fail(node, "orientation must be portrait or landscape");
+    return v == "landscape";
+  }
+
+  std::string name_;
+};
+
+}  // namespace
+
+Template Template::parse(const std::string& xml, const std::string& name) {
+  pugi::xml_document doc;
+  const auto result =
+      doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+  if (!result)
+    throw Error("Report template " + name + " is not valid XML: " + result.description() + " (offset " +
+                std::to_string(result.offset) + ")");
+  return Reader(name).read(doc.document_element());
+}
+
+Template Template::load(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw Error("Report template not found: " + file.string());
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return parse(buffer.str(), file.stem().string());
+}
+
+}  // namespace report

@@ -1,0 +1,103 @@
+#pragma once
+// A report template as read from its XML file:
+//
+//   <report name="Liste" orientation="portrait" margin="10" font="Liberation Sans" size="10">
+//     <dataset alias="DsListe"/>
+//     <variable name="Baslik"/>
+//     <page>
+//       <title height="20"> objects </title>             once, at the top of the first sheet
+//       <pageHeader height="8"> objects </pageHeader>    at the top of every sheet
+//       <data alias="DsListe" height="6" grow="true">     once per row of the alias
+//         <highlight when='DsListe."Durum" = 1' fill="#D8D8D8"/>
+//         objects
+//       </data>
+//       <band height="5"> objects </band>                once, where it stands in the flow
+//       <footer height="10"> objects </footer>           once, after the rows
+//       <pageFooter height="6"> objects </pageFooter>    at the foot of every sheet
+//       objects                                          fixed on every sheet of this page
+//     </page>
+//   </report>
+//
+// Objects (millimetres, relative to their band or to the printable area of the page):
+//   <text x y w h align valign bold italic underline size font color fill frame frame-width
+//         frame-color wrap padding rotate visible>literal text and [expressions]</text>
+//   <line x1 y1 x2 y2 width color/>   <box x y w h fill frame frame-width frame-color/>
+//   <checkbox x y w h checked mark="cross|tick"/>   <picture x y w h path fallback keep-aspect/>
+// A page without bands is one fixed sheet. Each <page> starts a new sheet.
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/report/Document.hpp"
+#include "platform/report/Expression.hpp"
+
+namespace report {
+
+class Error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A condition that changes an object's look for the rows where it holds.
+struct Highlight {
+  Expression when;
+  std::optional<Color> fill;
+  std::optional<Color> color;
+  std::optional<bool> bold;
+};
+
+struct TemplateObject {
+  enum class Kind { Text, Line, Box, CheckBox, Picture } kind = Kind::Text;
+  Rect box;  // a line runs from (x, y) to (x + w, y + h)
+  TextTemplate content;
+  Font font;
+  Color color;
+  HAlign align = HAlign::Left;
+  VAlign valign = VAlign::Top;
+  bool wrap = true;
+  double padding = 0.5;
+  int rotation = 0;
+  std::optional<Color> fill;
+  Sides frame;
+  double frameWidth = 0.2;
+  Color frameColor;
+  std::optional<Expression> visible;
+  std::optional<Expression> checked;
+  bool cross = true;
+  TextTemplate path;
+  std::string fallback;
+  bool keepAspect = true;
+  std::vector<Highlight> highlights;
+};
+
+struct Band {
+  enum class Kind { Title, PageHeader, Data, Child, Footer, PageFooter } kind = Kind::Child;
+  double height = 0;
+  std::string alias;  // data bands
+  bool grow = false;  // taller when a wrapped text needs it; objects reaching the bottom follow
+  std::vector<TemplateObject> objects;
+  std::vector<Highlight> highlights;  // for every object of the band
+};
+
+struct TemplatePage {
+  bool landscape = false;
+  std::vector<Band> bands;
+  std::vector<TemplateObject> fixed;
+};
+
+struct Template {
+  std::string name;
+  double margin = 10;
+  char decimalSeparator = '.';
+  std::vector<std::string> aliases;
+  std::vector<std::string> variables;
+  std::vector<TemplatePage> pages;
+
+  // Throws Error naming the file and what is wrong with it.
+  static Template load(const std::filesystem::path& file);
+  static Template parse(const std::string& xml, const std::string& name = "rapor");
+};
+
+}  // namespace report
