@@ -311,7 +311,8 @@ void Dataset::resetCursor(std::size_t pos) {
     bof_ = eof_ = true;
   } else {
     pos_ = std::min(pos, view_.size() - 1);
-    bof_ = eof_ = false;
+    bof_ = pos_ == 0;
+    eof_ = false;
   }
 }
 
