@@ -1,0 +1,90 @@
+#pragma once
+// Controls: named objects of a view, rendered as HTML and driven by browser events.
+//
+// A value set by code never fires a change event; a value that arrives from the browser does
+// (see acceptValue / changed()).
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace web {
+
+// A message meant for the user: shown in a message box, the session goes on.
+struct UserError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class Control {
+ public:
+  explicit Control(std::string name);
+  virtual ~Control();
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  const std::string& name() const { return name_; }
+  // Unique within the process; the element id and input name in the page.
+  const std::string& id() const { return id_; }
+  Control* parent() const { return parent_; }
+
+  bool visible = true;
+  bool enabled = true;
+  std::string hint;      // tooltip
+  std::string cssClass;  // extra classes, e.g. "btn btn-success"
+  std::string color;     // background colour, "#FFF8F0"
+  std::string style;     // extra inline style
+  int width = 0, height = 0;
+  bool hosted = false;  // rendered by another control (a grid's filter box), not by its parent
+
+  template <class T, class... Args>
+  T& add(std::string name, Args&&... args) {
+    auto c = std::make_unique<T>(std::move(name), std::forward<Args>(args)...);
+    T& ref = *c;
+    adopt(std::move(c));
+    return ref;
+  }
+  void adopt(std::unique_ptr<Control> child);
+  std::unique_ptr<Control> release(Control& child);
+  const std::vector<std::unique_ptr<Control>>& children() const { return children_; }
+
+  // Depth-first search among the visible part of the tree (inactive tabs are skipped).
+  virtual Control* find(std::string_view name);
+  Control* findById(std::string_view id);
+
+  virtual void render(std::string& out) const = 0;
+  void renderChildren(std::string& out) const;
+
+  // Inputs: the value as the browser posts it, and taking a posted value. Returns true when the
+  // value differs from what the control held (a browser change).
+  virtual bool isInput() const { return false; }
+  virtual std::string value() const { return {}; }
+  virtual bool acceptValue(std::string_view) { return false; }
+  virtual void changed() {}  // runs the change event after a browser change
+  // Inputs of a compound control (a grid's editing row) are posted as "<id>:<part>".
+  virtual void acceptPart(std::string_view, std::string_view) {}
+
+  // Runs after every event: frees what a handler discarded (closed tabs).
+  virtual void afterEvent();
+
+  // The view (frame or form) this control belongs to; null before it is placed.
+  class View* view();
+
+  // A browser event on this control; `arg` is event specific (button number, row, ...).
+  virtual void fire(std::string_view event, std::string_view arg);
+
+ protected:
+  // Common attributes: id, hidden, disabled, title, class, colours and size.
+  void commonAttrs(std::string& out, std::string_view baseClass) const;
+
+ private:
+  std::string name_, id_;
+  Control* parent_ = nullptr;
+  std::vector<std::unique_ptr<Control>> children_;
+};
+
+// Events are plain std::function members named as the layouts name them.
+using Handler = std::function<void()>;
+
+}  // namespace web

@@ -1,0 +1,532 @@
+#include "platform/web/Controls.hpp"
+
+#include <algorithm>
+
+#include "platform/web/Html.hpp"
+#include "platform/web/Texts.hpp"
+
+namespace web {
+
+namespace {
+std::string icon(std::string_view name) {
+  std::string out = "<i class=\"bi bi-";
+  out += escape(name);
+  out += "\" aria-hidden=\"true\"></i>";
+  return out;
+}
+
+void clickAttrs(std::string& out, const std::string& ctl, std::string_view event, std::string_view arg = {}) {
+  attr(out, "data-ctl", ctl);
+  attr(out, "data-event", event);
+  if (!arg.empty()) attr(out, "data-arg", arg);
+}
+}  // namespace
+
+void Label::render(std::string& out) const {
+  out += forControl.empty() ? "<span" : "<label";
+  commonAttrs(out, "tv-label");
+  if (!forControl.empty()) {
+    const Control* root = this;
+    while (root->parent()) root = root->parent();
+    if (auto* target = const_cast<Control*>(root)->find(forControl)) attr(out, "for", target->id() + "-in");
+  }
+  out += '>';
+  out += escape(caption);
+  out += forControl.empty() ? "</span>" : "</label>";
+}
+
+void InputControl::openField(std::string& out) const {
+  out += "<div";
+  attr(out, "class", "tv-field");
+  attrIf(out, !visible, "hidden");
+  out += '>';
+  if (!fieldLabel.empty()) {
+    out += "<label class=\"form-label\"";
+    attr(out, "for", id() + "-in");
+    out += '>' + escape(fieldLabel) + "</label>";
+  }
+}
+
+void InputControl::closeField(std::string& out) const { out += "</div>"; }
+
+void InputControl::inputAttrs(std::string& out, std::string_view baseClass) const {
+  attr(out, "id", id() + "-in");
+  attr(out, "name", id());
+  attr(out, "data-name", name());
+  out += " data-v";
+  std::string cls(baseClass);
+  if (!cssClass.empty()) cls += " " + cssClass;
+  attr(out, "class", cls);
+  attrIf(out, !hint.empty(), "title", hint);
+  attrIf(out, !enabled, "disabled");
+  attrIf(out, readOnly, "readonly");
+  if (fieldLabel.empty()) attr(out, "aria-label", name());
+  std::string st;
+  if (!color.empty()) st += "background-color:" + color + ";";
+  if (width > 0) st += "width:" + std::to_string(width) + "px;";
+  st += style;
+  if (!st.empty()) attr(out, "style", st);
+  attrIf(out, static_cast<bool>(onChange), "data-change");
+}
+
+bool Edit::acceptValue(std::string_view v) {
+  std::string t(v);
+  if (maxLength > 0 && t.size() > static_cast<size_t>(maxLength)) {
+    // Cut at a character boundary: maxLength counts characters, not bytes.
+    size_t chars = 0, i = 0;
+    for (; i < t.size(); ++i)
+      if ((static_cast<unsigned char>(t[i]) & 0xC0) != 0x80 && chars++ == static_cast<size_t>(maxLength))
+        break;
+    t.resize(i);
+  }
+  if (t == text) return false;
+  text = std::move(t);
+  return true;
+}
+
+void Edit::fire(std::string_view event, std::string_view arg) {
+  if (event == "keyup") {
+    if (onKeyUp) onKeyUp();
+    return;
+  }
+  Control::fire(event, arg);
+}
+
+void Edit::render(std::string& out) const {
+  openField(out);
+  out += "<input";
+  attr(out, "type", passwordChar ? "password" : "text");
+  inputAttrs(out, "form-control form-control-sm");
+  attr(out, "value", text);
+  if (maxLength > 0) attr(out, "maxlength", std::to_string(maxLength));
+  attrIf(out, !emptyText.empty(), "placeholder", emptyText);
+  attrIf(out, digitsOnly, "data-digits");
+  attrIf(out, static_cast<bool>(onKeyUp), "data-keyup");
+  attr(out, "autocomplete", passwordChar ? "current-password" : "off");
+  out += '>';
+  closeField(out);
+}
+
+bool CheckBox::acceptValue(std::string_view v) {
+  bool now = v == "1" || v == "on" || v == "true";
+  if (now == checked) return false;
+  checked = now;
+  return true;
+}
+
+void CheckBox::changed() {
+  InputControl::changed();
+  if (onClick) onClick();
+}
+
+void CheckBox::render(std::string& out) const {
+  out += "<div class=\"form-check\"";
+  attrIf(out, !visible, "hidden");
+  out += "><input type=\"checkbox\"";
+  inputAttrs(out, "form-check-input");
+  if (onClick) out += " data-change";
+  attrIf(out, checked, "checked");
+  out += "><label class=\"form-check-label\"";
+  attr(out, "for", id() + "-in");
+  out += '>' + escape(caption) + "</label></div>";
+}
+
+int ComboBox::itemIndex() const {
+  auto it = std::find(items.begin(), items.end(), text);
+  return it == items.end() ? -1 : static_cast<int>(it - items.begin());
+}
+
+bool ComboBox::acceptValue(std::string_view v) {
+  std::string t(v);
+  if (!allowTyping && !t.empty() && std::find(items.begin(), items.end(), t) == items.end()) return false;
+  if (t == text) return false;
+  text = std::move(t);
+  return true;
+}
+
+void ComboBox::changed() {
+  InputControl::changed();
+  if (onCloseUp && itemIndex() >= 0) onCloseUp();
+}
+
+void ComboBox::render(std::string& out) const {
+  openField(out);
+  if (allowTyping) {
+    out += "<input type=\"text\"";
+    inputAttrs(out, "form-control form-control-sm");
+    if (onCloseUp) out += " data-change";
+    attr(out, "value", text);
+    attr(out, "list", id() + "-list");
+    attrIf(out, !emptyText.empty(), "placeholder", emptyText);
+    out += "><datalist";
+    attr(out, "id", id() + "-list");
+    out += '>';
+    for (auto& i : items) {
+      out += "<option";
+      attr(out, "value", i);
+      out += '>';
+    }
+    out += "</datalist>";
+  } else {
+    out += "<select";
+    inputAttrs(out, "form-select form-select-sm");
+    if (onCloseUp) out += " data-change";
+    out += "><option value=\"\">" + escape(emptyText) + "</option>";
+    for (auto& i : items) {
+      out += "<option";
+      attr(out, "value", i);
+      attrIf(out, i == text, "selected");
+      out += '>' + escape(i) + "</option>";
+    }
+    out += "</select>";
+  }
+  closeField(out);
+}
+
+LookupCombo::LookupCombo(std::string name, const RowSource* source, std::string keyField,
+                         std::string listField)
+    : InputControl(std::move(name)),
+      source(source),
+      keyField(std::move(keyField)),
+      listField(std::move(listField)) {}
+
+std::string LookupCombo::displayText() const {
+  if (!source || keyValue.empty()) return {};
+  int k = source->fieldIndex(keyField), l = source->fieldIndex(listField);
+  for (int r = 0; r < source->rowCount(); ++r)
+    if (source->text(r, k) == keyValue) return source->text(r, l);
+  return {};
+}
+
+bool LookupCombo::acceptValue(std::string_view v) {
+  if (v == keyValue) return false;
+  keyValue = std::string(v);
+  return true;
+}
+
+void LookupCombo::changed() {
+  InputControl::changed();
+  if (onCloseUp) onCloseUp();
+}
+
+void LookupCombo::fire(std::string_view event, std::string_view arg) {
+  if (event == "trigger") {
+    int i = std::atoi(std::string(arg).c_str());
+    if (onTrigger && i >= 0 && i < static_cast<int>(triggers.size())) onTrigger(i);
+    return;
+  }
+  InputControl::fire(event, arg);
+}
+
+void LookupCombo::render(std::string& out) const {
+  openField(out);
+  out += "<div class=\"input-group input-group-sm\"><select";
+  inputAttrs(out, "form-select form-select-sm");
+  if (onCloseUp) out += " data-change";
+  out += "><option value=\"\">" + escape(emptyText) + "</option>";
+  if (source) {
+    int k = source->fieldIndex(keyField), l = source->fieldIndex(listField);
+    for (int r = 0; r < source->rowCount(); ++r) {
+      auto key = source->text(r, k);
+      out += "<option";
+      attr(out, "value", key);
+      attrIf(out, key == keyValue, "selected");
+      out += '>' + escape(source->text(r, l)) + "</option>";
+    }
+  }
+  out += "</select>";
+  for (size_t i = 0; i < triggers.size(); ++i) {
+    out += "<button type=\"button\" class=\"btn btn-outline-secondary\"";
+    clickAttrs(out, id(), "trigger", std::to_string(i));
+    attr(out, "title", triggers[i].hint);
+    attr(out, "aria-label", triggers[i].hint);
+    attrIf(out, !enabled, "disabled");
+    out += '>' + icon(triggers[i].icon) + "</button>";
+  }
+  out += "</div>";
+  closeField(out);
+}
+
+void DatePicker::setText(std::string t) { date_ = t == emptyDate ? std::string{} : std::move(t); }
+
+std::string DatePicker::value() const {
+  std::string v = date_;
+  std::replace(v.begin(), v.end(), '.', '/');
+  return v;
+}
+
+bool DatePicker::acceptValue(std::string_view v) {
+  std::string t(v);
+  std::replace(t.begin(), t.end(), '/', '.');
+  if (t == emptyDate) t.clear();
+  if (t == date_) return false;
+  date_ = std::move(t);
+  return true;
+}
+
+void DatePicker::render(std::string& out) const {
+  openField(out);
+  out += "<input type=\"text\"";
+  inputAttrs(out, "form-control form-control-sm");
+  attr(out, "value", value());
+  out += " data-date autocomplete=\"off\"";
+  attr(out, "placeholder", texts().datePlaceholder);
+  out += '>';
+  closeField(out);
+}
+
+void Button::fire(std::string_view event, std::string_view arg) {
+  if (event != "click") return Control::fire(event, arg);
+  if (enabled && visible && onClick) onClick();
+}
+
+void Button::render(std::string& out) const {
+  out += "<button type=\"button\"";
+  commonAttrs(out, cssClass.empty() ? "btn btn-sm btn-secondary" : "");
+  clickAttrs(out, id(), "click");
+  attrIf(out, !enabled, "disabled");
+  if (caption.empty() && !hint.empty()) attr(out, "aria-label", hint);
+  out += '>';
+  if (!icon.empty()) out += web::icon(icon);
+  out += escape(caption) + "</button>";
+}
+
+void Panel::render(std::string& out) const {
+  out += "<div";
+  commonAttrs(out, row ? "tv-panel tv-row" : "tv-panel");
+  out += '>';
+  if (!title.empty()) out += "<div class=\"tv-panel-title\">" + escape(title) + "</div>";
+  renderChildren(out);
+  out += "</div>";
+}
+
+void FieldSet::render(std::string& out) const {
+  out += "<fieldset";
+  commonAttrs(out, row ? "tv-fieldset tv-row" : "tv-fieldset");
+  out += "><legend>" + escape(title) + "</legend>";
+  renderChildren(out);
+  out += "</fieldset>";
+}
+
+void TabSheet::render(std::string& out) const {
+  out += "<div role=\"tabpanel\"";
+  commonAttrs(out, "tv-tabpanel");
+  attr(out, "aria-labelledby", id() + "-tab");
+  out += '>';
+  renderChildren(out);
+  out += "</div>";
+}
+
+TabSheet& PageControl::addTab(std::string caption, bool closable, std::string name) {
+  auto& t = add<TabSheet>(name.empty() ? caption : std::move(name), std::move(caption), closable);
+  if (active_.empty()) active_ = t.id();
+  return t;
+}
+
+std::vector<TabSheet*> PageControl::tabs() const {
+  std::vector<TabSheet*> out;
+  for (auto& c : children())
+    if (auto* t = dynamic_cast<TabSheet*>(c.get())) out.push_back(t);
+  return out;
+}
+
+TabSheet* PageControl::activePage() const {
+  for (auto* t : tabs())
+    if (t->id() == active_) return t;
+  auto all = tabs();
+  return all.empty() ? nullptr : all.front();
+}
+
+void PageControl::setActivePage(TabSheet& tab) { active_ = tab.id(); }
+
+void PageControl::closeTab(TabSheet& tab) {
+  auto all = tabs();
+  auto it = std::find(all.begin(), all.end(), &tab);
+  if (it == all.end()) return;
+  if (tab.id() == active_) {
+    // The neighbour to the left becomes active, as tab strips usually do.
+    TabSheet* next = it != all.begin() ? *(it - 1) : (it + 1 != all.end() ? *(it + 1) : nullptr);
+    active_ = next ? next->id() : std::string{};
+  }
+  if (onClose) onClose(tab);
+  auto owned = release(tab);
+  retired_.push_back(std::move(owned));
+}
+
+Control* PageControl::find(std::string_view name) {
+  if (this->name() == name) return this;
+  auto* a = activePage();
+  return a ? a->find(name) : nullptr;
+}
+
+void PageControl::afterEvent() {
+  retired_.clear();
+  Control::afterEvent();
+}
+
+void PageControl::fire(std::string_view event, std::string_view arg) {
+  TabSheet* tab = nullptr;
+  for (auto* t : tabs())
+    if (t->id() == arg) tab = t;
+  if (!tab) return;  // a tab closed meanwhile
+  if (event == "select") return setActivePage(*tab);
+  if (event == "close" && tab->closable) return closeTab(*tab);
+  Control::fire(event, arg);
+}
+
+void PageControl::render(std::string& out) const {
+  out += "<div";
+  commonAttrs(out, "tv-pages");
+  out += "><ul class=\"nav nav-tabs\" role=\"tablist\">";
+  auto* active = activePage();
+  for (auto* t : tabs()) {
+    if (!t->visible) continue;
+    bool on = t == active;
+    out += "<li class=\"nav-item\" role=\"presentation\"><span class=\"nav-link";
+    out += on ? " active\"" : "\"";
+    out += " role=\"tab\"";
+    attr(out, "id", t->id() + "-tab");
+    attr(out, "aria-selected", on ? "true" : "false");
+    attr(out, "aria-controls", t->id());
+    attr(out, "tabindex", on ? "0" : "-1");
+    clickAttrs(out, id(), "select", t->id());
+    out += '>' + escape(t->caption);
+    if (t->closable) {
+      out += "<button type=\"button\" class=\"btn-close tv-tab-close\"";
+      clickAttrs(out, id(), "close", t->id());
+      attr(out, "aria-label", texts().close + ": " + t->caption);
+      out += "></button>";
+    }
+    out += "</span></li>";
+  }
+  out += "</ul>";
+  if (active) active->render(out);
+  out += "</div>";
+}
+
+TreeNode& TreeMenu::addNode(TreeNode node, TreeNode* parent) {
+  node.id = id() + "-n" + std::to_string(next_++);
+  auto& list = parent ? parent->children : nodes;
+  list.push_back(std::move(node));
+  return list.back();
+}
+
+namespace {
+TreeNode* findNode(std::vector<TreeNode>& list, std::string_view key, bool byId) {
+  for (auto& n : list) {
+    if ((byId ? n.id : n.name) == key) return &n;
+    if (auto* f = findNode(n.children, key, byId)) return f;
+  }
+  return nullptr;
+}
+
+void renderNodes(std::string& out, const std::vector<TreeNode>& list, const std::string& ctl,
+                 const std::string& selected, int level) {
+  for (auto& n : list) {
+    bool group = !n.children.empty();
+    out += "<li role=\"treeitem\"";
+    attr(out, "id", n.id);
+    attr(out, "data-name", n.name);
+    attr(out, "aria-level", std::to_string(level));
+    if (group) attr(out, "aria-expanded", n.expanded ? "true" : "false");
+    attr(out, "aria-selected", n.name == selected ? "true" : "false");
+    out += "><span class=\"tv-node";
+    if (n.name == selected) out += " active";
+    out += "\" tabindex=\"0\"";
+    clickAttrs(out, ctl, group ? "toggle" : "click", n.id);
+    out += '>';
+    if (group)
+      out += n.expanded ? "<i class=\"bi bi-chevron-down\"></i> " : "<i class=\"bi bi-chevron-right\"></i> ";
+    out += escape(n.caption) + "</span>";
+    if (group && n.expanded) {
+      out += "<ul role=\"group\">";
+      renderNodes(out, n.children, ctl, selected, level + 1);
+      out += "</ul>";
+    }
+    out += "</li>";
+  }
+}
+}  // namespace
+
+TreeNode* TreeMenu::node(std::string_view name) { return findNode(nodes, name, false); }
+
+void TreeMenu::click(std::string_view nodeName) {
+  auto* n = node(nodeName);
+  if (!n) return;
+  if (!n->children.empty()) {
+    n->expanded = !n->expanded;
+    return;
+  }
+  selected = n->name;
+  if (n->onClick) n->onClick();
+}
+
+void TreeMenu::fire(std::string_view event, std::string_view arg) {
+  auto* n = findNode(nodes, arg, true);
+  if (!n) return;
+  if (event == "click" || event == "toggle") return click(n->name);
+  Control::fire(event, arg);
+}
+
+void TreeMenu::render(std::string& out) const {
+  out += "<ul role=\"tree\"";
+  commonAttrs(out, "tv-tree");
+  attr(out, "aria-label", name());
+  out += '>';
+  renderNodes(out, nodes, id(), selected, 1);
+  out += "</ul>";
+}
+
+void TextGrid::render(std::string& out) const {
+  out += "<table";
+  commonAttrs(out, "table table-sm table-bordered tv-textgrid");
+  out += "><thead><tr>";
+  for (auto& t : titles) out += "<th scope=\"col\">" + escape(t) + "</th>";
+  out += "</tr></thead><tbody>";
+  for (auto& r : cells) {
+    out += "<tr>";
+    for (auto& c : r) out += "<td>" + escape(c) + "</td>";
+    out += "</tr>";
+  }
+  out += "</tbody></table>";
+}
+
+void Image::render(std::string& out) const {
+  out += "<img";
+  commonAttrs(out, "tv-image");
+  attr(out, "src", url);
+  attr(out, "alt", alt);
+  out += '>';
+}
+
+void UrlFrame::render(std::string& out) const {
+  out += "<iframe";
+  commonAttrs(out, "tv-frame");
+  attr(out, "src", url.empty() ? "about:blank" : url);
+  attr(out, "title", name());
+  out += "></iframe>";
+}
+
+void HtmlFrame::render(std::string& out) const {
+  out += "<iframe";
+  commonAttrs(out, "tv-frame tv-htmlframe");
+  attr(out, "sandbox", "allow-popups allow-popups-to-escape-sandbox");
+  attr(out, "title", name());
+  attr(out, "srcdoc", "<!DOCTYPE html><meta charset=\"utf-8\">" + html);
+  out += "></iframe>";
+}
+
+void FileUpload::render(std::string& out) const {
+  out += "<label";
+  commonAttrs(out, "btn btn-sm btn-outline-primary tv-upload");
+  out += " tabindex=\"0\" role=\"button\">" + icon("upload") + " " + escape(caption) +
+         "<input type=\"file\" hidden";
+  attr(out, "id", id() + "-in");
+  attr(out, "data-upload", id());
+  attr(out, "data-max", std::to_string(maxBytes));
+  attrIf(out, !filter.empty(), "accept", filter);
+  attrIf(out, !enabled, "disabled");
+  out += "></label>";
+}
+
+}  // namespace web

@@ -1,0 +1,255 @@
+#pragma once
+// The control kinds the screens use. Captions and values are plain text; they are escaped
+// when rendered.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/web/Control.hpp"
+#include "platform/web/RowSource.hpp"
+
+namespace web {
+
+class Label : public Control {
+ public:
+  explicit Label(std::string name, std::string caption = {})
+      : Control(std::move(name)), caption(std::move(caption)) {}
+  std::string caption;
+  std::string forControl;  // name of the input it labels
+  void render(std::string& out) const override;
+};
+
+// A labelled input: the label is tied to the input with for=/id.
+class InputControl : public Control {
+ public:
+  using Control::Control;
+  std::string fieldLabel;
+  bool readOnly = false;
+  Handler onChange;
+  bool isInput() const override { return true; }
+  void changed() override {
+    if (onChange) onChange();
+  }
+
+ protected:
+  void openField(std::string& out) const;
+  void closeField(std::string& out) const;
+  void inputAttrs(std::string& out, std::string_view baseClass) const;
+};
+
+class Edit : public InputControl {
+ public:
+  explicit Edit(std::string name) : InputControl(std::move(name)) {}
+  std::string text;
+  int maxLength = 0;
+  char passwordChar = 0;  // non-zero: the characters are hidden
+  std::string emptyText;  // placeholder
+  bool digitsOnly = false;
+  Handler onKeyUp;
+  Edit& setEmptyText(std::string t) {
+    emptyText = std::move(t);
+    return *this;
+  }
+  std::string value() const override { return text; }
+  bool acceptValue(std::string_view v) override;
+  void fire(std::string_view event, std::string_view arg) override;
+  void render(std::string& out) const override;
+};
+
+class CheckBox : public InputControl {
+ public:
+  explicit CheckBox(std::string name, std::string caption = {})
+      : InputControl(std::move(name)), caption(std::move(caption)) {}
+  std::string caption;
+  bool checked = false;
+  Handler onClick;
+  std::string value() const override { return checked ? "1" : "0"; }
+  bool acceptValue(std::string_view v) override;
+  void changed() override;
+  void render(std::string& out) const override;
+};
+
+// A drop-down list of texts; with allowTyping the user may also type a text of his own.
+class ComboBox : public InputControl {
+ public:
+  explicit ComboBox(std::string name) : InputControl(std::move(name)) {}
+  std::vector<std::string> items;
+  std::string text;
+  bool allowTyping = false;
+  std::string emptyText;
+  Handler onCloseUp;  // a choice was made in the list
+  int itemIndex() const;
+  std::string value() const override { return text; }
+  bool acceptValue(std::string_view v) override;
+  void changed() override;
+  void render(std::string& out) const override;
+};
+
+// A drop-down over a table: shows listField, holds keyField. Extra trigger buttons beside it.
+class LookupCombo : public InputControl {
+ public:
+  LookupCombo(std::string name, const RowSource* source = nullptr, std::string keyField = {},
+              std::string listField = {});
+  const RowSource* source;
+  std::string keyField, listField;
+  std::string keyValue;  // empty: nothing chosen
+  std::string emptyText;
+  struct Trigger {
+    std::string icon, hint;
+  };
+  std::vector<Trigger> triggers;
+  std::function<void(int)> onTrigger;
+  Handler onCloseUp;
+  std::string displayText() const;
+  std::string value() const override { return keyValue; }
+  bool acceptValue(std::string_view v) override;
+  void changed() override;
+  void fire(std::string_view event, std::string_view arg) override;
+  void render(std::string& out) const override;
+};
+
+// A date: the server text is dd.mm.yyyy, the browser shows dd/mm/yyyy; empty reads "30.12.1899".
+class DatePicker : public InputControl {
+ public:
+  explicit DatePicker(std::string name) : InputControl(std::move(name)) {}
+  static constexpr std::string_view emptyDate = "30.12.1899";
+  std::string text() const { return date_.empty() ? std::string(emptyDate) : date_; }
+  void setText(std::string ddmmyyyy);  // "" or "30.12.1899" empties
+  bool empty() const { return date_.empty(); }
+  std::string value() const override;
+  bool acceptValue(std::string_view v) override;
+  void render(std::string& out) const override;
+
+ private:
+  std::string date_;
+};
+
+class Button : public Control {
+ public:
+  explicit Button(std::string name, std::string caption = {})
+      : Control(std::move(name)), caption(std::move(caption)) {}
+  std::string caption;
+  std::string icon;  // Bootstrap icon name, e.g. "trash"
+  Handler onClick;
+  void fire(std::string_view event, std::string_view arg) override;
+  void render(std::string& out) const override;
+};
+
+// Panels group controls; direction "row" lays children side by side.
+class Panel : public Control {
+ public:
+  explicit Panel(std::string name, std::string title = {})
+      : Control(std::move(name)), title(std::move(title)) {}
+  std::string title;
+  bool row = false;
+  void render(std::string& out) const override;
+};
+
+class ContainerPanel : public Panel {
+ public:
+  using Panel::Panel;
+};
+
+class FieldSet : public Panel {
+ public:
+  using Panel::Panel;
+  void render(std::string& out) const override;
+};
+
+class TabSheet : public Control {
+ public:
+  TabSheet(std::string name, std::string caption, bool closable)
+      : Control(std::move(name)), caption(std::move(caption)), closable(closable) {}
+  std::string caption;
+  bool closable;
+  void render(std::string& out) const override;
+};
+
+class PageControl : public Control {
+ public:
+  explicit PageControl(std::string name) : Control(std::move(name)) {}
+  TabSheet& addTab(std::string caption, bool closable, std::string name = {});
+  std::vector<TabSheet*> tabs() const;
+  TabSheet* activePage() const;
+  void setActivePage(TabSheet& tab);
+  void closeTab(TabSheet& tab);
+  std::function<void(TabSheet&)> onClose;
+  void fire(std::string_view event, std::string_view arg) override;
+  void render(std::string& out) const override;
+  Control* find(std::string_view name) override;  // the active page only
+  void afterEvent() override;
+
+ private:
+  std::vector<std::unique_ptr<Control>> retired_;  // closed tabs, freed after the event
+  std::string active_;                             // id of the active sheet
+};
+
+struct TreeNode {
+  std::string name, caption;
+  Handler onClick;
+  std::vector<TreeNode> children;
+  bool expanded = false;
+  std::string id;  // assigned by the tree
+};
+
+// A tree menu: group nodes only expand and collapse; a click on a leaf's text selects it.
+class TreeMenu : public Control {
+ public:
+  explicit TreeMenu(std::string name) : Control(std::move(name)) {}
+  std::vector<TreeNode> nodes;
+  TreeNode& addNode(TreeNode node, TreeNode* parent = nullptr);
+  TreeNode* node(std::string_view name);
+  std::string selected;  // name of the selected node
+  void click(std::string_view nodeName);
+  void fire(std::string_view event, std::string_view arg) override;
+  void render(std::string& out) const override;
+
+ private:
+  int next_ = 0;
+};
+
+// A grid of plain texts.
+class TextGrid : public Control {
+ public:
+  explicit TextGrid(std::string name) : Control(std::move(name)) {}
+  std::vector<std::string> titles;
+  std::vector<std::vector<std::string>> cells;
+  void render(std::string& out) const override;
+};
+
+class Image : public Control {
+ public:
+  explicit Image(std::string name) : Control(std::move(name)) {}
+  std::string url, alt;
+  void render(std::string& out) const override;
+};
+
+class UrlFrame : public Control {
+ public:
+  explicit UrlFrame(std::string name) : Control(std::move(name)) {}
+  std::string url;
+  void render(std::string& out) const override;
+};
+
+// HTML written by the program; shown in a sandboxed frame so that scripts in it never run.
+class HtmlFrame : public Control {
+ public:
+  explicit HtmlFrame(std::string name) : Control(std::move(name)) {}
+  std::string html;
+  void render(std::string& out) const override;
+};
+
+// A button that uploads one file into the session's cache; completed(path, original name).
+class FileUpload : public Control {
+ public:
+  explicit FileUpload(std::string name, std::string caption = {})
+      : Control(std::move(name)), caption(std::move(caption)) {}
+  std::string caption;
+  std::string filter;  // accept list, e.g. ".xlsx" or "image/*"
+  size_t maxBytes = 10 * 1024 * 1024;
+  std::function<void(const std::filesystem::path& stored, const std::string& originalName)> onCompleted;
+  void render(std::string& out) const override;
+};
+
+}  // namespace web

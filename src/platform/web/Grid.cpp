@@ -1,0 +1,331 @@
+#include "platform/web/Grid.hpp"
+
+#include <algorithm>
+
+#include "platform/web/Controls.hpp"
+#include "platform/web/Html.hpp"
+#include "platform/web/Session.hpp"
+#include "platform/web/Texts.hpp"
+
+namespace web {
+
+namespace {
+const std::string emptyText;
+
+void eventAttrs(std::string& out, const std::string& ctl, std::string_view event, std::string_view arg) {
+  attr(out, "data-ctl", ctl);
+  attr(out, "data-event", event);
+  attr(out, "data-arg", arg);
+}
+}  // namespace
+
+const std::string& GridRow::text(size_t column) const {
+  return column < texts_.size() ? texts_[column] : emptyText;
+}
+
+long long GridRow::integer(size_t column) const {
+  try {
+    return std::stoll(text(column));
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+GridColumn& GridColumn::filter(Edit& e) {
+  filterEditor = &e;
+  e.hosted = true;
+  return *this;
+}
+
+Grid::Grid(std::string name, RowSource* source) : Control(std::move(name)), source(source) {}
+
+GridColumn& Grid::column(std::string field, std::string title, int width) {
+  columns_.push_back({std::move(field), std::move(title), width});
+  return columns_.back();
+}
+
+void Grid::actions(std::string title, int width, std::vector<GridAction> buttons) {
+  actionTitle_ = std::move(title);
+  actionWidth_ = width;
+  actions_ = std::move(buttons);
+}
+
+GridRow Grid::row(int index) const {
+  if (!source || index < 0 || index >= source->rowCount()) return {};
+  std::vector<std::string> texts;
+  for (auto& c : columns_) texts.push_back(source->text(index, source->fieldIndex(c.field)));
+  return GridRow(std::move(texts), index);
+}
+
+std::string Grid::keyOf(int index) const {
+  if (!source || columns_.empty()) return {};
+  return source->text(index, source->fieldIndex(columns_.front().field));
+}
+
+std::vector<GridRow> Grid::tickedRows() const {
+  std::vector<GridRow> out;
+  if (!source) return out;
+  for (int i = 0; i < source->rowCount(); ++i)
+    if (ticked_.count(keyOf(i))) out.push_back(row(i));
+  return out;
+}
+
+void Grid::tick(int index, bool on) {
+  if (on)
+    ticked_.insert(keyOf(index));
+  else
+    ticked_.erase(keyOf(index));
+}
+
+int Grid::pageCount() const {
+  int rows = source ? source->rowCount() : 0;
+  return pageSize > 0 ? std::max(1, (rows + pageSize - 1) / pageSize) : 1;
+}
+
+void Grid::fire(std::string_view event, std::string_view arg) {
+  std::string a(arg);
+  auto index = [&](std::string_view s) { return std::atoi(std::string(s).c_str()); };
+  if (event == "page") {
+    page = std::clamp(index(a), 0, pageCount() - 1);
+  } else if (event == "sort") {
+    // "field": toggles the direction when the same column is sorted again.
+    sortAscending = sortField == a ? !sortAscending : true;
+    sortField = a;
+    if (onSort) onSort(sortField, sortAscending);
+  } else if (event == "action") {  // "button:row"
+    auto colon = a.find(':');
+    int button = index(a.substr(0, colon));
+    current = colon == std::string::npos ? -1 : index(std::string_view(a).substr(colon + 1));
+    auto r = row(current);
+    if (!r.empty() && onAction) onAction(button, r);
+  } else if (event == "click" || event == "dblclick") {
+    current = index(a);
+    auto r = row(current);
+    if (r.empty()) return;
+    if (event == "click" && onClick) onClick(r);
+    if (event == "dblclick" && onDblClick) onDblClick(r);
+  } else if (event == "tick") {  // "row:1|0"; "all:1|0" for the rows of the page
+    auto colon = a.find(':');
+    bool on = colon != std::string::npos && a.substr(colon + 1) == "1";
+    auto what = a.substr(0, colon);
+    if (what == "all") {
+      int first = page * pageSize, last = std::min(source ? source->rowCount() : 0, first + pageSize);
+      for (int i = first; i < last; ++i) tick(i, on);
+    } else {
+      tick(index(what), on);
+    }
+  } else {
+    Control::fire(event, arg);
+  }
+}
+
+void Grid::acceptPart(std::string_view part, std::string_view value) {
+  if (!source || !source->editing()) return;
+  auto field = source->fieldIndex(std::string(part));
+  if (field >= 0 && source->text(source->editingRow(), field) != value)
+    source->setText(field, std::string(value));
+}
+
+void Grid::render(std::string& out) const {
+  const int rows = source ? source->rowCount() : 0;
+  const int pages = pageCount();
+  const int pg = std::clamp(page, 0, pages - 1);
+  const int first = pageSize > 0 ? pg * pageSize : 0;
+  const int last = pageSize > 0 ? std::min(rows, first + pageSize) : rows;
+  const int editRow = source && source->editing() ? source->editingRow() : -2;
+
+  out += "<div";
+  commonAttrs(out, "tv-grid");
+  attrIf(out, loadMask, "data-loadmask");
+  out +=
+      "><div class=\"tv-grid-scroll\"><table class=\"table table-sm table-hover table-bordered\" "
+      "role=\"grid\"";
+  attr(out, "aria-label", name());
+  out += "><thead><tr>";
+  if (ticks) {
+    out += "<th scope=\"col\" class=\"tv-tick\"><input type=\"checkbox\" class=\"form-check-input\"";
+    attr(out, "aria-label", texts().gridRows);
+    out += " data-tick";
+    attr(out, "data-ctl", id());
+    out += " data-arg=\"all\"></th>";
+  }
+  for (auto& c : columns_) {
+    if (!c.visible) continue;
+    out += "<th scope=\"col\"";
+    if (c.width > 0) attr(out, "style", "width:" + std::to_string(c.width) + "px");
+    if (c.sortable) {
+      attr(out, "aria-sort", sortField != c.field ? "none" : sortAscending ? "ascending" : "descending");
+      out += "><button type=\"button\" class=\"tv-sort\"";
+      eventAttrs(out, id(), "sort", c.field);
+      out += '>' + escape(c.title);
+      if (sortField == c.field)
+        out += sortAscending ? " <i class=\"bi bi-caret-up-fill\"></i>"
+                             : " <i class=\"bi bi-caret-down-fill\"></i>";
+      out += "</button>";
+    } else {
+      out += '>' + escape(c.title);
+    }
+    if (c.filterEditor) {
+      out += "<div class=\"tv-filter\">";
+      c.filterEditor->render(out);
+      out += "</div>";
+    }
+    out += "</th>";
+  }
+  if (!actions_.empty()) {
+    out += "<th scope=\"col\"";
+    if (actionWidth_ > 0) attr(out, "style", "width:" + std::to_string(actionWidth_) + "px");
+    out += '>' + escape(actionTitle_) + "</th>";
+  }
+  out += "</tr></thead><tbody>";
+
+  auto renderRow = [&](int r) {
+    bool editingThis = r == editRow;
+    out += "<tr";
+    attr(out, "data-row", std::to_string(r));
+    if (r == current) out += " class=\"table-active\" aria-selected=\"true\"";
+    if (!editingThis) {
+      attr(out, "data-ctl", id());
+      attr(out, "data-event", "click");
+      attr(out, "data-arg", std::to_string(r));
+      if (onDblClick) out += " data-dblclick";
+    }
+    out += '>';
+    if (ticks) {
+      bool on = r < rows && ticked_.count(keyOf(r));
+      out += "<td class=\"tv-tick\"><input type=\"checkbox\" class=\"form-check-input\" data-tick";
+      attr(out, "data-ctl", id());
+      attr(out, "data-arg", std::to_string(r));
+      attr(out, "aria-label", std::to_string(r + 1));
+      attrIf(out, on, "checked");
+      out += "></td>";
+    }
+    for (auto& c : columns_) {
+      if (!c.visible) continue;
+      int f = source->fieldIndex(c.field);
+      auto text = source->text(r, f);
+      if (editingThis) {
+        out += "<td><input type=\"text\" class=\"form-control form-control-sm\" data-v";
+        attr(out, "name", id() + ":" + c.field);
+        attr(out, "value", text);
+        attr(out, "aria-label", c.title);
+        out += "></td>";
+      } else {
+        out += overflowTip ? "<td data-tip>" : "<td>";
+        out += escape(text) + "</td>";
+      }
+    }
+    if (!actions_.empty()) {
+      out += "<td class=\"tv-actions\">";
+      for (size_t b = 0; b < actions_.size(); ++b) {
+        out += "<button type=\"button\" class=\"btn btn-sm btn-link tv-action\"";
+        eventAttrs(out, id(), "action", std::to_string(b) + ":" + std::to_string(r));
+        attr(out, "title", actions_[b].hint);
+        attr(out, "aria-label", actions_[b].hint);
+        out += "><i class=\"bi bi-" + escape(actions_[b].icon) + "\" aria-hidden=\"true\"></i></button>";
+      }
+      out += "</td>";
+    }
+    out += "</tr>";
+  };
+  if (source) {
+    for (int r = first; r < last; ++r) renderRow(r);
+    if (editRow >= rows) renderRow(editRow);  // a new row being inserted
+  }
+  out += "</tbody></table></div>";
+  if (pageSize > 0 && pages > 1) {
+    out += "<nav class=\"tv-pager\"";
+    attr(out, "aria-label", texts().gridPage);
+    out += "><button type=\"button\" class=\"btn btn-sm btn-light\" aria-label=\"&lt;\"";
+    eventAttrs(out, id(), "page", std::to_string(pg - 1));
+    attrIf(out, pg == 0, "disabled");
+    out += "><i class=\"bi bi-chevron-left\"></i></button><span class=\"tv-page\">";
+    out += escape(texts().gridPage) + " " + std::to_string(pg + 1) + " " + escape(texts().gridOf) + " " +
+           std::to_string(pages) +
+           "</span><button type=\"button\" class=\"btn btn-sm btn-light\" aria-label=\"&gt;\"";
+    eventAttrs(out, id(), "page", std::to_string(pg + 1));
+    attrIf(out, pg + 1 >= pages, "disabled");
+    out += "><i class=\"bi bi-chevron-right\"></i></button></nav>";
+  }
+  out += "</div>";
+}
+
+Navigator::Navigator(std::string name, Grid& grid) : Control(std::move(name)), grid(grid) {}
+
+void Navigator::click(NavButton button) {
+  if (onBeforeAction && onBeforeAction(button)) return;
+  if (button == NavButton::Delete) {
+    auto* v = view();
+    if (!v) return run(button);
+    int row = grid.current;
+    v->session().confirm(texts().confirmDelete, [this, row] {
+      grid.current = row;
+      run(NavButton::Delete);
+    });
+    return;
+  }
+  run(button);
+}
+
+void Navigator::run(NavButton button) {
+  auto* src = grid.source;
+  if (!src) return;
+  switch (button) {
+    case NavButton::Insert:
+      src->insert();
+      break;
+    case NavButton::Delete:
+      if (grid.current >= 0 && grid.current < src->rowCount()) src->remove(grid.current);
+      break;
+    case NavButton::Edit:
+      if (grid.current >= 0 && grid.current < src->rowCount()) src->edit(grid.current);
+      break;
+    case NavButton::Post:
+      if (src->editing()) src->post();
+      break;
+    case NavButton::Cancel:
+      src->cancel();
+      break;
+    case NavButton::Refresh:
+      src->refresh();
+      break;
+  }
+}
+
+void Navigator::fire(std::string_view event, std::string_view arg) {
+  if (event != "click") return Control::fire(event, arg);
+  int b = std::atoi(std::string(arg).c_str());
+  if (b >= 0 && b <= static_cast<int>(NavButton::Refresh)) click(static_cast<NavButton>(b));
+}
+
+void Navigator::render(std::string& out) const {
+  static const char* icons[] = {"plus-lg", "dash-lg", "pencil", "check-lg", "x-lg", "arrow-clockwise"};
+  const auto& t = texts();
+  const std::string* names[] = {&t.navInsert, &t.navDelete, &t.navEdit,
+                                &t.navPost,   &t.navCancel, &t.navRefresh};
+  const bool editing = grid.source && grid.source->editing();
+  out += "<div role=\"toolbar\"";
+  commonAttrs(out, "tv-navigator btn-group btn-group-sm");
+  attr(out, "aria-label", name());
+  out += '>';
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    auto b = static_cast<size_t>(buttons[i]);
+    const std::string& tip = i < hints.size() && !hints[i].empty() ? hints[i] : *names[b];
+    bool on =
+        enabled && (b == static_cast<size_t>(NavButton::Post) || b == static_cast<size_t>(NavButton::Cancel)
+                        ? editing
+                        : !editing || b == static_cast<size_t>(NavButton::Refresh));
+    out += "<button type=\"button\" class=\"btn btn-outline-secondary\"";
+    attr(out, "data-ctl", id());
+    out += " data-event=\"click\"";
+    attr(out, "data-arg", std::to_string(b));
+    attr(out, "data-nav", std::to_string(b));
+    attr(out, "title", tip);
+    attr(out, "aria-label", tip);
+    attrIf(out, !on, "disabled");
+    out += "><i class=\"bi bi-" + std::string(icons[b]) + "\" aria-hidden=\"true\"></i></button>";
+  }
+  out += "</div>";
+}
+
+}  // namespace web

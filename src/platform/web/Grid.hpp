@@ -1,0 +1,121 @@
+#pragma once
+// Data grid over a RowSource: pages of N rows as the source orders and filters them, titled and
+// sized columns, an action column of icon buttons, header sort, a tick column, double click, an
+// overflow tooltip, and editing driven by a Navigator.
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/web/Control.hpp"
+#include "platform/web/RowSource.hpp"
+
+namespace web {
+
+class Edit;
+
+// The texts of one row, taken when the user acted on it.
+class GridRow {
+ public:
+  GridRow() = default;
+  explicit GridRow(std::vector<std::string> texts, int index = -1)
+      : texts_(std::move(texts)), index_(index) {}
+  // By grid column number, counted from 0 as the columns were declared.
+  const std::string& text(size_t column) const;
+  long long integer(size_t column) const;
+  int index() const { return index_; }  // row number in the source
+  bool empty() const { return texts_.empty(); }
+
+ private:
+  std::vector<std::string> texts_;
+  int index_ = -1;
+};
+
+struct GridColumn {
+  std::string field, title;
+  int width = 0;
+  bool visible = true;
+  bool sortable = false;
+  Edit* filterEditor = nullptr;  // shown in the header, e.g. the name filter box
+  GridColumn& hidden() {
+    visible = false;
+    return *this;
+  }
+  GridColumn& sort() {
+    sortable = true;
+    return *this;
+  }
+  GridColumn& filter(Edit& e);  // the edit is then rendered in this header only
+};
+
+struct GridAction {
+  std::string hint, icon;  // icon: Bootstrap icon name
+};
+
+class Grid : public Control {
+ public:
+  Grid(std::string name, RowSource* source = nullptr);
+  RowSource* source;
+
+  GridColumn& column(std::string field, std::string title, int width);
+  GridColumn& col(size_t index) { return columns_.at(index); }
+  const std::vector<GridColumn>& columns() const { return columns_; }
+  void actions(std::string title, int width, std::vector<GridAction> buttons);
+
+  int pageSize = 100;
+  int page = 0;
+  bool ticks = false;    // a tick column for choosing several rows
+  bool loadMask = true;  // shows the loading text while a request runs
+  bool readOnly = true;
+  bool overflowTip = true;  // the full text of a cell as a tooltip where it does not fit
+
+  int current = -1;  // row of the source last clicked
+  GridRow row(int index) const;
+  GridRow currentRow() const { return row(current); }
+  std::vector<GridRow> tickedRows() const;  // in source order
+  void tick(int index, bool on);
+  void clearTicks() { ticked_.clear(); }
+
+  std::function<void(int button, const GridRow&)> onAction;
+  std::function<void(const GridRow&)> onDblClick;
+  std::function<void(const GridRow&)> onClick;
+  // Header sort: the field and the direction; the screen chooses the source's index.
+  std::function<void(const std::string& field, bool ascending)> onSort;
+  std::string sortField;
+  bool sortAscending = true;
+
+  int pageCount() const;
+  void fire(std::string_view event, std::string_view arg) override;
+  void acceptPart(std::string_view part, std::string_view value) override;
+  void render(std::string& out) const override;
+
+ private:
+  std::string keyOf(int index) const;
+  std::vector<GridColumn> columns_;
+  std::string actionTitle_;
+  int actionWidth_ = 0;
+  std::vector<GridAction> actions_;
+  std::set<std::string> ticked_;  // by the text of the first column (the key)
+};
+
+// Navigator buttons of an editable grid.
+enum class NavButton { Insert, Delete, Edit, Post, Cancel, Refresh };
+
+class Navigator : public Control {
+ public:
+  Navigator(std::string name, Grid& grid);
+  Grid& grid;
+  std::vector<NavButton> buttons{NavButton::Insert, NavButton::Delete, NavButton::Edit,
+                                 NavButton::Post,   NavButton::Cancel, NavButton::Refresh};
+  std::vector<std::string> hints;  // per shown button; empty: the toolkit's texts
+  // Runs before a button's own action; returning true means the hook did the work instead.
+  std::function<bool(NavButton)> onBeforeAction;
+  void click(NavButton button);  // as if the user pressed it (delete still asks)
+  void fire(std::string_view event, std::string_view arg) override;
+  void render(std::string& out) const override;
+
+ private:
+  void run(NavButton button);
+};
+
+}  // namespace web

@@ -1,0 +1,45 @@
+#pragma once
+// What a grid or lookup needs of a table of rows: the rows as filtered and ordered, by field.
+// The data layer's datasets are adapted to it (DatasetSource); tests may use a plain table.
+#include <string>
+#include <vector>
+
+namespace web {
+
+class RowSource {
+ public:
+  virtual ~RowSource() = default;
+  virtual int rowCount() const = 0;
+  virtual std::vector<std::string> fieldNames() const = 0;
+  virtual std::string text(int row, int field) const = 0;
+  int fieldIndex(const std::string& name) const;
+
+  // Editing through a navigator; a read-only source refuses.
+  virtual bool editable() const { return false; }
+  virtual void insert() { refuse(); }
+  virtual void edit(int) { refuse(); }
+  virtual void setText(int, const std::string&) { refuse(); }
+  virtual void post() { refuse(); }
+  virtual void cancel() {}
+  virtual void remove(int) { refuse(); }
+  virtual void refresh() {}
+  virtual int editingRow() const { return -1; }  // -1: not editing; rowCount(): a new row
+  virtual bool editing() const { return false; }
+
+ private:
+  [[noreturn]] static void refuse();
+};
+
+// An in-memory table: test screens and static lists.
+class TableSource : public RowSource {
+ public:
+  TableSource(std::vector<std::string> fields, std::vector<std::vector<std::string>> rows = {});
+  int rowCount() const override { return static_cast<int>(rows.size()); }
+  std::vector<std::string> fieldNames() const override { return fields; }
+  std::string text(int row, int field) const override;
+
+  std::vector<std::string> fields;
+  std::vector<std::vector<std::string>> rows;
+};
+
+}  // namespace web

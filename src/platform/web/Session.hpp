@@ -1,0 +1,132 @@
+#pragma once
+// One browser session: its application object, its page, the stack of modal forms, pending
+// dialogs and its file-cache folder. Events run one after another under the session's lock.
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/web/View.hpp"
+
+namespace web {
+
+// What the host attaches to a session (its session and data modules); freed with the session.
+struct SessionObject {
+  virtual ~SessionObject() = default;
+};
+
+struct Dialog {
+  enum Kind { Message, Confirm, Prompt } kind = Message;
+  std::string text;
+  std::string input;  // the prompt's field
+  bool error = false;
+  std::function<void()> yes, no;
+  std::function<void(const std::string&)> yesText;
+};
+
+// One browser request: the event and the values of the inputs of the open view.
+struct Event {
+  std::string control;  // element id of the control ("" for no event, only values)
+  std::string event;
+  std::string arg;
+  std::vector<std::pair<std::string, std::string>> values;
+  struct Upload {
+    std::string content, fileName;
+  };
+  std::optional<Upload> upload;  // for event "upload" of a file-upload control
+};
+
+class Session {
+ public:
+  Session(std::string id, std::string address, std::filesystem::path cacheDir);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  const std::string& id() const { return id_; }
+  const std::string& address() const { return address_; }
+  std::mutex& mutex() { return mutex_; }
+
+  void attach(std::unique_ptr<SessionObject> object) { objects_.push_back(std::move(object)); }
+  template <class T>
+  T* object() const {
+    for (auto& o : objects_)
+      if (auto* t = dynamic_cast<T*>(o.get())) return t;
+    return nullptr;
+  }
+
+  // The session's page (login, later the main page).
+  void setPage(std::unique_ptr<View> page);
+  View* page() const { return page_.get(); }
+
+  // A modal form: created afresh, configured by the caller, then shown with showModal().
+  template <class F, class... Args>
+  F& newForm(Args&&... args) {
+    auto f = std::make_unique<F>(*this, std::forward<Args>(args)...);
+    F& ref = *f;
+    created_.push_back(std::move(f));
+    return ref;
+  }
+  void showModal(Form& form);
+  std::vector<Form*> forms() const;  // shown and open, bottom to top
+
+  void showMessage(std::string text, bool error = false);
+  void confirm(std::string text, std::function<void()> yes, std::function<void()> no = {});
+  void prompt(std::string text, std::string initial, std::function<void(const std::string&)> yes);
+  const Dialog* dialog() const { return dialogs_.empty() ? nullptr : &dialogs_.front(); }
+  void answer(bool yes, const std::string& input = {});
+
+  // The cache folder of this session, removed with it; files in it are served to it only.
+  const std::filesystem::path& cacheDir() const { return cacheDir_; }
+  std::string cacheUrl(const std::filesystem::path& file) const;
+  void download(const std::filesystem::path& file, const std::string& name);
+  const std::string& pendingDownload() const { return download_; }  // URL offered by the last event
+
+  // Logged in: pictures and documents are served. Set by the login.
+  std::atomic<bool> loggedIn{false};
+  // Ends the session after the current request (logout).
+  void terminate() { terminated_ = true; }
+  bool terminated() const { return terminated_; }
+
+  // The request cycle: values, change events, the event, exceptions to a message box.
+  void handle(const Event& event);
+  std::string render() const;  // the content of the page's #app element
+
+  // Control by layout name in what the user sees: the top form, else the page.
+  Control* findControl(std::string_view name) const;
+
+  // Kept by the session list.
+  std::chrono::steady_clock::time_point created = std::chrono::steady_clock::now();
+  void touch() { lastUse_ = std::chrono::steady_clock::now().time_since_epoch().count(); }
+  std::chrono::steady_clock::duration idle() const {
+    return std::chrono::steady_clock::now().time_since_epoch() -
+           std::chrono::steady_clock::duration(lastUse_.load());
+  }
+  std::atomic<bool> used{false};  // a request after the first page: not a shadow session
+  std::string userName;           // guarded by the session list's lock
+
+ private:
+  void dispatch(const Event& event);
+  void storeUpload(Control& control, const Event::Upload& upload);
+  void finishEvent();
+
+  std::string id_, address_;
+  std::filesystem::path cacheDir_;
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<SessionObject>> objects_;
+  std::unique_ptr<View> page_, retiredPage_;
+  std::vector<std::unique_ptr<Form>> created_, stack_;
+  std::vector<Dialog> dialogs_;
+  std::string download_;
+  bool terminated_ = false;
+  unsigned uploads_ = 0;
+  std::atomic<std::chrono::steady_clock::duration::rep> lastUse_{created.time_since_epoch().count()};
+};
+
+}  // namespace web

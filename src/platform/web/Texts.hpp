@@ -1,0 +1,31 @@
+#pragma once
+// Every text the toolkit itself shows; the application sets them in its own language.
+#include <string>
+
+namespace web {
+
+struct Texts {
+  std::string connectionError = "Connection error.";
+  std::string loading = "Loading...";
+  std::string invalidSession = "Invalid or expired session";
+  std::string sessionEnded = "Session ended.";
+  std::string connectionLost = "Connection Error";
+  std::string retrying = "Retrying...";
+  std::string sessionBeingCreated = "A session is already being created from this address. Please try again.";
+  std::string ok = "OK", yes = "Yes", no = "No", close = "Close";
+  std::string fileTooLarge = "The file is too large: at most {kb} KB can be uploaded.";
+  std::string uploadFailed = "The file could not be received.";
+  std::string readOnlyList = "This list cannot be edited.";
+  std::string confirmDelete = "Delete the record?";
+  // Navigator buttons: insert, delete, edit, post, cancel, refresh.
+  std::string navInsert = "Insert", navDelete = "Delete", navEdit = "Edit", navPost = "Post",
+              navCancel = "Cancel", navRefresh = "Refresh";
+  std::string gridPage = "Page", gridOf = "of", gridRows = "rows";
+  std::string datePlaceholder = "dd/mm/yyyy";
+};
+
+// The texts in force; the host replaces them once at start-up, before serving.
+const Texts& texts();
+void setTexts(Texts t);
+
+}  // namespace web

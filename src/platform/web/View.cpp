@@ -1,0 +1,57 @@
+#include "platform/web/View.hpp"
+
+#include "platform/web/Html.hpp"
+#include "platform/web/Session.hpp"
+#include "platform/web/Texts.hpp"
+
+namespace web {
+
+View::View(Session& session, std::string name) : Control(std::move(name)), session_(session) {}
+
+void View::showMessage(std::string text) { session_.showMessage(std::move(text)); }
+
+void View::confirm(std::string text, std::function<void()> yes, std::function<void()> no) {
+  session_.confirm(std::move(text), std::move(yes), std::move(no));
+}
+
+void View::prompt(std::string text, std::string initial, std::function<void(const std::string&)> yes) {
+  session_.prompt(std::move(text), std::move(initial), std::move(yes));
+}
+
+void View::renderBody(std::string& out) const { renderChildren(out); }
+
+void Frame::render(std::string& out) const {
+  out += "<div";
+  commonAttrs(out, "tv-frame-view");
+  attrIf(out, !defaultButton.empty(), "data-default", defaultButton);
+  out += '>';
+  renderBody(out);
+  out += "</div>";
+}
+
+void Form::showModal() { session().showModal(*this); }
+
+void Form::close() { closed_ = true; }
+
+void Form::fire(std::string_view event, std::string_view arg) {
+  if (event == "close") return close();
+  Control::fire(event, arg);
+}
+
+void Form::render(std::string& out) const {
+  out += "<div class=\"tv-overlay\"><div role=\"dialog\" aria-modal=\"true\"";
+  commonAttrs(out, "tv-dialog tv-form");
+  attr(out, "aria-labelledby", id() + "-cap");
+  attrIf(out, !defaultButton.empty(), "data-default", defaultButton);
+  out += "><div class=\"tv-dialog-head\"><span";
+  attr(out, "id", id() + "-cap");
+  out += '>' + escape(caption) + "</span><button type=\"button\" class=\"btn-close\" data-escape";
+  attr(out, "data-ctl", id());
+  out += " data-event=\"close\"";
+  attr(out, "aria-label", texts().close);
+  out += "></button></div><div class=\"tv-dialog-body\">";
+  renderBody(out);
+  out += "</div></div></div>";
+}
+
+}  // namespace web
