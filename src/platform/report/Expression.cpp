@@ -411,13 +411,20 @@ TextTemplate::TextTemplate(std::string_view source) {
   if (!literal.empty()) parts_.emplace_back(std::move(literal));
 }
 
-std::string TextTemplate::evaluate(Scope& scope, char decimalSeparator) const {
+std::string TextTemplate::evaluate(Scope& scope, char decimalSeparator,
+                                   const std::function<void(const ExpressionError&)>& onFault) const {
   std::string out;
   for (const auto& part : parts_) {
-    if (const auto* text = std::get_if<std::string>(&part))
+    if (const auto* text = std::get_if<std::string>(&part)) {
       out += *text;
-    else
+      continue;
+    }
+    try {
       out += std::get<Expression>(part).evaluate(scope).text(decimalSeparator);
+    } catch (const ExpressionError& e) {
+      if (!onFault) throw;
+      onFault(e);
+    }
   }
   return out;
 }

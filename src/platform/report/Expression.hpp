@@ -10,6 +10,7 @@
 //
 // Field values arrive as text; arithmetic reads a text as a number, comparisons compare as
 // numbers when both sides read as numbers and as texts otherwise.
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -75,7 +76,9 @@ class TextTemplate {
   TextTemplate() = default;
   explicit TextTemplate(std::string_view source);
 
-  std::string evaluate(Scope& scope, char decimalSeparator = '.') const;
+  // A faulty expression throws; with `onFault` it prints empty instead and the rest goes on.
+  std::string evaluate(Scope& scope, char decimalSeparator = '.',
+                       const std::function<void(const ExpressionError&)>& onFault = {}) const;
   bool empty() const { return parts_.empty(); }
 
  private:

@@ -123,6 +123,10 @@ class Report::Run : public Scope {
     return Value(std::string(text));
   }
 
+  std::function<void(const ExpressionError&)> onFault() {
+    return [this](const ExpressionError& e) { fault(e.what()); };
+  }
+
   template <typename F>
   auto guarded(F&& f, decltype(f()) fallback) -> decltype(f()) {
     try {
@@ -257,14 +261,13 @@ class Report::Run : public Scope {
     const char separator = r_.template_.decimalSeparator;
     switch (o.kind) {
       case TemplateObject::Kind::Text:
-        e.text = guarded([&] { return o.content.evaluate(*this, separator); }, std::string());
+        e.text = o.content.evaluate(*this, separator, onFault());
         break;
       case TemplateObject::Kind::CheckBox:
         e.checked = o.checked && guarded([&] { return o.checked->evaluate(*this).truthy(); }, false);
         break;
       case TemplateObject::Kind::Picture:
-        e.picture =
-            picture(guarded([&] { return o.path.evaluate(*this, separator); }, std::string()), o.fallback);
+        e.picture = picture(o.path.evaluate(*this, separator, onFault()), o.fallback);
         break;
       default:
         break;

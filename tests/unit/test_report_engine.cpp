@@ -1,0 +1,303 @@
+// The report engine end to end: templates prepared over in-memory rows, written as PDF and read
+// back with poppler.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <regex>
+
+#include "fixtures/report/PdfProbe.hpp"
+#include "platform/report/Report.hpp"
+#include "support/TestEnvironment.hpp"
+
+namespace fs = std::filesystem;
+using report::MemorySource;
+using report::Report;
+using report::Template;
+
+namespace {
+
+class ReportEngine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("tuvek-report-engine-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  static Report liste() {
+    Report r(Template::load(sourceDir() / "tests/fixtures/report/Liste.xml"));
+    r.setToday([] {
+      return std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::March, std::chrono::day{5}};
+    });
+    return r;
+  }
+
+  static MemorySource rows(int count, const std::string& prefix = "Öğrenci", int greyEvery = 0) {
+    std::vector<std::vector<std::string>> data;
+    for (int i = 1; i <= count; ++i)
+      data.push_back({prefix + " " + std::to_string(i), greyEvery && i % greyEvery == 0 ? "1" : "0"});
+    return MemorySource({"Ad", "Gri"}, std::move(data));
+  }
+
+  fs::path write(const Report& r, const std::string& name = "out.pdf") {
+    const auto file = dir_ / name;
+    r.exportPdf(file);
+    return file;
+  }
+
+  fs::path dir_;
+};
+
+int countOf(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+TEST_F(ReportEngine, BreaksPagesRepeatingThePageHeaderAndCountingAllPages) {
+  auto r = liste();
+  auto source = rows(60);
+  r.bind("DsListe", source);
+  r.setVariable("Baslik", "'SINIF LİSTESİ'");
+  r.prepare();
+  ASSERT_EQ(r.pageCount(), 3u);
+  EXPECT_TRUE(r.errors().empty());
+  const auto pdf = write(r);
+
+  EXPECT_EQ(pdfprobe::pages(pdf), 3);
+  for (int page = 1; page <= 3; ++page) {
+    const auto text = pdfprobe::pageText(pdf, page);
+    EXPECT_NE(text.find("S.No"), std::string::npos) << "page " << page;
+    EXPECT_NE(text.find("Adı Soyadı"), std::string::npos) << "page " << page;
+    EXPECT_NE(text.find("Sayfa " + std::to_string(page) + " / 3"), std::string::npos) << "page " << page;
+    // The title is printed once, on the first page only.
+    EXPECT_EQ(text.find("SINIF LİSTESİ") != std::string::npos, page == 1) << "page " << page;
+  }
+  const auto all = pdfprobe::text(pdf);
+  EXPECT_TRUE(std::regex_search(all, std::regex(R"(60\.\s+Öğrenci 60)"))) << all;
+  EXPECT_EQ(countOf(all, "Liste sonu."), 1);
+  // The footer follows the last row, on the last page.
+  EXPECT_NE(pdfprobe::pageText(pdf, 3).find("Liste sonu."), std::string::npos);
+}
+
+TEST_F(ReportEngine, AppendedPassesRestartRowNumbersAndShareThePageCount) {
+  auto r = liste();
+  auto first = rows(30, "Birinci");
+  auto second = rows(3, "İkinci");
+  r.bind("DsListe", first);
+  r.setVariable("Baslik", "'Geçiş'");
+  r.prepare();
+  const auto firstPages = r.pageCount();
+  r.bind("DsListe", second);
+  r.prepare(true);
+  ASSERT_EQ(r.pageCount(), firstPages + 1);
+  const auto pdf = write(r);
+  const auto last = static_cast<int>(r.pageCount());
+  const auto text = pdfprobe::pageText(pdf, last);
+  // The second pass starts a page of its own with its title, numbered from 1 again.
+  EXPECT_NE(text.find("Geçiş"), std::string::npos);
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"(\b1\.\s+İkinci 1)"))) << text;
+  EXPECT_EQ(text.find("Birinci"), std::string::npos);
+  EXPECT_NE(text.find("Sayfa " + std::to_string(last) + " / " + std::to_string(last)), std::string::npos);
+  EXPECT_NE(pdfprobe::pageText(pdf, 1).find("Sayfa 1 / " + std::to_string(last)), std::string::npos);
+  // A new prepare without append starts the document again.
+  r.prepare();
+  EXPECT_EQ(r.pageCount(), 1u);
+}
+
+TEST_F(ReportEngine, EmptyResultStillPrintsTitleHeaderAndFooter) {
+  auto r = liste();
+  auto none = rows(0);
+  r.bind("DsListe", none);
+  r.setVariable("Baslik", "'Boş Liste'");
+  r.prepare();
+  ASSERT_EQ(r.pageCount(), 1u);
+  const auto text = pdfprobe::text(write(r));
+  for (const auto* expected : {"Boş Liste", "S.No", "Adı Soyadı", "Liste sonu.", "Sayfa 1 / 1"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+  EXPECT_EQ(text.find("1."), std::string::npos);
+}
+
+TEST_F(ReportEngine, VariablesPrintWhatTheCallerSetAndUnsetOnesPrintEmpty) {
+  auto r = liste();
+  auto source = rows(1);
+  r.bind("DsListe", source);
+  r.setVariable("Baslik", "'O''Neil Şahin'");  // a quote inside a text literal is doubled
+  r.prepare();
+  const auto text = pdfprobe::text(write(r));
+  EXPECT_NE(text.find("O'Neil Şahin"), std::string::npos);
+  EXPECT_NE(text.find("Boş değişken::"), std::string::npos) << text;
+  EXPECT_NE(text.find("05.03.2024"), std::string::npos);
+  EXPECT_TRUE(r.errors().empty());
+}
+
+TEST_F(ReportEngine, TurkishLettersSurviveIntoThePdfWithEmbeddedFonts) {
+  auto r = liste();
+  auto source = MemorySource({"Ad", "Gri"}, {{"ğüşıöç ĞÜŞİÖÇ", "0"}});
+  r.bind("DsListe", source);
+  r.setVariable("Baslik", "'IĞDIR İLİ ÇAĞRI ÖZÜŞ'");
+  r.prepare();
+  const auto pdf = write(r);
+  const auto text = pdfprobe::text(pdf);
+  EXPECT_NE(text.find("ğüşıöç ĞÜŞİÖÇ"), std::string::npos) << text;
+  EXPECT_NE(text.find("IĞDIR İLİ ÇAĞRI ÖZÜŞ"), std::string::npos) << text;
+
+  const auto fonts = pdfprobe::fonts(pdf);
+  EXPECT_NE(fonts.find("LiberationSans"), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find("LiberationSans-Bold"), std::string::npos) << fonts;
+  // Every font line says "emb yes": columns emb/sub/uni follow the encoding.
+  std::regex notEmbedded(R"(\s+no\s+(yes|no)\s+(yes|no)\s+\d+\s+\d+)");
+  EXPECT_FALSE(std::regex_search(fonts, notEmbedded)) << fonts;
+  const auto info = pdfprobe::info(pdf);
+  EXPECT_TRUE(std::regex_search(info, std::regex(R"(Encrypted:\s+no)"))) << info;
+}
+
+TEST_F(ReportEngine, PaperIsA4PortraitOrLandscape) {
+  for (const auto* orientation : {"portrait", "landscape"}) {
+    Report r(Template::parse(std::string("<report orientation='") + orientation +
+                             "'><page><text x='0' y='0' w='50' h='10'>Kağıt</text></page></report>"));
+    r.prepare();
+    const auto info = pdfprobe::info(write(r, std::string(orientation) + ".pdf"));
+    const std::string size =
+        orientation == std::string("portrait") ? "595.276 x 841.89 pts (A4)" : "841.89 x 595.276 pts (A4)";
+    EXPECT_NE(info.find(size), std::string::npos) << info;
+  }
+}
+
+TEST_F(ReportEngine, HighlightedRowsHaveAGreyBackground) {
+  auto r = liste();
+  auto source = rows(4, "Satır", 2);  // rows 2 and 4 are grey
+  r.bind("DsListe", source);
+  r.prepare();
+  const auto pdf = write(r);
+  const int dpi = 50;
+  const auto page = pdfprobe::render(pdf, 1, dpi);
+  // Rows start below the title (20 mm) and the page header (8 mm), 10 mm each, at x = 10 mm.
+  auto rowPixel = [&](int row) { return page.at(10 + 150, 10 + 28 + 10 * (row - 1) + 5, dpi); };
+  EXPECT_EQ(rowPixel(1), (std::array<int, 3>{255, 255, 255}));
+  EXPECT_EQ(rowPixel(2), (std::array<int, 3>{216, 216, 216}));
+  EXPECT_EQ(rowPixel(3), (std::array<int, 3>{255, 255, 255}));
+  EXPECT_EQ(rowPixel(4), (std::array<int, 3>{216, 216, 216}));
+  // The number cell of a grey row is grey too.
+  EXPECT_EQ(page.at(10 + 3, 10 + 28 + 10 + 5, dpi), (std::array<int, 3>{216, 216, 216}));
+}
+
+TEST_F(ReportEngine, FaultyReferencesPrintEmptyAndAreCollected) {
+  Report r(Template::parse(R"(<report><dataset alias="A"/><page>
+      <text x="0" y="0" w="90" h="6">[A."Yok"]|[Tanimsiz]|[A."Ad"]|[1 / 0]</text></page></report>)"));
+  auto source = MemorySource({"Ad"}, {{"Ali"}});
+  r.bind("A", source);
+  EXPECT_NO_THROW(r.prepare());
+  EXPECT_EQ(r.errors().size(), 3u);
+  EXPECT_EQ(std::get<report::TextItem>(r.document().pages.at(0).items.at(0)).text, "||Ali|");
+}
+
+TEST_F(ReportEngine, BadTemplatesAreRefusedWithTheirFault) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"<report><page><text x='0' y='0' w='1'>a</text></page></report>", "h missing"},
+      {"<report><page><data alias='X' height='5'/></page></report>", "undeclared dataset 'X'"},
+      {"<report><page><text x='0' y='0' w='9' h='9'>[IIF(1, 2)]</text></page></report>", "',' expected"},
+      {"<report paper='A3'><page/></report>", "only A4"},
+      {"<report><page><text x='0' y='0' w='9' h='9' fill='grey'>a</text></page></report>", "#RRGGBB"},
+      {"<report>", "not valid XML"},
+  };
+  for (const auto& [xml, fault] : cases) {
+    try {
+      Template::parse(xml, "Bozuk");
+      ADD_FAILURE() << xml;
+    } catch (const report::Error& e) {
+      EXPECT_NE(std::string(e.what()).find(fault), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST_F(ReportEngine, FixedPagesGrowingRowsAndPictures) {
+  // A two-sheet form: the first sheet fixed, with a picture from a missing file (fallback) and
+  // marked check boxes; the second with a growing row of long text.
+  const auto png = dir_ / "yedek.png";
+  {
+    Report red(Template::parse(
+        "<report><page><box x='0' y='0' w='190' h='277' fill='#FF0000' frame='none'/></page></report>"));
+    red.prepare();
+    red.exportPdf(dir_ / "red.pdf");
+    pdfprobe::run("pdftoppm -r 5 -png -singlefile " + pdfprobe::quoted(dir_ / "red.pdf") + " " +
+                  pdfprobe::quoted(dir_ / "yedek"));
+    ASSERT_TRUE(fs::exists(png));
+  }
+  Report r(Template::parse(R"(<report>
+      <variable name="resim"/><variable name="Doldur"/>
+      <page>
+        <picture x="0" y="0" w="40" h="40" path="[resim]" fallback="yedek.png"/>
+        <checkbox x="50" y="0" w="5" h="5" checked="Doldur = 1"/>
+        <checkbox x="60" y="0" w="5" h="5" checked="Doldur = 0"/>
+        <text x="0" y="50" w="100" h="6">Sayfa [Page]</text>
+      </page>
+      <page>
+        <band height="6" grow="true">
+          <text x="0" y="0" w="40" h="6" frame="all" align="justify">Uzun bir metin birkaç satıra kendiliğinden bölünür ve satır yüksekliği büyür.</text>
+          <text x="40" y="0" w="40" h="6" frame="all">Kısa</text>
+        </band>
+        <band height="6"><text x="0" y="0" w="80" h="6">Sonraki [Page]</text></band>
+      </page></report>)"));
+  r.setPictureFolder(dir_);
+  r.setVariable("resim", "'" + (dir_ / "yok.jpg").string() + "'");
+  r.setVariable("Doldur", "1");
+  r.prepare();
+  ASSERT_EQ(r.pageCount(), 2u);
+  const auto& first = r.document().pages[0].items;
+  const auto* image = std::get_if<report::ImageItem>(&first.at(0));
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->path, png.string());
+  EXPECT_TRUE(std::get<report::CheckItem>(first.at(1)).checked);
+  EXPECT_FALSE(std::get<report::CheckItem>(first.at(2)).checked);
+
+  const auto& second = r.document().pages[1].items;
+  const auto& grownCell = std::get<report::BoxItem>(second.at(0));
+  const auto& neighbour = std::get<report::BoxItem>(second.at(2));
+  EXPECT_GT(grownCell.box.h, 10.0);
+  EXPECT_DOUBLE_EQ(neighbour.box.h, grownCell.box.h);  // the row's cells stay one height
+
+  const auto pdf = write(r);
+  const auto raster = pdfprobe::render(pdf, 1, 50);
+  const auto red = raster.at(10 + 20, 10 + 20, 50);
+  EXPECT_GT(red[0], 200);
+  EXPECT_LT(red[1], 60);
+  const auto text = pdfprobe::text(pdf);
+  EXPECT_NE(text.find("Sayfa 1"), std::string::npos);
+  EXPECT_NE(text.find("Sonraki 2"), std::string::npos);
+  EXPECT_NE(text.find("yüksekliği büyür."), std::string::npos) << text;
+}
+
+TEST_F(ReportEngine, JpegPicturesAreEmbeddedAsJpeg) {
+  Report blue(Template::parse(
+      "<report><page><box x='0' y='0' w='190' h='277' fill='#0000FF' frame='none'/></page></report>"));
+  blue.prepare();
+  blue.exportPdf(dir_ / "blue.pdf");
+  pdfprobe::run("pdftoppm -r 5 -jpeg -singlefile " + pdfprobe::quoted(dir_ / "blue.pdf") + " " +
+                pdfprobe::quoted(dir_ / "foto"));
+  ASSERT_TRUE(fs::exists(dir_ / "foto.jpg"));
+  Report r(Template::parse(R"(<report><variable name="resim"/><page>
+      <picture x="0" y="0" w="30" h="40" path="[resim]"/></page></report>)"));
+  r.setVariable("resim", "'" + (dir_ / "foto.jpg").string() + "'");
+  r.prepare();
+  const auto pdf = write(r);
+  EXPECT_NE(pdfprobe::run("pdfimages -list " + pdfprobe::quoted(pdf)).find("jpeg"), std::string::npos);
+  const auto pixel = pdfprobe::render(pdf, 1, 50).at(10 + 15, 10 + 20, 50);
+  EXPECT_LT(pixel[0], 60);
+  EXPECT_GT(pixel[2], 200);
+}
+
+TEST_F(ReportEngine, ExportWritesWholeFilesOrFails) {
+  Report r(Template::parse("<report><page/></report>"));
+  r.prepare();
+  EXPECT_THROW(r.exportPdf(dir_ / "no-such-folder" / "x.pdf"), report::Error);
+  // A document without pages (a loop that found nothing) still gives a readable file.
+  Report empty(Template::parse("<report><page/></report>"));
+  const auto pdf = write(empty, "empty.pdf");
+  EXPECT_EQ(pdfprobe::pages(pdf), 1);
+  EXPECT_FALSE(fs::exists(dir_ / "empty.pdf.part"));
+}
+
+}  // namespace

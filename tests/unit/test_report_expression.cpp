@@ -1,0 +1,82 @@
+// The template expression language: operators, conversions and the text templates around it.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "platform/report/Expression.hpp"
+
+using report::Expression;
+using report::ExpressionError;
+using report::TextTemplate;
+using report::Value;
+
+namespace {
+
+struct FixedScope : report::Scope {
+  std::map<std::string, std::string> fields{
+      {"Devamsiz", "1"}, {"Ad", "Ayşe"}, {"Ucret", "17002.12"}, {"No", "12"}};
+  Value field(const std::string& alias, const std::string& name) override {
+    if (alias != "Ds") throw ExpressionError("alias " + alias);
+    return fields.at(name);
+  }
+  Value identifier(const std::string& name) override {
+    if (name == "Line") return 7.0;
+    if (name == "Flag") return "1";
+    return "";
+  }
+};
+
+TEST(ReportExpression, EvaluatesTheOperationsTemplatesUse) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"17 div 5", "3"},
+      {"17 mod 5", "2"},
+      {"-7 div 2", "-3"},
+      {"Line mod 2", "1"},
+      {"'a' + 'b' + Ds.\"Ad\"", "abAyşe"},
+      {"Ds.\"No\" + '/' + Ds.\"No\"", "12/12"},
+      {"Ds.\"No\" + Ds.\"No\"", "1212"},  // field texts concatenate
+      {"Line + 1", "8"},
+      {"Ds.\"No\" * 2", "24"},
+      {"Ds.\"Ucret\" / 2", "8501.06"},
+      {"Ds.\"Ucret\" * 3 / 10", "5100.636"},
+      {"IIF(Ds.\"Devamsiz\" = 1, 'gri', 'beyaz')", "gri"},
+      {"IIF(Ds.\"Devamsiz\" <> 1, 'gri', 'beyaz')", "beyaz"},
+      {"iif(Flag, 'X', '')", "X"},
+      {"IIF(Unset, 'X', 'bos')", "bos"},
+      {"Ds.\"No\" > 9", "1"},  // numerically, not as texts
+      {"'12' < '9'", "0"},
+      {"'abc' < 'abd'", "1"},
+      {"Ds.\"Ad\" = 'Ayşe' and not (Line <= 6)", "1"},
+      {"1 = 2 or 2 >= 2", "1"},
+      {"(1 + 2) * 3 - -1", "10"},
+      {"'O''Neil'", "O'Neil"},
+      {"2.5 * 2", "5"},
+  };
+  FixedScope scope;
+  for (const auto& [source, expected] : cases)
+    EXPECT_EQ(Expression(source).evaluate(scope).text(), expected) << source;
+}
+
+TEST(ReportExpression, NumbersUseTheTemplatesDecimalSeparator) {
+  FixedScope scope;
+  EXPECT_EQ(Expression("Ds.\"Ucret\" / 2").evaluate(scope).text(','), "8501,06");
+  EXPECT_EQ(Expression("Ds.\"Ucret\"").evaluate(scope).text(','), "17002.12");  // texts stay as they are
+}
+
+TEST(ReportExpression, FaultsAreReported) {
+  for (const auto* source : {"1 +", "IIF(1, 2", "'open", "Foo(1)", "1 $ 2", "Ds.", "(1"})
+    EXPECT_THROW(Expression{source}, ExpressionError) << source;
+  FixedScope scope;
+  for (const auto* source : {"1 / 0", "5 mod 0", "Ds.\"Ad\" * 2"})
+    EXPECT_THROW(Expression(source).evaluate(scope), ExpressionError) << source;
+}
+
+TEST(ReportExpression, TextTemplatesMixLiteralsAndBracketedExpressions) {
+  FixedScope scope;
+  EXPECT_EQ(TextTemplate("Sınıf: [Ds.\"Ad\"] ([Line]. satır)").evaluate(scope), "Sınıf: Ayşe (7. satır)");
+  EXPECT_EQ(TextTemplate("[IIF(Flag, 'a]b', '')]!").evaluate(scope), "a]b!");  // ] inside quotes
+  EXPECT_EQ(TextTemplate("düz metin").evaluate(scope), "düz metin");
+  EXPECT_THROW(TextTemplate("[Line"), ExpressionError);
+}
+
+}  // namespace
