@@ -144,7 +144,16 @@ TEST_F(DatasetTest, LocalFilterIsCaseSensitiveLikeOnLoadedRows) {
   }
   ds.setFilter("Yok LIKE 'x'");
   EXPECT_THROW(ds.setFiltered(true), data::Error);
+  EXPECT_FALSE(ds.filtered());
   EXPECT_EQ(ds.recordCount(), 5u);  // the rows are left as they were
+
+  // A filter that a new statement's columns no longer fit does not hide its rows.
+  ds.setFilter("AdiSoyadi LIKE 'A%'");
+  ds.setFiltered(true);
+  ds.close();
+  ds.setSql("SELECT Alan_id FROM Alanlar");
+  ds.open();
+  EXPECT_EQ(ds.recordCount(), 3u);
 }
 
 TEST_F(DatasetTest, NamedIndexesOrderLoadedRows) {

@@ -236,7 +236,7 @@ void Dataset::load(Result&& result) {
   buffer_.clear();
   changed_.clear();
   state_ = State::Browse;
-  rebuildView();
+  rebuildView(false);
 }
 
 // ---- fields ----
@@ -413,13 +413,18 @@ void Dataset::setFilter(std::string expression) {
     if (i != expression.size()) throw bad();
     parsed = std::move(f);
   }
-  filterText_ = std::move(expression);
-  filterParsed_ = std::move(parsed);
+  std::swap(filterParsed_, parsed);
   if (active() && filtered_) {
-    rebuildView();
+    try {
+      rebuildView();
+    } catch (const Error&) {
+      filterParsed_ = std::move(parsed);
+      throw;
+    }
     resetCursor(0);
     notify(Change::Rows);
   }
+  filterText_ = std::move(expression);
 }
 
 void Dataset::setFiltered(bool on) {
@@ -427,7 +432,12 @@ void Dataset::setFiltered(bool on) {
   if (active()) post();
   filtered_ = on;
   if (active()) {
-    rebuildView();
+    try {
+      rebuildView();
+    } catch (const Error&) {
+      filtered_ = !on;
+      throw;
+    }
     resetCursor(0);
     notify(Change::Rows);
   }
@@ -447,20 +457,31 @@ void Dataset::setIndexName(const std::string& name) {
   // Keep the cursor on the same row across the reordering.
   const std::optional<std::size_t> row =
       active() && !view_.empty() ? std::optional(view_[pos_]) : std::nullopt;
-  indexName_ = name;
+  const std::string previous = std::exchange(indexName_, name);
   if (active()) {
-    rebuildView();
+    try {
+      rebuildView();
+    } catch (const Error&) {
+      indexName_ = previous;
+      throw;
+    }
     auto at = row ? std::find(view_.begin(), view_.end(), *row) : view_.end();
     resetCursor(at != view_.end() ? static_cast<std::size_t>(at - view_.begin()) : 0);
     notify(Change::Rows);
   }
 }
 
-void Dataset::rebuildView() {
-  // Resolve the names first: an unknown one leaves the rows as they were.
-  const bool filtering = filtered_ && filterParsed_;
+void Dataset::rebuildView(bool strict) {
+  // Resolve the names first: an unknown one leaves the rows as they were, or, when a new result
+  // no longer has the column, is passed over so that the rows still show.
+  bool filtering = filtered_ && filterParsed_;
+  bool sorting = !indexName_.empty();
+  if (!strict) {
+    filtering = filtering && hasField(filterParsed_->field);
+    sorting = sorting && hasField(indexDefs_.at(indexName_).first);
+  }
   const std::size_t filterCol = filtering ? indexOf(filterParsed_->field) : 0;
-  const std::size_t sortCol = indexName_.empty() ? 0 : indexOf(indexDefs_.at(indexName_).first);
+  const std::size_t sortCol = sorting ? indexOf(indexDefs_.at(indexName_).first) : 0;
   view_.clear();
   view_.reserve(rows_.size());
   if (filtering) {
@@ -471,7 +492,7 @@ void Dataset::rebuildView() {
   } else {
     for (std::size_t i = 0; i < rows_.size(); ++i) view_.push_back(i);
   }
-  if (indexName_.empty()) return;
+  if (!sorting) return;
   const bool descending = indexDefs_.at(indexName_).second;
   const std::size_t col = sortCol;
   const bool numeric = fields_[col].numeric;

@@ -101,7 +101,7 @@ class Dataset {
   // Runs the statement as a command (no rows kept); returns the rows it affected.
   std::uint64_t execSql();
   // Runs the statement again, keeping filter and active index and, where it still exists, the
-  // row under the cursor (by key; by position when the result has no key).
+  // row under the cursor (by key; by position when the result has no key). Opens a closed one.
   void refresh();
   bool active() const { return state_ != State::Inactive; }
   State state() const { return state_; }
@@ -170,7 +170,7 @@ class Dataset {
   };
 
   void load(Result&& result);
-  void rebuildView();
+  void rebuildView(bool strict = true);
   void resetCursor(std::size_t pos);
   std::size_t indexOf(std::string_view name) const;
   const Value& current(std::size_t column) const;
