@@ -1,0 +1,53 @@
+#include "reports/Rapor_Cesitli.hpp"
+
+#include <algorithm>
+#include <ctime>
+#include <stdexcept>
+
+#include "platform/web/Session.hpp"
+#include "reports/RaporGoster.hpp"
+#include "session/MainModule.hpp"
+
+TFrmRapor_Cesitli::TFrmRapor_Cesitli(web::Session& session, TUniMainModule& mainModule)
+    : web::Frame(session, "FrmRapor_Cesitli"),
+      SinifListesi(add<web::Panel>("UniPanel1")
+                       .add<web::LookupCombo>("SinifListesi", &DsSinifListesi, "id", "SinifAdi")),
+      UniButton1(get<web::Panel>("UniPanel1").add<web::Button>("UniButton1", "SINIF LİSTESİ AL")),
+      mm_(mainModule),
+      DsSinifListesi(mainModule.dm.SinifListesi) {
+  auto& bar = get<web::Panel>("UniPanel1");
+  bar.row = true;
+  bar.color = "#2E8B57";
+  UniButton1.cssClass = "btn btn-light";
+  UniButton1.onClick = [this] { UniButton1Click(); };
+}
+
+std::string TFrmRapor_Cesitli::SinifListesiSorgusu(const std::string& sinifId,
+                                                   std::chrono::year_month_day bugun) {
+  const int yil = static_cast<int>(bugun.year()) + (static_cast<unsigned>(bugun.month()) > 8 ? 1 : 0);
+  return "SELECT a.AdiSoyadi,a.OkulNo,a.Devamsiz,b.AlanAdi,c.DalAdi,CONCAT(d.Sinif,\"-\",d.Sube) AS SinifAdi "
+         " "
+         "FROM MepOgrenci AS a LEFT JOIN Alanlar AS b ON a.Alan_id=b.Alan_id LEFT JOIN Dallar AS c ON "
+         "a.Dal_id=c.Dal_id LEFT JOIN Siniflar AS d ON a.Sinifi=d.id WHERE a.arsiv=0 AND a.KayitTarihi < '" +
+         std::to_string(yil) + "-01-01' AND a.Sinifi=" + sinifId + " ORDER BY b.AlanAdi,c.DalAdi,a.AdiSoyadi";
+}
+
+void TFrmRapor_Cesitli::UniButton1Click() {
+  // The key comes from the lookup's own list: digits only, never typed text.
+  const auto& sinif = SinifListesi.keyValue;
+  if (sinif.empty() ||
+      !std::all_of(sinif.begin(), sinif.end(), [](unsigned char c) { return std::isdigit(c); })) {
+    showMessage("Lütfen bir sınıf seçiniz.");
+    return;
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::chrono::year_month_day bugun{std::chrono::year{local.tm_year + 1900},
+                                          std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
+                                          std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
+  auto& frm = session().newForm<TFrmRaporGoster>(mm_);
+  frm.Rapor = "SinifListesi";
+  frm.sorgu = SinifListesiSorgusu(sinif, bugun);
+  frm.ShowModal();
+}

@@ -1,0 +1,28 @@
+#pragma once
+// "Çeşitli Raporlar": the class list of one class.
+#include <chrono>
+#include <string>
+
+#include "platform/web/Controls.hpp"
+#include "platform/web/DatasetSource.hpp"
+#include "platform/web/View.hpp"
+
+class TUniMainModule;
+
+class TFrmRapor_Cesitli : public web::Frame {
+ public:
+  TFrmRapor_Cesitli(web::Session& session, TUniMainModule& mainModule);
+
+  // The class list statement for a class id on a given day: from September on, every active
+  // student registered so far; before, only those registered before 1 January of this year.
+  static std::string SinifListesiSorgusu(const std::string& sinifId, std::chrono::year_month_day bugun);
+
+  void UniButton1Click();
+
+  web::LookupCombo& SinifListesi;
+  web::Button& UniButton1;
+
+ private:
+  TUniMainModule& mm_;
+  web::DatasetSource DsSinifListesi;
+};
