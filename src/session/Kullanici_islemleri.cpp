@@ -1,0 +1,119 @@
+#include "session/Kullanici_islemleri.hpp"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "session/AccountsStore.hpp"
+#include "session/Main.hpp"
+
+namespace {
+std::string trimmed(const std::string& text) {
+  const auto b = text.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  return text.substr(b, text.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+const char* const NoAccount = "Herhangi bir kullanıcı seçmediniz...";
+const char* const Mismatch = "Şifreler aynı olmalı...";
+const char* const Remember =
+    "Şifreniz başarıyla değiştirilmiştir. Ayarların geçerli olabilmesi için KAYDET butonuna basmayı "
+    "unutmayınız!";
+const char* const Saved = "Kayıt işlemi başarıyla gerçekleşmiştir.";
+}  // namespace
+
+TFrmKullaniciislemleri::TFrmKullaniciislemleri(TMainForm& owner)
+    : TFrmKullaniciislemleri(owner.session(), owner.settings().accounts) {}
+
+TFrmKullaniciislemleri::TFrmKullaniciislemleri(web::Session& session, std::filesystem::path store)
+    : web::Frame(session, "TFrmKullaniciislemleri"),
+      UniLabel2(add<web::Label>("UniLabel2", "Kurum Adı :")),
+      KurumAdi(add<web::Label>("KurumAdi")),
+      UniStringGrid1(add<web::Panel>("GridAlani", "Kullanıcılar").add<web::Grid>("UniStringGrid1", &rows_)),
+      UniButton1(add<web::Button>("UniButton1", "KULLANICI ŞİFRESİ DEĞİŞTİR")),
+      UniButton2(add<web::Button>("UniButton2", "KAYDET")),
+      UniPanel1(UniStringGrid1.parent()->add<web::Panel>("UniPanel1")),
+      UniEdit1(UniPanel1.add<web::Edit>("UniEdit1")),
+      UniEdit2(UniPanel1.add<web::Edit>("UniEdit2")),
+      UniButton3(UniPanel1.add<web::Button>("UniButton3", "KAYDET")),
+      UniButton4(UniPanel1.add<web::Button>("UniButton4", "KAPAT")),
+      store_(std::move(store)) {
+  width = 274;
+  style = "min-height:350px;";
+  KurumAdi.style = "font-weight:bold;";
+
+  auto& area = *UniStringGrid1.parent();
+  area.style = "position:relative;";
+  UniStringGrid1.cssClass = "table-striped";
+  UniStringGrid1.overflowTip = false;
+  UniStringGrid1.column("kadi", "Kullanıcı Adı", 123);
+  UniStringGrid1.column("sifre", "", 0).hidden();
+  UniStringGrid1.column("Sifre", "Şifre", 120);
+
+  UniPanel1.visible = false;
+  UniPanel1.style =
+      "position:absolute;left:0;right:0;bottom:0;background:#fff;border:1px solid "
+      "#ccd;padding:6px;z-index:5;";
+  UniEdit1.fieldLabel = "Yeni Şifre";
+  UniEdit2.fieldLabel = "Şifre Tekrarı";
+  // Typed passwords are not shown on the screen.
+  UniEdit1.passwordChar = UniEdit2.passwordChar = '*';
+  UniButton1.cssClass = "btn btn-sm btn-light border";
+  UniButton2.cssClass = "btn btn-sm btn-light border";
+  UniButton3.cssClass = "btn btn-sm btn-success";
+  UniButton4.cssClass = "btn btn-sm btn-warning";
+
+  UniButton1.onClick = [this] { UniButton1Click(); };
+  UniButton2.onClick = [this] { UniButton2Click(); };
+  UniButton3.onClick = [this] { UniButton3Click(); };
+  UniButton4.onClick = [this] { UniButton4Click(); };
+  onReady = [this] { UniFrameReady(); };
+}
+
+void TFrmKullaniciislemleri::UniFrameReady() {
+  std::ifstream in(store_, std::ios::binary);
+  if (!in) throw std::runtime_error("Kullanıcı dosyası okunamadı.");
+  std::ostringstream text;
+  text << in.rdbuf();
+  ProcessJSONInvoice(text.str());
+}
+
+void TFrmKullaniciislemleri::ProcessJSONInvoice(const std::string& JSONDosyasi) {
+  const auto store = AccountsStore::parse(JSONDosyasi);
+  KurumAdi.caption = store.kradi;
+  rows_.rows.clear();
+  for (const auto& account : store.Kullanicilar) rows_.rows.push_back({account.kadi, account.sifre, "*****"});
+  UniStringGrid1.current = -1;
+}
+
+bool TFrmKullaniciislemleri::accountSelected() const {
+  return UniStringGrid1.current >= 0 && UniStringGrid1.current < rows_.rowCount();
+}
+
+void TFrmKullaniciislemleri::UniButton1Click() {
+  if (!accountSelected()) return showMessage(NoAccount);
+  UniPanel1.visible = true;
+}
+
+void TFrmKullaniciislemleri::UniButton3Click() {
+  if (!accountSelected()) return showMessage(NoAccount);
+  const auto yeni = trimmed(UniEdit1.text), tekrar = trimmed(UniEdit2.text);
+  if (yeni != tekrar || yeni.empty()) return showMessage(Mismatch);
+  rows_.rows[static_cast<size_t>(UniStringGrid1.current)][1] = passwordDigest(UniEdit1.text);
+  UniEdit1.text.clear();
+  UniEdit2.text.clear();
+  UniPanel1.visible = false;
+  UniButton2.style = "color:#FF0000;";
+  showMessage(Remember);
+}
+
+void TFrmKullaniciislemleri::UniButton4Click() { UniPanel1.visible = false; }
+
+void TFrmKullaniciislemleri::UniButton2Click() {
+  AccountsStore store;
+  store.kradi = KurumAdi.caption;
+  for (const auto& row : rows_.rows) store.Kullanicilar.push_back({row[0], row[1]});
+  store.write(store_);
+  UniButton2.style = "color:#000000;";
+  showMessage(Saved);
+}

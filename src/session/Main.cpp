@@ -1,0 +1,118 @@
+#include "session/Main.hpp"
+
+#include "host/ServerModule.hpp"
+#include "platform/web/Session.hpp"
+#include "session/Announcements.hpp"
+#include "session/Kullanici_islemleri.hpp"
+#include "session/MainModule.hpp"
+
+ScreenFactory emptyScreen(std::string className) {
+  return [className = std::move(className)](TMainForm& owner) -> std::unique_ptr<web::Frame> {
+    return std::make_unique<web::Frame>(owner.session(), className);
+  };
+}
+
+// The menu, in tree order. A screen that arrives replaces emptyScreen("...") with screen<TFrm...>().
+const std::vector<MenuItem>& MenuItems() {
+  static const std::vector<MenuItem> items = {
+      {"MenuOgrenci", "Öğrenci İşlemleri", "Öğrenci İşlemleri", 0, emptyScreen("TFrmOgrenci_islemleri")},
+      {"MenuDenklik", "Denklik İşlemleri", "Denklik İşlemleri", 0, emptyScreen("TFrmDenklik_islemleri")},
+      {"MenuSinav", "Sınav İşlemleri", "Sınav İşlemleri", 0, emptyScreen("TFrmSinavlar")},
+      {"MenuBilgi", "Bilgi Girişi", "", 0, {}},
+      {"MenuGenelBilgiler", "Sabit Bilgiler", "Genel Bilgiler", 1, emptyScreen("TFrmBilgiGirisi")},
+      {"MenuOgretmenler", "Öğretmenler", "Öğretmenler", 1, emptyScreen("TFrmOgretmenler")},
+      {"MenuIsletmeler", "İşletmeler", "İşletmeler", 1, emptyScreen("TFrmIsletmeler")},
+      {"MenuUstaOgr", "Usta Öğreticiler", "Usta Öğreticiler", 1, emptyScreen("TFrmUstaOgreticiler")},
+      {"MenuTopluIslemler", "Toplu İşlemler", "Toplu İşlemler", 1, emptyScreen("TFrmTopluIslemler")},
+      {"MenuRaporlar", "Raporlar", "Raporlar", 0, emptyScreen("TFrmRaporlar")},
+      {"Ariv1", "Arşiv", "", 0, {}},
+      {"OgrenciArsivi", "Öğrenci Arşivi", "Öğrenci Arşivi", 1, emptyScreen("TFrmArsiv")},
+      {"DenklikArsivi", "Denklik Arşivi", "Denklik Arşivi", 1, emptyScreen("TFrmArsivDenklik")},
+      {"Kullanclemleri1", "Kullanıcı İşlemleri", "Kullanıcı İşlemleri", 0, screen<TFrmKullaniciislemleri>()},
+      {"MenuCikis", "Çıkış", "", 0, {}},
+  };
+  return items;
+}
+
+TMainForm::TMainForm(web::Session& session, Settings settings)
+    : web::Frame(session, "MainForm"),
+      UniContainerPanel1(add<web::ContainerPanel>("UniContainerPanel1")),
+      KurumAdi(UniContainerPanel1.add<web::Label>("KurumAdi", "KurumAdi")),
+      UniTreeMenu1(add<web::Panel>("Govde").add<web::TreeMenu>("UniTreeMenu1")),
+      UniPageControl1(UniTreeMenu1.parent()->add<web::PageControl>("UniPageControl1")),
+      UniTabSheet1(UniPageControl1.addTab("Ana Sayfa", false, "UniTabSheet1")),
+      Egt_id(UniTabSheet1.add<web::Label>("Egt_id", "Egt_id")),
+      Denklik_id(UniTabSheet1.add<web::Label>("Denklik_id", "Denklik_id")),
+      UniHTMLFrame1(UniTabSheet1.add<web::HtmlFrame>("UniHTMLFrame1")),
+      settings_(std::move(settings)) {
+  caption = "TUVEK OTOMASYON";
+  onReady = [this] { UniFormShow(); };
+  cssClass = "tv-main";
+
+  UniContainerPanel1.height = 41;
+  UniContainerPanel1.row = true;
+  UniContainerPanel1.color = "#F0F0F0";
+  UniContainerPanel1.cssClass = "border-bottom px-2";
+  KurumAdi.style = "color:#008080;font-family:Arial;font-size:16px;font-weight:bold;";
+
+  auto& body = *static_cast<web::Panel*>(UniTreeMenu1.parent());
+  body.row = true;
+  body.style = "align-items:flex-start;flex-wrap:nowrap;";
+  UniTreeMenu1.width = 225;
+  UniTreeMenu1.style = "flex:none;";
+  UniPageControl1.style = "flex:1;min-width:0;";
+  UniPageControl1.setActivePage(UniTabSheet1);
+
+  Egt_id.visible = false;
+  Denklik_id.visible = false;
+  UniHTMLFrame1.style = "min-height:60vh;";
+
+  web::TreeNode* group = nullptr;
+  for (const auto& item : MenuItems()) {
+    web::TreeNode node{item.name, item.caption, {}, {}, false, {}};
+    if (item.name == "MenuCikis")
+      node.onClick = [this] { MenuCikisClick(); };
+    else if (item.open)
+      node.onClick = [this, &item] { YeniSayfa(item.open, item.tab, true); };
+    auto& added = UniTreeMenu1.addNode(std::move(node), item.level > 0 ? group : nullptr);
+    if (item.level == 0) group = &added;
+  }
+}
+
+web::TabSheet& TMainForm::YeniSayfa(const ScreenFactory& FrameAdi, const std::string& Baslik, bool Kapat) {
+  UniPageControl1.visible = true;
+  for (auto* tab : UniPageControl1.tabs()) {
+    if (tab->caption == Baslik) {
+      UniPageControl1.setActivePage(*tab);
+      return *tab;
+    }
+  }
+  // Tab names stay unique even when captions repeat a name already used by a closed tab.
+  auto& tab = UniPageControl1.addTab(Baslik, Kapat, "Tab" + std::to_string(++tabs_));
+  UniPageControl1.setActivePage(tab);
+  // A screen that fails while it is made leaves its tab empty; the error reaches the browser.
+  auto frame = FrameAdi(*this);
+  frame->caption = Baslik;
+  frame->style += "height:100%;";
+  auto& placed = *frame;
+  tab.adopt(std::move(frame));
+  if (placed.onReady) {
+    try {
+      placed.onReady();
+    } catch (...) {
+      tab.release(placed);
+      throw;
+    }
+  }
+  return tab;
+}
+
+void TMainForm::UniFormShow() {
+  if (auto answer = fetchAnnouncements(settings_.announcementsUrl))
+    UniHTMLFrame1.html += announcementsHtml(*answer);
+  auto& module = UniMainModule(session());
+  Egt_id.caption = "Egt_id:" + module.Global_EgtOgr_id;
+  Denklik_id.caption = "Den_id:" + module.Global_Denklik_id;
+}
+
+void TMainForm::MenuCikisClick() { session().terminate(); }
