@@ -1,0 +1,390 @@
+// The report runner against a real database: the single-query run with the class list template,
+// and every loop mode with a small template that prints what each pass sees.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <regex>
+
+#include "fixtures/report/PdfProbe.hpp"
+#include "reports/RaporGoster.hpp"
+#include "reports/Rapor_Cesitli.hpp"
+#include "session/MainModule.hpp"
+#include "support/TestDatabase.hpp"
+#include "support/TestEnvironment.hpp"
+
+namespace fs = std::filesystem;
+using namespace std::chrono;
+
+namespace {
+
+int countOf(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+class ReportRunner : public ::testing::Test {
+ protected:
+  ReportRunner() {
+    home = fs::temp_directory_path() / ("tuvek-report-runner-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(home);
+    fs::create_directories(home / "cache");
+    settings = db.settings();
+    settings.home = home;
+    db.run(
+        "INSERT INTO Alanlar VALUES (1, 'Bilişim Teknolojileri'), (2, 'Makine Teknolojisi');"
+        "INSERT INTO Dallar VALUES (1, 1, 'Yazılım Geliştirme'), (2, 2, 'Bilgisayarlı Makine İmalatı');"
+        "INSERT INTO Siniflar VALUES (1, 10, 'A'), (2, 11, 'B');"
+        "INSERT INTO Ogretmenler VALUES (1, '', 'Ahmet Kaya', 1, 0), (2, '', 'Zeynep Işık', 2, 0),"
+        " (3, '', 'Can Öztürk', 1, 0), (4, '', 'Deniz Ulu', 1, 0), (5, '', 'Ece Şen', 1, 0);"
+        "INSERT INTO Isletmeler (Isletme_id, IsletmeAdi) VALUES (1, 'Çınar Yazılım'), (2, 'Boş Atölye'),"
+        " (3, 'Ege Makine');"
+        "UPDATE SabitBilgiler SET OkulAdi = 'Merkez Mesleki Eğitim Merkezi';");
+  }
+  ~ReportRunner() override { fs::remove_all(home); }
+
+  void student(const std::string& name, int okulNo, int sinif, const std::string& kayit, int devamsiz = 0,
+               int arsiv = 0, int koord = 1, int isletme = 1) {
+    db.run(
+        "INSERT INTO MepOgrenci (AdiSoyadi, OkulNo, Sinifi, KayitTarihi, Devamsiz, arsiv, Alan_id, Dal_id,"
+        " KoordOgr_id, Isletme_id) VALUES ('" +
+        name + "', " + std::to_string(okulNo) + ", " + std::to_string(sinif) + ", '" + kayit + "', " +
+        std::to_string(devamsiz) + ", " + std::to_string(arsiv) + ", 1, 1, " + std::to_string(koord) + ", " +
+        std::to_string(isletme) + ")");
+  }
+
+  // The session starts after the rows are in, as the driving lists are read at session start.
+  TUniMainModule& session() {
+    if (!mm) mm = std::make_unique<TUniMainModule>(settings);
+    return *mm;
+  }
+
+  std::unique_ptr<TRaporCalistirici> runner(const std::string& rapor, fs::path folder = {}) {
+    auto r = std::make_unique<TRaporCalistirici>(
+        session(), folder.empty() ? sourceDir() / "tests/fixtures/report" : folder);
+    r->Rapor = rapor;
+    r->SetToday([] { return year_month_day{year{2024}, March, day{15}}; });
+    return r;
+  }
+
+  // Runs and returns the text of the PDF (pages separated by form feeds).
+  std::string run(TRaporCalistirici& r, std::size_t expectedPages) {
+    const auto result = r.Calistir(home / "cache");
+    EXPECT_EQ(result.sayfaSayisi, expectedPages);
+    EXPECT_TRUE(fs::exists(result.dosya));
+    EXPECT_EQ(pdfprobe::pages(result.dosya), static_cast<int>(expectedPages));
+    EXPECT_FALSE(session().dm.Rapor.active()) << "the report query is closed after the run";
+    return pdfprobe::text(result.dosya);
+  }
+
+  static std::vector<std::string> pages(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (auto at = text.find('\f'); at != std::string::npos; at = text.find('\f', start = at + 1))
+      out.push_back(text.substr(start, at - start));
+    return out;
+  }
+
+  TestDatabase db;
+  fs::path home;
+  Settings settings;
+  std::unique_ptr<TUniMainModule> mm;
+};
+
+// ---- single query and the class list ---------------------------------------------------------
+
+TEST_F(ReportRunner, ClassListPrintsActiveStudentsOfTheClassWithGreyAbsentees) {
+  student("Selin Yıldız", 102, 1, "2023-09-10", 1);
+  student("Ali Çelik", 101, 1, "2023-09-10");
+  student("Arşivli Öğrenci", 103, 1, "2023-09-10", 0, 1);
+  student("Başka Sınıf", 104, 2, "2023-09-10");
+  student("Yeni Gelen", 105, 1, "2024-02-10");  // after the cut-off of a March run
+  auto r = runner("SinifListesi", RaporSablonKlasoru());
+  r->sorgu = TFrmRapor_Cesitli::SinifListesiSorgusu("1", year_month_day{year{2024}, March, day{15}});
+  const auto result = r->Calistir(home / "cache");
+  ASSERT_EQ(result.sayfaSayisi, 1u);
+  EXPECT_TRUE(result.sablonHatalari.empty());
+  const auto text = pdfprobe::text(result.dosya);
+  for (const auto* expected :
+       {"T.C.", "Merkez Mesleki Eğitim Merkezi", "Sınıf: 10-A", "15.03.2024", "S.No", "Öğr.No", "Adı SOYADI",
+        "Alanı", "Dalı", "Bilişim Teknolojileri", "Yazılım Geliştirme",
+        "Sürekli Devamsız Öğrenciler Gri Renkle İşaretlenmiştir."})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"(1\s+101\s+Ali Çelik[\s\S]*2\s+102\s+Selin Yıldız)")))
+      << text;
+  for (const auto* absent : {"Arşivli", "Başka Sınıf", "Yeni Gelen"})
+    EXPECT_EQ(text.find(absent), std::string::npos) << absent;
+
+  // Rows: title 26 mm and captions 7 mm below the 10 mm margin, 6 mm each; Selin is the second.
+  const auto page = pdfprobe::render(result.dosya, 1, 50);
+  // Points away from the texts: in the name cell right of the names, left of the row number.
+  EXPECT_EQ(page.at(10 + 95, 10 + 33 + 3, 50), (std::array<int, 3>{255, 255, 255}));
+  EXPECT_EQ(page.at(10 + 95, 10 + 39 + 3, 50), (std::array<int, 3>{216, 216, 216}));
+  EXPECT_EQ(page.at(10 + 2, 10 + 39 + 3, 50), (std::array<int, 3>{216, 216, 216}));
+}
+
+TEST_F(ReportRunner, ClassListCutOffFollowsTheSchoolYear) {
+  const auto september =
+      TFrmRapor_Cesitli::SinifListesiSorgusu("7", year_month_day{year{2024}, September, day{15}});
+  const auto march = TFrmRapor_Cesitli::SinifListesiSorgusu("7", year_month_day{year{2024}, March, day{15}});
+  const auto august =
+      TFrmRapor_Cesitli::SinifListesiSorgusu("7", year_month_day{year{2024}, August, day{31}});
+  EXPECT_NE(september.find("a.KayitTarihi < '2025-01-01' AND a.Sinifi=7 ORDER BY"), std::string::npos);
+  EXPECT_NE(march.find("a.KayitTarihi < '2024-01-01'"), std::string::npos);
+  EXPECT_NE(august.find("a.KayitTarihi < '2024-01-01'"), std::string::npos);
+  EXPECT_NE(march.find("CONCAT(d.Sinif,\"-\",d.Sube) AS SinifAdi  FROM MepOgrenci"), std::string::npos);
+
+  student("Eylül Kaydı", 201, 1, "2024-09-10");
+  auto r = runner("SinifListesi", RaporSablonKlasoru());
+  r->sorgu = september;
+  r->sorgu.replace(r->sorgu.find("Sinifi=7"), 8, "Sinifi=1");
+  EXPECT_NE(run(*r, 1).find("Eylül Kaydı"), std::string::npos);
+}
+
+TEST_F(ReportRunner, EmptyClassStillPrintsTitleCaptionsAndFooter) {
+  auto r = runner("SinifListesi", RaporSablonKlasoru());
+  r->sorgu = TFrmRapor_Cesitli::SinifListesiSorgusu("2", year_month_day{year{2024}, March, day{15}});
+  const auto text = run(*r, 1);
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"(Sınıf:\s*\n)"))) << text;
+  for (const auto* expected :
+       {"T.C.", "S.No", "Dalı", "Sürekli Devamsız Öğrenciler Gri Renkle İşaretlenmiştir."})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+}
+
+TEST_F(ReportRunner, EachRunWritesANewFileAndTheQueryIsClosedAfterAnError) {
+  auto first = runner("Gecis");
+  first->sorgu = "SELECT 'Bir' AS AdiSoyadi";
+  const auto a = first->Calistir(home / "cache").dosya;
+  auto second = runner("Gecis");
+  second->sorgu = "SELECT 'Bir' AS AdiSoyadi";
+  const auto b = second->Calistir(home / "cache").dosya;
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(fs::exists(a) && fs::exists(b));
+  EXPECT_EQ(a.parent_path(), home / "cache");
+
+  auto bad = runner("Gecis");
+  bad->sorgu = "SELECT * FROM YokBoyleTablo";
+  EXPECT_THROW(bad->Calistir(home / "cache"), data::Error);
+  EXPECT_FALSE(session().dm.Rapor.active());
+  auto missing = runner("YokBoyleSablon");
+  missing->sorgu = "SELECT 1";
+  EXPECT_THROW(missing->Calistir(home / "cache"), report::Error);
+  auto traversal = runner("../Gecis");
+  EXPECT_THROW(traversal->Calistir(home / "cache"), std::runtime_error);
+  EXPECT_EQ(std::distance(fs::directory_iterator(home / "cache"), fs::directory_iterator()), 2);
+}
+
+TEST_F(ReportRunner, UnsetVariablesPrintEmptyAndTextsAreQuotedSafely) {
+  auto r = runner("Gecis");
+  r->sorgu = "SELECT 'x' AS AdiSoyadi";
+  r->SetText("Etiket", "O'Neil ']' [isim0]");
+  const auto text = run(*r, 1);
+  EXPECT_NE(text.find("GEÇİŞ O'Neil ']' [isim0]|"), std::string::npos) << text;
+  EXPECT_NE(text.find("ÜYE ||||"), std::string::npos) << text;
+}
+
+// ---- loop modes -----------------------------------------------------------------------------
+
+void exams(TestDatabase& db) {
+  db.run(
+      "INSERT INTO Donemler VALUES (1, '2023-HAZİRAN'), (2, '2023-EYLÜL');"
+      "INSERT INTO Dersler VALUES (1, 1, 'Programlama'), (2, 2, 'Torna Tezgahı');"
+      // Exam 1: branch 1, journeyman level; exam 2: branch 2, master level.
+      "INSERT INTO Sinavlar (Sinav_id, Meslek_id, Alan_id, Dal_id, Ders_id, SinavSekli_id, KomisyonTarihi,"
+      " SinavTarihi, Donem_id) VALUES (1, 1, 1, 1, 1, 1, '01.03.2023 09:30', '05.06.2023 09:30', 1),"
+      " (2, 2, 2, 2, 2, 1, '01.03.2023 14:00', '05.06.2023 13:15', 1),"
+      " (3, 1, 1, 1, 1, 1, '10.10.2023 10:00', '11.10.2023 10:00', 2);"
+      "INSERT INTO SinavGorevlileri (Sinav_id, Ogretmen_id, Gorev_id) VALUES"
+      " (1, 1, 2), (1, 2, 2), (1, 3, 1), (1, 4, 3), (2, 5, 2), (2, 1, 1), (3, 3, 2);"
+      "INSERT INTO DenklikOgrenci (id, Donem_id, AdiSoyadi, BabaAdi, TcNo, Meslek_id, Dal_id) VALUES"
+      " (1, 1, 'Aday Bir', 'Baba Bir', '11111111110', 1, 1), (2, 1, 'Aday İki', 'Baba İki', '22222222220', "
+      "2, 2),"
+      " (3, 2, 'Başka Dönem', 'Baba Üç', '33333333330', 1, 1), (4, 1, 'Aday Dört', 'Baba Dört', "
+      "'44444444440', 1, 1);"
+      "INSERT INTO Belgeler (Ogrenci_id, BelgeCesidi_id) VALUES (1, 3), (2, 1), (2, 2);");
+}
+
+TEST_F(ReportRunner, Mode1SkipsTeachersWithoutDutiesInThePeriod) {
+  exams(db);
+  auto r = runner("Gecis");
+  r->tur = 1;
+  r->donem = "1";
+  // Teachers 1 to 5 have duties in period 1; none of them is skipped, teacher 3's period-2 duty is not
+  // listed.
+  auto text = run(*r, 5);
+  EXPECT_EQ(countOf(text, "GEÇİŞ"), 5);
+  r = runner("Gecis");
+  r->tur = 1;
+  r->donem = "2";
+  text = run(*r, 1);  // only teacher 3 has a duty in period 2
+  EXPECT_NE(text.find("SATIR 1|Can Öztürk|"), std::string::npos) << text;
+}
+
+TEST_F(ReportRunner, Mode2PrintsEveryDayWithItsDutiesAndTimes) {
+  exams(db);
+  auto r = runner("Gecis");
+  r->tur = 2;
+  r->tur2 = 1;
+  r->baslangicTarihi = "28.02.2023";
+  r->GunSayisi = 3;
+  auto p = pages(run(*r, 3));
+  ASSERT_EQ(p.size(), 3u);
+  EXPECT_EQ(p[0].find("SATIR"), std::string::npos);  // 28 February: no duty, headings only
+  // 1 March: the commission and the chamber representative of exam 1, the commission of exam 2.
+  EXPECT_NE(p[1].find("SATIR 1|Ahmet Kaya|01.03.2023|09:30|"), std::string::npos) << p[1];
+  EXPECT_NE(p[1].find("|Deniz Ulu|01.03.2023|09:30|"), std::string::npos) << p[1];
+  EXPECT_NE(p[1].find("|Ece Şen|01.03.2023|14:00|"), std::string::npos) << p[1];
+  EXPECT_EQ(p[1].find("Can Öztürk"), std::string::npos);  // an invigilator
+  EXPECT_EQ(p[2].find("SATIR"), std::string::npos);
+
+  r = runner("Gecis");
+  r->tur = 2;
+  r->tur2 = 2;
+  r->baslangicTarihi = "05.06.2023";
+  r->GunSayisi = 1;
+  const auto text = run(*r, 1);
+  EXPECT_NE(text.find("SATIR 1|Ahmet Kaya|05.06.2023|13:15|"), std::string::npos) << text;
+  EXPECT_NE(text.find("SATIR 2|Can Öztürk|05.06.2023|09:30|"), std::string::npos) << text;
+
+  r = runner("Gecis");
+  r->tur = 2;
+  r->baslangicTarihi = "31.02.2023";
+  r->GunSayisi = 1;
+  EXPECT_THROW(r->Calistir(home / "cache"), std::runtime_error);
+}
+
+TEST_F(ReportRunner, Modes3And4GiveAPagePerWorkplaceAndCoordinator) {
+  student("Öğr Bir", 1, 1, "2023-01-01", 0, 0, 1, 1);
+  student("Öğr İki", 2, 1, "2023-01-01", 0, 0, 2, 3);
+  student("Öğr Arşiv", 3, 1, "2023-01-01", 0, 1, 3, 2);
+  auto r = runner("Gecis");
+  r->tur = 3;
+  auto p = pages(run(*r, 3));  // workplaces by name: Boş Atölye, Çınar Yazılım, Ege Makine
+  ASSERT_EQ(p.size(), 3u);
+  EXPECT_EQ(p[0].find("SATIR"), std::string::npos);  // no active student, a page all the same
+  EXPECT_NE(p[1].find("|Çınar Yazılım|"), std::string::npos) << p[1];
+  EXPECT_NE(p[2].find("SATIR 1|Öğr İki|"), std::string::npos) << p[2];
+
+  r = runner("Gecis");
+  r->tur = 4;
+  p = pages(run(*r, 2));  // coordinators of active students only, by name
+  EXPECT_NE(p[0].find("SATIR 1|Öğr Bir|"), std::string::npos);
+  EXPECT_NE(p[1].find("SATIR 1|Öğr İki|"), std::string::npos);
+}
+
+TEST_F(ReportRunner, Modes5To8GiveAPagePerTeacherAndWorkplace) {
+  student("Öğr Bir", 1, 1, "2023-05-01", 0, 0, 1, 1);
+  student("Öğr İki", 2, 1, "2023-05-01", 0, 0, 1, 1);
+  student("Öğr Üç", 3, 1, "2023-05-01", 0, 0, 1, 3);
+  student("Öğr Dört", 4, 1, "2024-02-01", 0, 0, 2, 3);  // registered this year
+  for (const int mode : {5, 6, 7}) {
+    auto r = runner("Gecis");
+    r->tur = mode;
+    r->TumOgrt = 1;
+    EXPECT_EQ(countOf(run(*r, 3), "GEÇİŞ"), 3) << mode;  // (1,1), (1,3), (2,3)
+  }
+  auto r = runner("Gecis");
+  r->tur = 5;
+  r->OgrtId = "1";
+  auto p = pages(run(*r, 2));
+  EXPECT_NE(p[0].find("SATIR 1|Ahmet Kaya|||2|"), std::string::npos) << p[0];  // two students at workplace 1
+
+  // Mode 8 counts only students registered before 1 January of the current year (2024 here).
+  session().Global_EgtOgr_Donem = "2023-2024 \"Güz\"";
+  r = runner("Gecis");
+  r->tur = 8;
+  r->TumOgrt = 1;
+  const auto text = run(*r, 2);
+  EXPECT_EQ(text.find("Öğr Dört"), std::string::npos);
+  EXPECT_NE(text.find("|Öğr Üç||||2023-2024 \"Güz\"|"), std::string::npos) << text;
+  r = runner("Gecis");
+  r->tur = 8;
+  r->OgrtId = "2";
+  EXPECT_EQ(r->Calistir(home / "cache").sayfaSayisi, 0u);  // teacher 2 has only a new student
+}
+
+TEST_F(ReportRunner, Mode9PrintsEachCandidateWithDocumentsInTheGivenOrder) {
+  exams(db);
+  auto r = runner("Gecis");
+  r->tur = 9;
+  r->Ek3Ids = "2,1";
+  const auto p = pages(run(*r, 2));
+  EXPECT_NE(p[0].find("BELGE SGK Hizmet Dökümü"), std::string::npos) << p[0];
+  EXPECT_NE(p[0].find("BELGE İşyeri Çalışma Belgesi"), std::string::npos);
+  EXPECT_NE(p[1].find("BELGE Diploma"), std::string::npos);
+  EXPECT_EQ(p[1].find("SGK"), std::string::npos);
+  EXPECT_NE(p[1].find("SATIR 1|Aday Bir|"), std::string::npos);
+}
+
+TEST_F(ReportRunner, Modes10To13ListTheCandidatesOfEachExam) {
+  exams(db);
+  for (const int mode : {10, 11, 13}) {
+    auto r = runner("Gecis");
+    r->tur = mode;
+    r->ImzaIds = "1,2";
+    r->donem_id = "1";
+    const auto p = pages(run(*r, 2));
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_NE(p[0].find("GEÇİŞ |Yazılım Geliştirme|"), std::string::npos) << p[0];
+    EXPECT_NE(p[0].find("Aday Bir"), std::string::npos);
+    EXPECT_NE(p[0].find("Aday Dört"), std::string::npos);
+    EXPECT_EQ(p[0].find("Başka Dönem"), std::string::npos);  // the chosen period selects the candidates
+    EXPECT_EQ(p[0].find("Aday İki"), std::string::npos);
+    EXPECT_NE(p[1].find("Aday İki"), std::string::npos);
+    if (mode == 13) {
+      EXPECT_NE(p[0].find("|Programlama|"), std::string::npos);
+      EXPECT_NE(p[0].find("|11111111110|"), std::string::npos);
+    } else {
+      EXPECT_NE(p[0].find("|Baba Bir|"), std::string::npos);
+    }
+  }
+  // Another period, other candidates.
+  auto r = runner("Gecis");
+  r->tur = 10;
+  r->ImzaIds = "3";
+  r->donem_id = "2";
+  EXPECT_NE(run(*r, 1).find("SATIR 1|Başka Dönem|"), std::string::npos);
+}
+
+TEST_F(ReportRunner, Mode12FillsTheStaffNamesOfEachExam) {
+  exams(db);
+  db.run("INSERT INTO SinavGorevlileri (Sinav_id, Ogretmen_id, Gorev_id) VALUES (1, 5, 1)");  // a fifth
+  auto r = runner("Gecis");
+  r->tur = 12;
+  r->ImzaIds = "1,2";
+  const auto p = pages(run(*r, 2));
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_TRUE(std::regex_search(p[0], std::regex(R"(ÜYE [^|]+\|[^|]+\|[^|]+\|[^|]+\|)"))) << p[0];
+  EXPECT_EQ(countOf(p[0], "Ece Şen"), 0);  // the fifth name is stored but not printed
+  // The second exam has two staff: two names and two empty member slots.
+  EXPECT_TRUE(std::regex_search(p[1], std::regex(R"(ÜYE (Ece Şen|Ahmet Kaya)\|(Ece Şen|Ahmet Kaya)\|\|\|)")))
+      << p[1];
+}
+
+TEST_F(ReportRunner, EmptyOrBadIdListsGiveNoDocument) {
+  exams(db);
+  for (const int mode : {9, 10, 12}) {
+    auto r = runner("Gecis");
+    r->tur = mode;
+    const auto result = r->Calistir(home / "cache");
+    EXPECT_EQ(result.sayfaSayisi, 0u);
+    EXPECT_TRUE(result.dosya.empty());
+  }
+  auto r = runner("Gecis");
+  r->tur = 12;
+  r->ImzaIds = "1 OR 1=1";
+  EXPECT_THROW(r->Calistir(home / "cache"), std::runtime_error);
+  r = runner("Gecis");
+  r->tur = 10;
+  r->ImzaIds = "1";
+  r->donem_id = "";  // an incomplete statement: the database refuses it
+  EXPECT_THROW(r->Calistir(home / "cache"), data::Error);
+  EXPECT_FALSE(session().dm.Rapor.active());
+  EXPECT_TRUE(fs::is_empty(home / "cache"));
+}
+
+}  // namespace
