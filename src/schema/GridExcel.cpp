@@ -1,0 +1,34 @@
+#include "schema/GridExcel.hpp"
+
+#include <atomic>
+
+GridTablosu GridIcerigi(const web::Grid& grid) {
+  GridTablosu t;
+  std::vector<int> alanlar;
+  const auto* src = grid.source;
+  for (const auto& c : grid.columns()) {
+    if (!c.visible) continue;
+    t.basliklar.push_back(c.title);
+    alanlar.push_back(src ? src->fieldIndex(c.field) : -1);
+  }
+  if (!src) return t;
+  const int n = src->rowCount();
+  t.satirlar.reserve(static_cast<size_t>(n));
+  for (int r = 0; r < n; ++r) {
+    std::vector<std::string> satir;
+    satir.reserve(alanlar.size());
+    for (int f : alanlar) satir.push_back(f < 0 ? std::string() : src->text(r, f));
+    t.satirlar.push_back(std::move(satir));
+  }
+  return t;
+}
+
+std::filesystem::path GridExcelAktar(web::Session& session, const web::Grid& grid, const std::string& dosyaAdi,
+                                     const std::string& baslik) {
+  static std::atomic<unsigned> sayac{0};
+  const auto dosya = session.cacheDir() / (dosyaAdi + "-" + std::to_string(++sayac) + ".xlsx");
+  const auto tablo = GridIcerigi(grid);
+  sheet::writeList(dosya, baslik, tablo.basliklar, tablo.satirlar);
+  session.download(dosya, dosyaAdi + ".xlsx");
+  return dosya;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Excel export of a list grid: its visible data columns under their titles and its rows as the
+// grid shows them (filtered and sorted, every page), offered to the browser as a download.
+#include <filesystem>
+#include <string>
+
+#include "platform/sheet/Workbook.hpp"
+#include "platform/web/Grid.hpp"
+#include "platform/web/Session.hpp"
+
+// The titles and cell texts that an export of the grid writes.
+struct GridTablosu {
+  std::vector<std::string> basliklar;
+  sheet::Rows satirlar;
+};
+GridTablosu GridIcerigi(const web::Grid& grid);
+
+// Writes "<dosyaAdi>.xlsx" titled `baslik` into the session's cache and offers it for download;
+// returns the file written.
+std::filesystem::path GridExcelAktar(web::Session& session, const web::Grid& grid, const std::string& dosyaAdi,
+                                     const std::string& baslik);

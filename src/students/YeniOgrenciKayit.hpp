@@ -1,0 +1,74 @@
+#pragma once
+// "Yeni Öğrenci Kayıt": registers an apprentice student (mode 1) or edits one (mode 2, `id`),
+// uploads the photo, and carries the quick-add panels for a workplace, master instructor,
+// teacher and class that the lookups do not offer yet.
+#include <filesystem>
+#include <string>
+
+#include "platform/web/Controls.hpp"
+#include "platform/web/DatasetSource.hpp"
+#include "platform/web/View.hpp"
+#include "session/data.hpp"
+
+class TFrmYeniOgrenciKayit : public web::Form {
+ public:
+  TFrmYeniOgrenciKayit(web::Session& s, Tdm& dm);
+
+  int mode = 1;  // 1 new student, 2 edit the student `id`
+  int id = 0;
+  std::filesystem::path resimKlasoru;  // files/resimler of the program folder
+
+  void UniFormShow();
+  void OgrenciKaydetClick();
+  bool Zorunlu();
+  void dallar(const std::string& alan);
+  void AlaniChange();
+  void UniFileUploadButton1Completed(const std::filesystem::path& stored, const std::string& originalName);
+  // Quick-add panels: trigger 1 of a lookup opens its panel.
+  void IsletmesiTriggerEvent(int button);
+  void UstasiTriggerEvent(int button);
+  void KoordOgrTriggerEvent(int button);
+  void SinifiTriggerEvent(int button);
+  void IsletmeKaydetClick();
+  void UstaKaydetClick();
+  void OgretmenKaydetClick();
+  void SinifKaydetClick();
+  void vtb(const std::string& sorgu);
+
+ private:
+  web::Edit& metin(web::Control& grup, const char* name, const char* label, int maxLength, bool zorunlu);
+  web::LookupCombo& secim(web::Control& grup, const char* name, const char* label, web::DatasetSource& src,
+                          const char* key, const char* list, bool zorunlu);
+  web::DatePicker& tarih(web::Control& grup, const char* name, const char* label, bool zorunlu);
+  web::FieldSet& panel(const char* name, const char* title, const char* color);
+  void butonlar(web::FieldSet& p, const char* vazgec, const char* kaydet, void (TFrmYeniOgrenciKayit::*save)());
+  void paneliAc(web::FieldSet& p);
+  void paneliKapat(web::FieldSet& p);
+  void resmiGoster();
+  std::string key(const web::LookupCombo& l) const;
+
+  Tdm& dm_;
+  web::DatasetSource srcMezuniyet_, srcBelgeTuru_, srcProgram_, srcEgtOgrYili_, srcAlanlar_, srcDallar_,
+      srcIsletmeler_, srcUstalar_, srcOgretmenler_, srcSiniflar_, srcGorevler_;
+  unsigned resimSurumu_ = 0;
+
+ public:
+  // Controls, named as in the layout.
+  web::FieldSet *UniFieldSet1, *UniFieldSet2, *UniFieldSet3;
+  web::Edit *TcNo, *Adi, *AnaAdi, *BabaAdi, *Telefon, *Adres, *OgrIBAN, *OkulNo, *VeliAdi, *VeliTcNo, *VeliTelefon;
+  web::DatePicker *DTarihi, *BelgeTarihi, *Sig_Baslangic, *Sig_Bitis, *KayitTarihi;
+  web::ComboBox* Cinsiyeti;
+  web::LookupCombo *Mezuniyet, *BelgeTuru, *ProgramTurleri, *EgtOgrYili, *Alani, *Dali, *Isletmesi, *Ustasi,
+      *KoordOgr, *Sinifi;
+  web::Image* UniImage1;
+  web::FileUpload* UniFileUploadButton1;
+  web::Button* OgrenciKaydet;
+  web::CheckBox* Devamsiz;
+  // Quick-add panels.
+  web::FieldSet *Isletme, *UstaOgretici, *Ogretmen, *Siniflar;
+  web::Edit *IsletmeAdi, *Adresi, *IsletmeTelefon, *Temsilci, *Temsilci_TC, *Vergi, *Sicil, *IBAN;
+  web::ComboBox *Durumu, *SinifSeviye;
+  web::Edit *UstaAdi, *TC, *UstaTel, *Personel_Sayisi;
+  web::Edit *OgrTcNo, *OgrAdiSoyadi, *SubeAdi;
+  web::LookupCombo *OgretmenAlani, *Gorevi;
+};
