@@ -5,6 +5,8 @@
 #include "session/Announcements.hpp"
 #include "session/Kullanici_islemleri.hpp"
 #include "session/MainModule.hpp"
+#include "students/Arsiv_Ogrenci.hpp"
+#include "students/Ogrenci_islemleri.hpp"
 
 ScreenFactory emptyScreen(std::string className) {
   return [className = std::move(className)](TMainForm& owner) -> std::unique_ptr<web::Frame> {
@@ -15,7 +17,7 @@ ScreenFactory emptyScreen(std::string className) {
 // The menu, in tree order. A screen that arrives replaces emptyScreen("...") with screen<TFrm...>().
 const std::vector<MenuItem>& MenuItems() {
   static const std::vector<MenuItem> items = {
-      {"MenuOgrenci", "Öğrenci İşlemleri", "Öğrenci İşlemleri", 0, emptyScreen("TFrmOgrenci_islemleri")},
+      {"MenuOgrenci", "Öğrenci İşlemleri", "Öğrenci İşlemleri", 0, screen<TFrmOgrenci_islemleri>()},
       {"MenuDenklik", "Denklik İşlemleri", "Denklik İşlemleri", 0, emptyScreen("TFrmDenklik_islemleri")},
       {"MenuSinav", "Sınav İşlemleri", "Sınav İşlemleri", 0, emptyScreen("TFrmSinavlar")},
       {"MenuBilgi", "Bilgi Girişi", "", 0, {}},
@@ -26,7 +28,7 @@ const std::vector<MenuItem>& MenuItems() {
       {"MenuTopluIslemler", "Toplu İşlemler", "Toplu İşlemler", 1, emptyScreen("TFrmTopluIslemler")},
       {"MenuRaporlar", "Raporlar", "Raporlar", 0, emptyScreen("TFrmRaporlar")},
       {"Ariv1", "Arşiv", "", 0, {}},
-      {"OgrenciArsivi", "Öğrenci Arşivi", "Öğrenci Arşivi", 1, emptyScreen("TFrmArsiv")},
+      {"OgrenciArsivi", "Öğrenci Arşivi", "Öğrenci Arşivi", 1, screen<TFrmArsiv>()},
       {"DenklikArsivi", "Denklik Arşivi", "Denklik Arşivi", 1, emptyScreen("TFrmArsivDenklik")},
       {"Kullanclemleri1", "Kullanıcı İşlemleri", "Kullanıcı İşlemleri", 0, screen<TFrmKullaniciislemleri>()},
       {"MenuCikis", "Çıkış", "", 0, {}},
