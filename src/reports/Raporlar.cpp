@@ -1,0 +1,28 @@
+#include "reports/Raporlar.hpp"
+
+#include <memory>
+
+#include "reports/Rapor_Cesitli.hpp"
+
+TFrmRaporlar::TFrmRaporlar(web::Session& session, TUniMainModule& mainModule)
+    : web::Frame(session, "FrmRaporlar"),
+      UniPageControl1(add<web::PageControl>("UniPageControl1")),
+      UniTabSheet1(UniPageControl1.addTab("Öğrenci Raporları", false, "UniTabSheet1")),
+      UniTabSheet2(UniPageControl1.addTab("Denklik Raporları", false, "UniTabSheet2")),
+      UniTabSheet3(UniPageControl1.addTab("Sınav Raporları", false, "UniTabSheet3")),
+      UniTabSheet4(UniPageControl1.addTab("İşletme-Koord. Raporları", false, "UniTabSheet4")),
+      UniTabSheet5(UniPageControl1.addTab("Çeşitli Raporlar", false, "UniTabSheet5")),
+      mm_(mainModule) {
+  onReady = [this] { UniFrameReady(); };
+}
+
+void TFrmRaporlar::UniFrameReady() {
+  // The student, equivalence, exam and workplace report screens take their tabs as they are
+  // written; until then their tabs hold an empty frame of that screen's name.
+  UniTabSheet1.adopt(std::make_unique<web::Frame>(session(), "FrmRapor_Ogrenci"));
+  UniTabSheet2.adopt(std::make_unique<web::Frame>(session(), "FrmRapor_Denklik"));
+  UniTabSheet3.adopt(std::make_unique<web::Frame>(session(), "FrmRapor_Sinav"));
+  UniTabSheet4.adopt(std::make_unique<web::Frame>(session(), "FrmRapor_Koord"));
+  UniTabSheet5.adopt(std::make_unique<TFrmRapor_Cesitli>(session(), mm_));
+  UniPageControl1.setActivePage(UniTabSheet1);
+}

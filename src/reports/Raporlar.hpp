@@ -1,0 +1,24 @@
+#pragma once
+// "Raporlar": the entry to every printed form and list, one selection screen per tab.
+#include "platform/web/Controls.hpp"
+#include "platform/web/View.hpp"
+
+class TUniMainModule;
+
+class TFrmRaporlar : public web::Frame {
+ public:
+  TFrmRaporlar(web::Session& session, TUniMainModule& mainModule);
+
+  // Creates the five selection screens in their tabs and shows the first tab.
+  void UniFrameReady();
+
+  web::PageControl& UniPageControl1;
+  web::TabSheet& UniTabSheet1;
+  web::TabSheet& UniTabSheet2;
+  web::TabSheet& UniTabSheet3;
+  web::TabSheet& UniTabSheet4;
+  web::TabSheet& UniTabSheet5;
+
+ private:
+  TUniMainModule& mm_;
+};
