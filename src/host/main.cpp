@@ -1,10 +1,18 @@
-// Tuvek Otomasyon: the server program.
+// Tuvek Otomasyon: the server program. Without switches it serves in the foreground (as the
+// systemd unit runs it); INSTALL and UNINSTALL manage the unit.
 #include <iostream>
 
+#include "host/ServiceModule.hpp"
 #include "host/Settings.hpp"
+#include "platform/service/Service.hpp"
 
-int main(int, char** argv) {
-  const auto settings = Settings::fromEnvironment(argv[0]);
-  std::cout << "Tuvek Otomasyon, port " << settings.port << "\n";
-  return 0;
+int main(int argc, char** argv) {
+  const auto switches = service::parseSwitches(argc, argv);
+  if (switches.install || switches.uninstall)
+    return TTuvekOtomasyonService::Command(switches.install, switches.silent, argv[0]);
+  if (!switches.unknown.empty()) {
+    std::cerr << "Usage: " << argv[0] << " [/INSTALL | /UNINSTALL] [/SILENT]\n";
+    return 2;
+  }
+  return TTuvekOtomasyonService::Run(Settings::fromEnvironment(argv[0]));
 }

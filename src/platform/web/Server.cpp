@@ -146,6 +146,12 @@ void Server::start() {
   // cpp-httplib takes ownership of the queue it is given.
   http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
   http_->set_payload_max_length(config_.maxRequestBytes);
+  // SO_REUSEADDR only: the library's default SO_REUSEPORT would let a second server share the
+  // port silently instead of failing to start.
+  http_->set_socket_options([](int sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   routes();
   errno = 0;
   if (!http_->bind_to_port(config_.host, config_.port)) {

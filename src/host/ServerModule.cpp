@@ -1,0 +1,129 @@
+#include "host/ServerModule.hpp"
+
+#include <mutex>
+
+#include "platform/web/Controls.hpp"
+#include "platform/web/Html.hpp"
+#include "platform/web/Texts.hpp"
+#include "session/MainModule.hpp"
+
+namespace {
+
+std::string page(bool withHeading, const std::string& message, const std::string& url) {
+  std::string out = "<html>\n<body bgcolor=\"#dfe8f6\">\n";
+  if (withHeading) out += "<p style=\"text-align:center;color:#A05050\">Uygulamada bir hata oluştu:</p>\n";
+  out += "<p style=\"text-align:center;color:#0000A0\">" + web::escape(message) + "</p>\n";
+  out += "<p style=\"text-align:center;color:#A05050\"><a href=\"" + web::escape(url) +
+         "\">Uygulamayı yeniden başlat</a></p>\n";
+  out += "</body>\n</html>";
+  return out;
+}
+
+struct MainModuleObject : web::SessionObject {
+  explicit MainModuleObject(const Settings& settings) : module(settings) {}
+  TUniMainModule module;
+};
+
+std::mutex firstPageMutex;
+FirstPage& firstPage() {
+  static FirstPage page;
+  return page;
+}
+
+// Until a first page is registered a session shows an empty frame with the title.
+std::unique_ptr<web::View> placeholder(web::Session& s) {
+  auto f = std::make_unique<web::Frame>(s, "Placeholder");
+  f->add<web::Label>("Title", "Tuvek Otomasyon");
+  return f;
+}
+
+web::Texts sessionTexts() {
+  web::Texts t;
+  t.connectionError = "Bağlantı hatası.";
+  t.loading = "Yükleniyor...";
+  t.invalidSession = "Geçersiz oturum veya oturum süresi sona erdi";
+  t.sessionEnded = "Web oturumu sonlandırıldı.";
+  t.connectionLost = "Bağlantı hatası.";
+  t.retrying = "Yeniden bağlanılıyor...";
+  t.sessionBeingCreated = "Bu adresten bir oturum şu anda açılıyor. Lütfen biraz sonra yeniden deneyin.";
+  t.ok = "Tamam";
+  t.yes = "Evet";
+  t.no = "Hayır";
+  t.close = "Kapat";
+  t.fileTooLarge = "Dosya çok büyük: en fazla {kb} KB yüklenebilir.";
+  t.uploadFailed = "Dosya alınamadı.";
+  t.readOnlyList = "Bu liste düzenlenemez.";
+  t.confirmDelete = "Kayıt silinsin mi?";
+  t.navInsert = "Kayıt Ekle";
+  t.navDelete = "Kayıt Sil";
+  t.navEdit = "Kayıt Düzenle";
+  t.navPost = "Kaydet";
+  t.navCancel = "İptal";
+  t.navRefresh = "Yenile";
+  t.gridPage = "Sayfa";
+  t.gridOf = "/";
+  t.gridRows = "Tümünü seç";
+  t.datePlaceholder = "gg/aa/yyyy";
+  return t;
+}
+
+}  // namespace
+
+std::string ErrorPage(const std::string& message, const std::string& url) { return page(true, message, url); }
+std::string InvalidSessionPage(const std::string& message, const std::string& url) {
+  return page(false, message, url);
+}
+std::string SessionEndedPage(const std::string& message, const std::string& url) { return page(false, message, url); }
+
+TUniMainModule& UniMainModule(web::Session& session) {
+  auto* o = session.object<MainModuleObject>();
+  if (!o) throw std::logic_error("session without a main module");
+  return o->module;
+}
+
+Tdm& dm(web::Session& session) { return UniMainModule(session).dm; }
+
+void RegisterFirstPage(FirstPage page) {
+  std::lock_guard lock(firstPageMutex);
+  firstPage() = std::move(page);
+}
+
+web::ServerConfig TUniServerModule::UniGUIServerModuleBeforeInit(const Settings& settings) {
+  web::ServerConfig c;
+  c.home = settings.home;
+  c.port = settings.port;
+  c.sessionTimeout = settings.sessionTimeout;
+  c.title = "Tuvek Otomasyon";
+  c.trustedProxies = settings.trustedProxies;
+  c.stylesheets = {"/assets/bootstrap.min.css"};
+  c.errorPage = ErrorPage;
+  c.invalidSessionPage = InvalidSessionPage;
+  c.sessionEndedPage = SessionEndedPage;
+  return c;
+}
+
+TUniServerModule::TUniServerModule(const Settings& settings, web::SessionFactory factory) : settings_(settings) {
+  web::setTexts(sessionTexts());
+  if (!factory) {
+    factory = [this](web::Session& s) {
+      s.attach(std::make_unique<MainModuleObject>(settings_));
+      FirstPage make;
+      {
+        std::lock_guard lock(firstPageMutex);
+        make = firstPage();
+      }
+      s.setPage(make ? make(s) : placeholder(s));
+    };
+  }
+  auto config = UniGUIServerModuleBeforeInit(settings);
+  std::filesystem::create_directories(config.home / "temp");
+  server_ = std::make_unique<web::Server>(std::move(config), std::move(factory));
+}
+
+TUniServerModule::~TUniServerModule() { Stop(); }
+
+void TUniServerModule::Start() { server_->start(); }
+
+void TUniServerModule::Stop() {
+  if (server_) server_->stop();
+}

@@ -1,0 +1,33 @@
+#pragma once
+// A data::Dataset seen as the rows of a grid or lookup: its visible rows (filtered and indexed),
+// and navigator editing through the dataset's own append/edit/post/cancel/delete.
+#include "platform/data/Dataset.hpp"
+#include "platform/web/RowSource.hpp"
+
+namespace web {
+
+class DatasetSource : public RowSource {
+ public:
+  explicit DatasetSource(data::Dataset& dataset) : ds_(dataset) {}
+  data::Dataset& dataset() const { return ds_; }
+
+  int rowCount() const override;
+  std::vector<std::string> fieldNames() const override;
+  std::string text(int row, int field) const override;
+
+  bool editable() const override { return true; }
+  void insert() override;
+  void edit(int row) override;
+  void setText(int field, const std::string& value) override;
+  void post() override { ds_.post(); }
+  void cancel() override { ds_.cancel(); }
+  void remove(int row) override;
+  void refresh() override { ds_.refresh(); }
+  bool editing() const override;
+  int editingRow() const override;
+
+ private:
+  data::Dataset& ds_;
+};
+
+}  // namespace web
