@@ -2,6 +2,8 @@
 // indexes, cursor, keyed editing, multi-statement commands and change listeners.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/data/Dataset.hpp"
 #include "support/TestDatabase.hpp"
 
@@ -163,9 +165,9 @@ TEST_F(DatasetTest, NamedIndexesOrderLoadedRows) {
   ds.addIndex("alanTersten", "Alan_id", true);
   ds.addIndex("alan", "Alan_id");
 
-  ds.setIndexName("ad");  // byte order of the texts: lower case after upper, Ş last
+  ds.setIndexName("ad");  // alphabetical, whatever the letter case; Ş after S
   EXPECT_EQ(names(ds),
-            (std::vector<std::string>{"Ahmet Yılmaz", "Ali O'Neil", "Ayşe Şen", "ahmet kaya", "Şule Ak"}));
+            (std::vector<std::string>{"ahmet kaya", "Ahmet Yılmaz", "Ali O'Neil", "Ayşe Şen", "Şule Ak"}));
   // Numbers compare as numbers (10 after 9), equal keys keep statement order.
   ds.setIndexName("alan");
   EXPECT_EQ(names(ds, "Ogretmen_id"), (std::vector<std::string>{"3", "2", "5", "4", "1"}));
@@ -185,6 +187,37 @@ TEST_F(DatasetTest, NamedIndexesOrderLoadedRows) {
   ds.setIndexName("");
   EXPECT_EQ(names(ds), (std::vector<std::string>{"Ahmet Yılmaz", "Ali O'Neil", "Şule Ak"}));
   EXPECT_THROW(ds.setIndexName("yok"), data::Error);
+}
+
+TEST_F(DatasetTest, TextIndexesFollowTheTurkishAlphabet) {
+  // In byte order Ç, Ğ, İ, Ö, Ş, Ü and ı would all come after z.
+  const std::vector<std::string> ascending = {"Agah",   "Ağaoğlu", "Ali Veli", "Alican", "cem",   "Cem",
+                                              "Çağla",  "Dağ",     "Dal",      "ılgın",  "Irmak", "İlker",
+                                              "ismail", "Kazım",   "Kâzım",    "Kemal",  "Orhan", "Öykü",
+                                              "Sevgi",  "Şeyma",   "Umut",     "Ünal",   "Zeki"};
+  std::vector<std::string> shuffled = ascending;
+  std::reverse(shuffled.begin(), shuffled.begin() + 9);
+  std::rotate(shuffled.begin(), shuffled.begin() + 7, shuffled.end());
+  std::string sql = "SELECT NULL AS Ad";
+  for (const auto& name : shuffled) sql += " UNION ALL SELECT " + connection.quote(name);
+  ds.setSql(sql);
+  ds.open();
+  ds.addIndex("ad", "Ad");
+  ds.addIndex("adTersten", "Ad", true);
+
+  ds.setIndexName("ad");
+  EXPECT_TRUE(ds.fieldByName("Ad").isNull());  // NULL first
+  ds.next();
+  std::vector<std::string> seen;
+  for (; !ds.eof(); ds.next()) seen.push_back(ds.fieldByName("Ad").asString());
+  EXPECT_EQ(seen, ascending);
+
+  ds.setIndexName("adTersten");
+  seen.clear();
+  for (ds.first(); !ds.eof(); ds.next()) seen.push_back(ds.fieldByName("Ad").asString());
+  EXPECT_EQ(seen.back(), "");  // the NULL, now last
+  seen.pop_back();
+  EXPECT_EQ(seen, std::vector<std::string>(ascending.rbegin(), ascending.rend()));
 }
 
 TEST_F(DatasetTest, RefreshKeepsFilterIndexAndCurrentRow) {

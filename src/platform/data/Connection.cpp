@@ -59,14 +59,9 @@ Result readResult(MYSQL_RES* res) {
     c.numeric = IS_NUM(f.type) && f.type != MYSQL_TYPE_TIMESTAMP;
     r.columns.push_back(std::move(c));
   }
+  r.rows = Rows(count);
   r.rows.reserve(mysql_num_rows(res));
-  while (MYSQL_ROW row = mysql_fetch_row(res)) {
-    const unsigned long* lengths = mysql_fetch_lengths(res);
-    std::vector<Value>& out = r.rows.emplace_back();
-    out.reserve(count);
-    for (unsigned i = 0; i < count; ++i)
-      out.push_back(row[i] ? Value(std::in_place, row[i], lengths[i]) : std::nullopt);
-  }
+  while (MYSQL_ROW row = mysql_fetch_row(res)) r.rows.append(row, mysql_fetch_lengths(res));
   r.affectedRows = r.rows.size();
   return r;
 }

@@ -9,12 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/data/Rows.hpp"
+
 struct st_mysql;
 
 namespace data {
-
-// A column value: std::nullopt is SQL NULL; everything else is the server's text (dates too).
-using Value = std::optional<std::string>;
 
 struct ConnectionParams {
   std::string host = "localhost";
@@ -51,7 +50,7 @@ struct Column {
 // The outcome of one statement: its rows (when it returned any) and what it changed.
 struct Result {
   std::vector<Column> columns;
-  std::vector<std::vector<Value>> rows;
+  Rows rows;
   bool hasRows = false;  // the statement produced a result set (possibly empty)
   std::uint64_t affectedRows = 0;
   std::uint64_t insertId = 0;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/data/Collation.hpp"
+
 namespace data {
 
 namespace detail {
@@ -40,8 +42,6 @@ void Subscription::reset() {
 
 namespace {
 
-const Value kNull;
-
 std::string identifier(std::string_view name) {
   std::string out = "`";
   for (char c : name) {
@@ -51,29 +51,10 @@ std::string identifier(std::string_view name) {
   return out + "`";
 }
 
-// UTF-8 to code points. A byte that does not start a valid sequence stands for itself, moved to
-// the range U+DC80..U+DCFF so that it equals no real letter; no text makes matching fail.
 std::u32string codePoints(std::string_view s) {
   std::u32string out;
   out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const int extra = b >= 0xC0 && b < 0xE0 ? 1 : b >= 0xE0 && b < 0xF0 ? 2 : b >= 0xF0 && b < 0xF8 ? 3 : 0;
-    char32_t cp = extra == 3 ? b & 0x07 : extra == 2 ? b & 0x0F : extra == 1 ? b & 0x1F : b;
-    bool ok = b < 0x80 || (extra > 0 && i + extra < s.size());
-    for (int k = 1; ok && k <= extra; ++k) {
-      const auto c = static_cast<unsigned char>(s[i + k]);
-      ok = (c & 0xC0) == 0x80;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (ok) {
-      out += cp;
-      i += extra + 1;
-    } else {
-      out += static_cast<char32_t>(0xDC00 + b);
-      ++i;
-    }
-  }
+  for (std::size_t i = 0; i < s.size();) out += nextCodePoint(s, i);
   return out;
 }
 
@@ -98,8 +79,9 @@ bool like(const std::u32string& text, const std::u32string& pattern) {
   return p == pattern.size();
 }
 
-std::optional<double> number(const std::string& s) {
-  if (s.empty()) return std::nullopt;
+std::optional<double> number(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  const std::string s(text);  // strtod needs the terminating NUL; numbers fit the string itself
   char* end = nullptr;
   const double d = std::strtod(s.c_str(), &end);
   if (end != s.c_str() + s.size()) return std::nullopt;
@@ -112,25 +94,30 @@ std::optional<double> number(const std::string& s) {
 
 const std::string& Field::name() const { return ds_->fields_.at(index_).name; }
 const std::string& Field::displayName() const { return ds_->fields_.at(index_).displayName; }
-const Value& Field::value() const { return ds_->current(index_); }
+ValueView Field::view() const { return ds_->current(index_); }
 
-std::string Field::asString() const { return value().value_or(std::string()); }
+Value Field::value() const {
+  const ValueView v = view();
+  return v ? Value(std::in_place, *v) : std::nullopt;
+}
+
+std::string Field::asString() const { return std::string(view().value_or(std::string_view())); }
 
 long long Field::asInteger() const {
-  const Value& v = value();
+  const ValueView v = view();
   if (!v || v->empty()) return 0;
   long long n = 0;
   const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
   if (ec == std::errc() && end == v->data() + v->size()) return n;
   if (auto d = number(*v)) return static_cast<long long>(*d);
-  throw Error("\"" + name() + "\" sütunundaki değer bir sayı değil: " + *v);
+  throw Error("\"" + name() + "\" sütunundaki değer bir sayı değil: " + std::string(*v));
 }
 
 double Field::asFloat() const {
-  const Value& v = value();
+  const ValueView v = view();
   if (!v || v->empty()) return 0;
   if (auto d = number(*v)) return *d;
-  throw Error("\"" + name() + "\" sütunundaki değer bir sayı değil: " + *v);
+  throw Error("\"" + name() + "\" sütunundaki değer bir sayı değil: " + std::string(*v));
 }
 
 void Field::setValue(Value v) { ds_->setCurrent(index_, std::move(v)); }
@@ -187,11 +174,8 @@ void Dataset::refresh() {
   post();
   // Find the current row again by its key, or else stay at the same position.
   const auto keys = keyColumns();
-  std::optional<Row> key;
-  if (!view_.empty() && !keys.empty()) {
-    key.emplace();
-    for (auto k : keys) key->push_back(rows_[view_[pos_]][k]);
-  }
+  std::optional<std::vector<Value>> key;
+  if (!view_.empty() && !keys.empty()) key = keyOf(rows_[view_[pos_]]);
   const std::size_t oldPos = pos_;
   load(connection_.run(sql_));
   std::size_t newPos = oldPos;
@@ -200,7 +184,8 @@ void Dataset::refresh() {
     if (newKeys == keys)
       for (std::size_t i = 0; i < view_.size(); ++i) {
         bool same = true;
-        for (std::size_t k = 0; same && k < keys.size(); ++k) same = rows_[view_[i]][keys[k]] == (*key)[k];
+        for (std::size_t k = 0; same && k < keys.size(); ++k)
+          same = rows_[view_[i]].view(keys[k]) == ValueView((*key)[k]);
         if (same) {
           newPos = i;
           break;
@@ -279,10 +264,11 @@ void Dataset::setDisplayName(std::string_view field, std::string title) {
   displayNames_[std::string(field)] = std::move(title);
 }
 
-const Value& Dataset::current(std::size_t column) const {
-  if (state_ == State::Edit || state_ == State::Insert) return buffer_.at(column);
-  if (view_.empty()) return kNull;
-  return rows_[view_[pos_]].at(column);
+ValueView Dataset::current(std::size_t column) const {
+  if (column >= fields_.size()) throw Error("Sütun sırası geçersiz: " + std::to_string(column));
+  if (state_ == State::Edit || state_ == State::Insert) return buffer_[column];
+  if (view_.empty()) return std::nullopt;
+  return rows_[view_[pos_]].view(column);
 }
 
 void Dataset::setCurrent(std::size_t column, Value v) {
@@ -298,9 +284,14 @@ void Dataset::requireActive(const char* operation) const {
   if (!active()) throw Error(std::string(operation) + ": veri kümesi açık değil");
 }
 
-const Value& Dataset::valueAt(std::size_t row, std::size_t column) const {
+ValueView Dataset::viewAt(std::size_t row, std::size_t column) const {
   if (row >= view_.size() || column >= fields_.size()) throw Error("Satır ya da sütun sırası geçersiz");
-  return rows_[view_[row]][column];
+  return rows_[view_[row]].view(column);
+}
+
+Value Dataset::valueAt(std::size_t row, std::size_t column) const {
+  const ValueView v = viewAt(row, column);
+  return v ? Value(std::in_place, *v) : std::nullopt;
 }
 
 // ---- cursor ----
@@ -364,7 +355,7 @@ bool Dataset::locate(std::string_view field, std::string_view value) {
   requireActive("Kayıt arama");
   const std::size_t col = indexOf(field);
   for (std::size_t i = 0; i < view_.size(); ++i) {
-    const Value& v = rows_[view_[i]][col];
+    const ValueView v = rows_[view_[i]].view(col);
     if (v && *v == value) return moveTo(i + 1);
   }
   return false;
@@ -488,7 +479,7 @@ void Dataset::rebuildView(bool strict) {
     const std::size_t col = filterCol;
     const std::u32string pattern = codePoints(filterParsed_->pattern);
     for (std::size_t i = 0; i < rows_.size(); ++i)
-      if (rows_[i][col] && like(codePoints(*rows_[i][col]), pattern)) view_.push_back(i);
+      if (const ValueView v = rows_[i].view(col); v && like(codePoints(*v), pattern)) view_.push_back(i);
   } else {
     for (std::size_t i = 0; i < rows_.size(); ++i) view_.push_back(i);
   }
@@ -496,15 +487,15 @@ void Dataset::rebuildView(bool strict) {
   const bool descending = indexDefs_.at(indexName_).second;
   const std::size_t col = sortCol;
   const bool numeric = fields_[col].numeric;
-  // -1, 0, 1 with NULL lowest; numbers by value.
+  // -1, 0, 1 with NULL lowest; numbers by value, texts in alphabetical order.
   const auto compare = [&](std::size_t a, std::size_t b) {
-    const Value &x = rows_[a][col], &y = rows_[b][col];
+    const ValueView x = rows_[a].view(col), y = rows_[b].view(col);
     if (!x || !y) return x ? 1 : y ? -1 : 0;
     if (numeric) {
       const auto nx = number(*x), ny = number(*y);
       if (nx && ny) return *nx < *ny ? -1 : *ny < *nx ? 1 : 0;
     }
-    return x->compare(*y) < 0 ? -1 : x->compare(*y) > 0 ? 1 : 0;
+    return compareText(*x, *y);
   };
   std::stable_sort(view_.begin(), view_.end(), [&](std::size_t a, std::size_t b) {
     const int c = compare(a, b);
@@ -527,11 +518,19 @@ std::string Dataset::baseTable() const {
   throw Error("Bu sorgunun sonucu bir tabloya anahtarıyla bağlı değil; kayıt yazılamaz");
 }
 
-std::string Dataset::whereKey(const Row& row) const {
+std::vector<Value> Dataset::keyOf(const Rows::Row& row) const {
+  std::vector<Value> key;
+  for (auto k : keyColumns()) key.push_back(row[k]);
+  return key;
+}
+
+std::string Dataset::whereKey(const std::vector<Value>& key) const {
   std::string where;
-  for (auto k : keyColumns()) {
+  const auto columns = keyColumns();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
     if (!where.empty()) where += " AND ";
-    where += identifier(fields_[k].origName) + (row[k] ? "=" + connection_.quote(*row[k]) : " IS NULL");
+    where += identifier(fields_[columns[i]].origName) +
+             (key.at(i) ? "=" + connection_.quote(*key[i]) : " IS NULL");
   }
   return where;
 }
@@ -551,7 +550,7 @@ void Dataset::edit() {
   if (state_ != State::Browse) return;
   if (view_.empty()) throw Error("Düzenlenecek kayıt yok");
   baseTable();
-  buffer_ = rows_[view_[pos_]];
+  buffer_ = rows_[view_[pos_]].values();
   changed_.assign(fields_.size(), false);
   state_ = State::Edit;
   notify(Change::State);
@@ -578,9 +577,9 @@ void Dataset::post() {
                connection_.literal(buffer_[i]);
     if (!set.empty())
       rowsAffected_ =
-          connection_.run("UPDATE " + table + " SET " + set + " WHERE " + whereKey(rows_[rowIndex]))
+          connection_.run("UPDATE " + table + " SET " + set + " WHERE " + whereKey(keyOf(rows_[rowIndex])))
               .affectedRows;
-    rows_[rowIndex] = std::move(buffer_);
+    rows_.replace(rowIndex, buffer_);
   } else {
     std::string columns, values;
     for (std::size_t i = 0; i < fields_.size(); ++i) {
@@ -598,12 +597,13 @@ void Dataset::post() {
     std::string select;
     for (std::size_t i = 0; i < fields_.size(); ++i)
       if (fields_[i].writable) select += (select.empty() ? "" : ",") + identifier(fields_[i].origName);
-    const Result back =
-        connection_.run("SELECT " + select + " FROM " + table + " WHERE " + whereKey(buffer_));
+    std::vector<Value> key;
+    for (auto k : keyColumns()) key.push_back(buffer_[k]);
+    const Result back = connection_.run("SELECT " + select + " FROM " + table + " WHERE " + whereKey(key));
     if (back.rows.size() == 1)
       for (std::size_t i = 0, j = 0; i < fields_.size(); ++i)
         if (fields_[i].writable) buffer_[i] = back.rows[0][j++];
-    rows_.push_back(std::move(buffer_));
+    rows_.push_back(buffer_);
     rowIndex = rows_.size() - 1;
   }
   buffer_.clear();
@@ -620,9 +620,9 @@ void Dataset::remove() {
   cancel();
   if (view_.empty()) throw Error("Silinecek kayıt yok");
   const std::size_t rowIndex = view_[pos_];
-  rowsAffected_ =
-      connection_.run("DELETE FROM " + baseTable() + " WHERE " + whereKey(rows_[rowIndex])).affectedRows;
-  rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(rowIndex));
+  rowsAffected_ = connection_.run("DELETE FROM " + baseTable() + " WHERE " + whereKey(keyOf(rows_[rowIndex])))
+                      .affectedRows;
+  rows_.erase(rowIndex);
   rebuildView();
   resetCursor(pos_);
   notify(Change::Rows);

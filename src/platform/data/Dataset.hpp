@@ -30,8 +30,9 @@ class Field {
  public:
   const std::string& name() const;
   const std::string& displayName() const;
-  const Value& value() const;
-  bool isNull() const { return !value().has_value(); }
+  Value value() const;
+  ValueView view() const;  // in place; valid until the row or the edit buffer changes
+  bool isNull() const { return !view().has_value(); }
   std::string asString() const;  // NULL reads as ""
   long long asInteger() const;   // NULL and "" read as 0; other non-numbers throw Error
   double asFloat() const;        // likewise
@@ -126,8 +127,10 @@ class Dataset {
   bool moveTo(std::size_t recNo);
   // Moves to the first visible row whose field equals the text; false (cursor kept) if none.
   bool locate(std::string_view field, std::string_view value);
-  // A value of a visible row without moving the cursor (for grids and reports).
-  const Value& valueAt(std::size_t row, std::size_t column) const;
+  // A value of a visible row without moving the cursor (for grids and reports); viewAt reads it in
+  // place, valid until the rows change.
+  Value valueAt(std::size_t row, std::size_t column) const;
+  ValueView viewAt(std::size_t row, std::size_t column) const;
 
   // Local filter on the loaded rows: `Field LIKE 'pattern'` ('' is a quote inside the pattern,
   // % any run of characters, _ one character; letter case counts; NULL never matches). An empty
@@ -138,7 +141,8 @@ class Dataset {
   bool filtered() const { return filtered_; }
 
   // Named local indexes; the empty name is the order of the statement. Ordering is stable,
-  // numbers compare as numbers and NULL sorts first.
+  // numbers compare as numbers, texts by the alphabet of compareText (Collation.hpp), and NULL
+  // sorts first (last when descending).
   void addIndex(const std::string& name, const std::string& field, bool descending = false);
   void setIndexName(const std::string& name);  // throws Error for an unknown index
   const std::string& indexName() const { return indexName_; }
@@ -158,7 +162,7 @@ class Dataset {
 
  private:
   friend class Field;
-  using Row = std::vector<Value>;
+  using Buffer = std::vector<Value>;
 
   struct Index {
     std::size_t column;
@@ -173,11 +177,12 @@ class Dataset {
   void rebuildView(bool strict = true);
   void resetCursor(std::size_t pos);
   std::size_t indexOf(std::string_view name) const;
-  const Value& current(std::size_t column) const;
+  ValueView current(std::size_t column) const;
   void setCurrent(std::size_t column, Value v);
   void requireActive(const char* operation) const;
   std::vector<std::size_t> keyColumns() const;
-  std::string whereKey(const Row& row) const;
+  std::vector<Value> keyOf(const Rows::Row& row) const;
+  std::string whereKey(const std::vector<Value>& key) const;  // key: the values of keyColumns()
   std::string baseTable() const;
   void notify(Change change);
 
@@ -186,11 +191,11 @@ class Dataset {
   std::size_t lines_ = 0;
   State state_ = State::Inactive;
   std::vector<FieldDef> fields_;
-  std::vector<Row> rows_;          // in statement order
+  Rows rows_;                      // in statement order
   std::vector<std::size_t> view_;  // visible rows, in index order
   std::size_t pos_ = 0;
   bool bof_ = true, eof_ = true;
-  Row buffer_;                 // the row being edited or appended
+  Buffer buffer_;              // the row being edited or appended
   std::vector<bool> changed_;  // fields set during this edit
   std::map<std::string, std::string, std::less<>> displayNames_;
   std::string filterText_;
