@@ -200,11 +200,15 @@ class Report::Run : public Scope {
   // A band in the flow of the page: on a new sheet when it does not fit on this one (unless the
   // sheet has nothing else yet, so that a band taller than the sheet still prints).
   void flow(const Band& band) {
-    if (cursor_ + bandHeight(band) > bottom_ + kEpsilon && flowOnSheet_) {
+    double height = 0;
+    auto objects = evaluateBand(band, height);
+    if (cursor_ + height > bottom_ + kEpsilon && flowOnSheet_) {
       closeSheet();
       openSheet(false);
+      objects = evaluateBand(band, height);  // the page number has changed
     }
-    cursor_ += emit(band, cursor_);
+    for (const auto& e : objects) place(e, r_.template_.margin, cursor_);
+    cursor_ += height;
     flowOnSheet_ = true;
   }
 
@@ -227,13 +231,6 @@ class Report::Run : public Scope {
         if (e.object->kind != TemplateObject::Kind::Line && e.box.y + e.box.h >= band.height - kEpsilon)
           e.box.h = height - e.box.y;
     return objects;
-  }
-
-  double bandHeight(const Band& band) {
-    if (!band.grow) return band.height;
-    double height = 0;
-    evaluateBand(band, height);
-    return height;
   }
 
   double emit(const Band& band, double top) {
