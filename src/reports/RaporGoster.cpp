@@ -7,6 +7,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "host/ServerModule.hpp"
 #include "platform/report/DatasetSource.hpp"
 #include "platform/web/Session.hpp"
 #include "session/MainModule.hpp"
@@ -447,6 +448,14 @@ void TRaporCalistirici::Dongu(report::Report& sablon, int mode) {
 }
 
 // ---- the window --------------------------------------------------------------------------------
+
+TFrmRaporGoster& FrmRaporGoster(web::Session& session) { return session.newForm<TFrmRaporGoster>(); }
+
+TFrmRaporGoster& FrmRaporGoster(web::Session& session, TUniMainModule& mainModule) {
+  return session.newForm<TFrmRaporGoster>(mainModule);
+}
+
+TFrmRaporGoster::TFrmRaporGoster(web::Session& session) : TFrmRaporGoster(session, UniMainModule(session)) {}
 
 TFrmRaporGoster::TFrmRaporGoster(web::Session& session, TUniMainModule& mainModule)
     : web::Form(session, "FrmRaporGoster"),

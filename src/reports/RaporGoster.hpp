@@ -81,6 +81,7 @@ class TRaporCalistirici {
 // The viewer window: a maximised modal form whose only control is the URL frame.
 class TFrmRaporGoster : public web::Form, public TRaporCalistirici {
  public:
+  explicit TFrmRaporGoster(web::Session& session);  // the session's own main module
   TFrmRaporGoster(web::Session& session, TUniMainModule& mainModule);
 
   // Runs the report (UniFormBeforeShow), then shows the window with the PDF.
@@ -89,3 +90,7 @@ class TFrmRaporGoster : public web::Form, public TRaporCalistirici {
 
   web::UrlFrame& UniURLFrame1;
 };
+
+// A new viewer window of the session, its settings empty: each run has a window of its own.
+TFrmRaporGoster& FrmRaporGoster(web::Session& session);
+TFrmRaporGoster& FrmRaporGoster(web::Session& session, TUniMainModule& mainModule);

@@ -4,9 +4,13 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "host/ServerModule.hpp"
 #include "platform/web/Session.hpp"
 #include "reports/RaporGoster.hpp"
 #include "session/MainModule.hpp"
+
+TFrmRapor_Cesitli::TFrmRapor_Cesitli(web::Session& session)
+    : TFrmRapor_Cesitli(session, UniMainModule(session)) {}
 
 TFrmRapor_Cesitli::TFrmRapor_Cesitli(web::Session& session, TUniMainModule& mainModule)
     : web::Frame(session, "FrmRapor_Cesitli"),
@@ -46,7 +50,7 @@ void TFrmRapor_Cesitli::UniButton1Click() {
   const std::chrono::year_month_day bugun{std::chrono::year{local.tm_year + 1900},
                                           std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
                                           std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
-  auto& frm = session().newForm<TFrmRaporGoster>(mm_);
+  auto& frm = FrmRaporGoster(session(), mm_);
   frm.Rapor = "SinifListesi";
   frm.sorgu = SinifListesiSorgusu(sinif, bugun);
   frm.ShowModal();

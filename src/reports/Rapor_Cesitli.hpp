@@ -11,6 +11,7 @@ class TUniMainModule;
 
 class TFrmRapor_Cesitli : public web::Frame {
  public:
+  explicit TFrmRapor_Cesitli(web::Session& session);  // the session's own main module
   TFrmRapor_Cesitli(web::Session& session, TUniMainModule& mainModule);
 
   // The class list statement for a class id on a given day: from September on, every active

@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include "host/ServerModule.hpp"
 #include "reports/Rapor_Cesitli.hpp"
+
+TFrmRaporlar::TFrmRaporlar(web::Session& session) : TFrmRaporlar(session, UniMainModule(session)) {}
 
 TFrmRaporlar::TFrmRaporlar(web::Session& session, TUniMainModule& mainModule)
     : web::Frame(session, "FrmRaporlar"),

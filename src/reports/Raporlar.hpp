@@ -7,6 +7,7 @@ class TUniMainModule;
 
 class TFrmRaporlar : public web::Frame {
  public:
+  explicit TFrmRaporlar(web::Session& session);  // the session's own main module
   TFrmRaporlar(web::Session& session, TUniMainModule& mainModule);
 
   // Creates the five selection screens in their tabs and shows the first tab.
