@@ -2,6 +2,7 @@
 
 #include "host/ServerModule.hpp"
 #include "platform/web/Session.hpp"
+#include "reports/Raporlar.hpp"
 #include "session/Announcements.hpp"
 #include "session/Kullanici_islemleri.hpp"
 #include "session/MainModule.hpp"
@@ -26,7 +27,7 @@ const std::vector<MenuItem>& MenuItems() {
       {"MenuIsletmeler", "İşletmeler", "İşletmeler", 1, emptyScreen("TFrmIsletmeler")},
       {"MenuUstaOgr", "Usta Öğreticiler", "Usta Öğreticiler", 1, emptyScreen("TFrmUstaOgreticiler")},
       {"MenuTopluIslemler", "Toplu İşlemler", "Toplu İşlemler", 1, emptyScreen("TFrmTopluIslemler")},
-      {"MenuRaporlar", "Raporlar", "Raporlar", 0, emptyScreen("TFrmRaporlar")},
+      {"MenuRaporlar", "Raporlar", "Raporlar", 0, screen<TFrmRaporlar>()},
       {"Ariv1", "Arşiv", "", 0, {}},
       {"OgrenciArsivi", "Öğrenci Arşivi", "Öğrenci Arşivi", 1, screen<TFrmArsiv>()},
       {"DenklikArsivi", "Denklik Arşivi", "Denklik Arşivi", 1, emptyScreen("TFrmArsivDenklik")},
