@@ -1,0 +1,161 @@
+// The login page against the real host: account check, the one-session-per-user rule under the
+// session list's lock, and a missing or broken accounts store.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "shell_harness.hpp"
+
+namespace {
+
+const std::string AlreadyIn = "Bu kullanıcı zaten giriş yapmış! Lütfen kullanıcı bilgilerini kontrol ediniz.";
+const std::string Wrong = "Yanlış Kullanıcı Adı veya Şifre";
+
+class Login : public ::testing::Test {
+ protected:
+  Login() { host.writeStore(sampleStore()); }
+
+  std::string userOf(const Browser& b) {
+    std::string name;
+    auto s = host.session(b);
+    host.server->server().sessions().withLock([&](auto&) { name = s->userName; });
+    return name;
+  }
+
+  ShellHost host;
+};
+
+TEST_F(Login, RightPasswordShowsTheMainPageWithTheInstitution) {
+  auto b = host.open("10.0.0.1");
+  {
+    auto s = host.session(b);
+    std::lock_guard lock(s->mutex());
+    auto* page = dynamic_cast<TUniLoginForm1*>(s->page());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->caption, "Kullanıcı Giriş");
+    EXPECT_EQ(page->txtSifre.passwordChar, '*');
+    EXPECT_EQ(page->defaultButton, "UniButton1");
+    EXPECT_FALSE(s->loggedIn);
+  }
+  ASSERT_TRUE(host.loginPost(b, "Ali", "Şifre1"));
+  EXPECT_TRUE(host.messages(b).empty());
+  EXPECT_EQ(host.mainPage(b)->KurumAdi.caption, "Yeşilvadi MEM");
+  EXPECT_TRUE(host.session(b)->loggedIn);
+  EXPECT_EQ(userOf(b), "Ali");
+}
+
+TEST_F(Login, WrongCredentialsKeepTheTextsAndMarkNothing) {
+  auto store = sampleStore();
+  store.Kullanicilar.push_back({"Upper", "0CC175B9C0F1B6A831C399E269772661"});  // MD5("a") in capitals
+  host.writeStore(store);
+  struct Case {
+    const char* user;
+    const char* password;
+  };
+  for (const Case& c : {Case{"Ali", "şifre1"}, Case{"Bilinmeyen", "Şifre1"}, Case{"ali", "Şifre1"},
+                        Case{"Upper", "a"}, Case{"Ali", "Sifre1"}, Case{"Ali", "Şifre1 "}}) {
+    SCOPED_TRACE(std::string(c.user) + " / " + c.password);
+    auto b = host.open("10.0.1.1");
+    EXPECT_FALSE(host.loginPost(b, c.user, c.password));
+    EXPECT_EQ(host.messages(b), std::vector<std::string>{Wrong});
+    auto s = host.session(b);
+    std::lock_guard lock(s->mutex());
+    auto* page = dynamic_cast<TUniLoginForm1*>(s->page());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->txtKullanici.text, c.user);
+    EXPECT_EQ(page->txtSifre.text, c.password);
+    EXPECT_FALSE(s->loggedIn);
+  }
+}
+
+TEST_F(Login, TurkishLettersAreDigestedFromTheirUtf8Bytes) {
+  // "ğüşıöç" is twelve UTF-8 bytes; its digest as a Latin-1 string would differ.
+  EXPECT_EQ(passwordDigest("ğüşıöç"), passwordDigest("\xC4\x9F\xC3\xBC\xC5\x9F\xC4\xB1\xC3\xB6\xC3\xA7"));
+  host.writeStore(AccountsStore{"K", {{"öğretmen", passwordDigest("ğüşıöç")}}});
+  auto b = host.open("10.0.2.1");
+  EXPECT_TRUE(host.loginPost(b, "öğretmen", "ğüşıöç"));
+}
+
+TEST_F(Login, EitherOfTwoAccountsWithOneNameLetsIn) {
+  host.writeStore(AccountsStore{"K", {{"ortak", passwordDigest("bir")}, {"ortak", passwordDigest("iki")}}});
+  auto first = host.open("10.0.3.1");
+  EXPECT_TRUE(host.loginPost(first, "ortak", "iki"));
+  host.post(first, "UniTreeMenu1", "click", host.node(first, "MenuCikis"));
+  auto second = host.open("10.0.3.2");
+  EXPECT_TRUE(host.loginPost(second, "ortak", "bir"));
+}
+
+TEST_F(Login, EmptyNameIsAlwaysTakenAlready) {
+  // The current session has not logged in, so it carries the empty user string itself.
+  auto b = host.open("10.0.4.1");
+  EXPECT_FALSE(host.loginPost(b, "", "x"));
+  EXPECT_EQ(host.messages(b), std::vector<std::string>{AlreadyIn});
+  // With a second session not logged in, the message comes once for each of them.
+  auto other = host.open("10.0.4.2");
+  EXPECT_FALSE(host.loginPost(b, "", "x"));
+  EXPECT_EQ(host.messages(b), (std::vector<std::string>{AlreadyIn, AlreadyIn}));
+  (void)other;
+}
+
+TEST_F(Login, SecondSessionWithTheSameNameWaitsUntilTheFirstEnds) {
+  auto first = host.open("10.0.5.1");
+  ASSERT_TRUE(host.loginPost(first, "Ali", "Şifre1"));
+  auto second = host.open("10.0.5.2");
+  EXPECT_FALSE(host.loginPost(second, "Ali", "Şifre1"));
+  EXPECT_EQ(host.messages(second), std::vector<std::string>{AlreadyIn});
+  {
+    auto s = host.session(second);
+    std::lock_guard lock(s->mutex());
+    auto& page = *dynamic_cast<TUniLoginForm1*>(s->page());
+    EXPECT_EQ(page.txtKullanici.text, "");
+    EXPECT_EQ(page.txtSifre.text, "");
+  }
+  // Another user is not held up by it.
+  auto third = host.open("10.0.5.3");
+  EXPECT_TRUE(host.loginPost(third, "veli", "gizli"));
+
+  EXPECT_EQ(host.post(first, "UniTreeMenu1", "click", host.node(first, "MenuCikis")), "/ended");
+  EXPECT_TRUE(host.loginPost(second, "Ali", "Şifre1"));
+}
+
+TEST_F(Login, TwoSessionsLoggingInWithOneNameAtOnceLetOneIn) {
+  for (int round = 0; round < 5; ++round) {
+    auto a = host.open("10.1." + std::to_string(round) + ".1");
+    auto b = host.open("10.1." + std::to_string(round) + ".2");
+    bool inA = false, inB = false;
+    std::thread ta([&] { inA = host.loginPost(a, "veli", "gizli"); });
+    std::thread tb([&] { inB = host.loginPost(b, "veli", "gizli"); });
+    ta.join();
+    tb.join();
+    EXPECT_NE(inA, inB) << "round " << round;
+    auto& loser = inA ? b : a;
+    EXPECT_EQ(host.messages(loser), std::vector<std::string>{AlreadyIn});
+    host.post(inA ? a : b, "UniTreeMenu1", "click", host.node(inA ? a : b, "MenuCikis"));
+  }
+}
+
+TEST_F(Login, MissingOrBrokenStoreIsAnErrorAndMarksNothing) {
+  for (const char* text :
+       {"", "{\"kradi\": \"K\", \"Kullanicilar\": [", "{\"Kullanicilar\": []}", "{\"kradi\": \"K\"}",
+        "{\"kradi\": \"K\", \"Kullanicilar\": [{\"kadi\": \"Ali\"}]}",
+        "{\"kradi\": \"K\", \"Kullanicilar\": [{\"sifre\": \"x\"}]}"}) {
+    SCOPED_TRACE(text);
+    if (*text)
+      host.writeStore(text);
+    else
+      std::filesystem::remove(host.settings.accounts);
+    auto b = host.open("10.0.6.1");
+    EXPECT_FALSE(host.loginPost(b, "Ali", "Şifre1"));
+    auto s = host.session(b);
+    {
+      std::lock_guard lock(s->mutex());
+      ASSERT_NE(s->dialog(), nullptr);
+      EXPECT_TRUE(s->dialog()->error);
+      EXPECT_NE(s->dialog()->text.find("Kullanıcı dosyası"), std::string::npos) << s->dialog()->text;
+      EXPECT_FALSE(s->loggedIn);
+    }
+    EXPECT_EQ(userOf(b), "");
+  }
+}
+
+}  // namespace
