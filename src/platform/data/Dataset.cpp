@@ -529,8 +529,13 @@ std::string Dataset::whereKey(const std::vector<Value>& key) const {
   const auto columns = keyColumns();
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (!where.empty()) where += " AND ";
-    where += identifier(fields_[columns[i]].origName) +
-             (key.at(i) ? "=" + connection_.quote(*key[i]) : " IS NULL");
+    where += identifier(fields_[columns[i]].origName);
+    if (key.at(i)) {
+      where += '=';
+      where += connection_.quote(*key[i]);
+    } else {
+      where += " IS NULL";
+    }
   }
   return where;
 }
