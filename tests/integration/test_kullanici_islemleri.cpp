@@ -1,0 +1,191 @@
+// The user accounts screen against the real host: a new password takes effect after "KAYDET",
+// the panel's checks, the store written back whole and valid.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "session/Kullanici_islemleri.hpp"
+#include "shell_harness.hpp"
+
+namespace {
+
+const std::string NoAccount = "Herhangi bir kullanıcı seçmediniz...";
+const std::string Mismatch = "Şifreler aynı olmalı...";
+const std::string Remember =
+    "Şifreniz başarıyla değiştirilmiştir. Ayarların geçerli olabilmesi için KAYDET butonuna basmayı "
+    "unutmayınız!";
+const std::string Saved = "Kayıt işlemi başarıyla gerçekleşmiştir.";
+
+class Accounts : public ::testing::Test {
+ protected:
+  void SetUp() override { host.writeStore(sampleStore()); }
+
+  // Logs in as "veli" and opens the screen.
+  TFrmKullaniciislemleri& openScreen(const std::string& address = "10.3.0.1") {
+    b = host.open(address);
+    EXPECT_TRUE(host.loginPost(b, "veli", "gizli"));
+    host.post(b, "UniTreeMenu1", "click", host.node(b, "Kullanclemleri1"));
+    auto* tab = host.mainPage(b)->UniPageControl1.activePage();
+    return static_cast<TFrmKullaniciislemleri&>(*tab->children().at(0));
+  }
+  void setPassword(int row, const std::string& yeni, const std::string& tekrar) {
+    host.post(b, "UniStringGrid1", "click", std::to_string(row));
+    host.post(b, "UniButton1", "click");
+    host.post(b, "UniButton3", "click", {}, {{"UniEdit1", yeni}, {"UniEdit2", tekrar}});
+  }
+  void logout() { host.post(b, "UniTreeMenu1", "click", host.node(b, "MenuCikis")); }
+  std::string storeText() const {
+    std::ifstream in(host.settings.accounts, std::ios::binary);
+    std::ostringstream t;
+    t << in.rdbuf();
+    return t.str();
+  }
+
+  ShellHost host;
+  Browser b;
+};
+
+TEST_F(Accounts, ScreenShowsTheStore) {
+  auto& s = openScreen();
+  EXPECT_EQ(s.KurumAdi.caption, "Yeşilvadi MEM");
+  auto& grid = s.UniStringGrid1;
+  ASSERT_EQ(grid.columns().size(), 3u);
+  EXPECT_EQ(grid.columns()[0].title, "Kullanıcı Adı");
+  EXPECT_FALSE(grid.columns()[1].visible);
+  EXPECT_EQ(grid.columns()[2].title, "Şifre");
+  ASSERT_EQ(grid.source->rowCount(), 2);
+  EXPECT_EQ(grid.row(0).text(0), "Ali");
+  EXPECT_EQ(grid.row(0).text(1), passwordDigest("Şifre1"));
+  EXPECT_EQ(grid.row(1).text(2), "*****");
+  EXPECT_FALSE(s.UniPanel1.visible);
+  // The digest never reaches the page.
+  auto page = host.client(b).Get("/");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->body.find(passwordDigest("Şifre1")), std::string::npos);
+  EXPECT_NE(page->body.find("Ali"), std::string::npos);
+}
+
+TEST_F(Accounts, NewPasswordCountsForLoginsAfterKaydet) {
+  auto& s = openScreen();
+  setPassword(0, "yeni şifre", "yeni şifre");
+  EXPECT_EQ(host.messages(b), std::vector<std::string>{Remember});
+  EXPECT_FALSE(s.UniPanel1.visible);
+  EXPECT_EQ(s.UniEdit1.text, "");
+  EXPECT_EQ(s.UniEdit2.text, "");
+  EXPECT_NE(s.UniButton2.style.find("#FF0000"), std::string::npos);
+  EXPECT_EQ(host.readStore().Kullanicilar[0].sifre, passwordDigest("Şifre1"));  // not yet stored
+
+  host.post(b, "UniButton2", "click");
+  EXPECT_EQ(host.messages(b), std::vector<std::string>{Saved});
+  EXPECT_NE(s.UniButton2.style.find("#000000"), std::string::npos);
+  const auto stored = host.readStore();
+  EXPECT_EQ(stored.kradi, "Yeşilvadi MEM");
+  ASSERT_EQ(stored.Kullanicilar.size(), 2u);
+  EXPECT_EQ(stored.Kullanicilar[0].kadi, "Ali");
+  EXPECT_EQ(stored.Kullanicilar[0].sifre, passwordDigest("yeni şifre"));
+  EXPECT_EQ(stored.Kullanicilar[1].sifre, passwordDigest("gizli"));
+  for (const auto& entry : std::filesystem::directory_iterator(host.settings.accounts.parent_path()))
+    EXPECT_EQ(entry.path(), host.settings.accounts) << "left behind: " << entry.path();
+
+  logout();
+  auto other = host.open("10.3.0.2");
+  EXPECT_FALSE(host.loginPost(other, "Ali", "Şifre1"));
+  host.messages(other);
+  EXPECT_TRUE(host.loginPost(other, "Ali", "yeni şifre"));
+}
+
+TEST_F(Accounts, LeadingBlankCountsForTheDigestNotForTheComparison) {
+  openScreen();
+  setPassword(1, " boşluk", "boşluk");
+  EXPECT_EQ(host.messages(b), std::vector<std::string>{Remember});
+  host.post(b, "UniButton2", "click");
+  EXPECT_EQ(host.messages(b), std::vector<std::string>{Saved});
+  EXPECT_EQ(host.readStore().Kullanicilar[1].sifre, passwordDigest(" boşluk"));
+  logout();
+  auto other = host.open("10.3.0.3");
+  EXPECT_FALSE(host.loginPost(other, "veli", "boşluk"));
+  host.messages(other);
+  EXPECT_TRUE(host.loginPost(other, "veli", " boşluk"));
+}
+
+TEST_F(Accounts, PanelRefusesBadInput) {
+  auto& s = openScreen();
+  // Nothing chosen yet: neither the panel nor its KAYDET acts.
+  host.post(b, "UniButton1", "click");
+  EXPECT_EQ(host.messages(b), std::vector<std::string>{NoAccount});
+  EXPECT_FALSE(s.UniPanel1.visible);
+  host.post(b, "UniButton3", "click");
+  EXPECT_EQ(host.messages(b), std::vector<std::string>{NoAccount});
+
+  struct Case {
+    const char* yeni;
+    const char* tekrar;
+  };
+  for (const Case& c : {Case{"abc", "abd"}, Case{"", ""}, Case{"   ", " "}, Case{"abc", ""}}) {
+    SCOPED_TRACE(std::string("'") + c.yeni + "' / '" + c.tekrar + "'");
+    setPassword(0, c.yeni, c.tekrar);
+    EXPECT_EQ(host.messages(b), std::vector<std::string>{Mismatch});
+    EXPECT_TRUE(s.UniPanel1.visible);
+    EXPECT_EQ(s.UniEdit1.text, c.yeni);
+    EXPECT_EQ(s.UniStringGrid1.row(0).text(1), passwordDigest("Şifre1"));
+  }
+  // KAPAT hides the panel; the edits keep their texts.
+  host.post(b, "UniButton4", "click");
+  EXPECT_FALSE(s.UniPanel1.visible);
+  EXPECT_EQ(s.UniEdit1.text, "abc");
+}
+
+TEST_F(Accounts, ClosingTheTabWithoutKaydetKeepsTheOldPassword) {
+  openScreen();
+  setPassword(0, "başka", "başka");
+  host.messages(b);
+  auto* tab = host.mainPage(b)->UniPageControl1.activePage();
+  host.post(b, "UniPageControl1", "close", tab->id());
+  EXPECT_EQ(host.readStore().Kullanicilar[0].sifre, passwordDigest("Şifre1"));
+  // A reopened screen shows the store as it is.
+  host.post(b, "UniTreeMenu1", "click", host.node(b, "Kullanclemleri1"));
+  auto& fresh =
+      static_cast<TFrmKullaniciislemleri&>(*host.mainPage(b)->UniPageControl1.activePage()->children()[0]);
+  EXPECT_EQ(fresh.UniStringGrid1.row(0).text(1), passwordDigest("Şifre1"));
+  logout();
+  auto other = host.open("10.3.0.4");
+  EXPECT_TRUE(host.loginPost(other, "Ali", "Şifre1"));
+}
+
+TEST_F(Accounts, NamesWithQuotesAndBackslashesAreWrittenBackUnchanged) {
+  const std::string odd = "a\"b\\c \u00e7";
+  host.writeStore(
+      AccountsStore{"Kurum \"Adı\" \\ 1", {{odd, passwordDigest("x")}, {"veli", passwordDigest("gizli")}}});
+  openScreen();
+  setPassword(0, "y", "y");
+  host.messages(b);
+  host.post(b, "UniButton2", "click");
+  EXPECT_EQ(host.messages(b), std::vector<std::string>{Saved});
+  const auto doc = nlohmann::json::parse(storeText());  // valid JSON
+  EXPECT_EQ(doc["kradi"], "Kurum \"Adı\" \\ 1");
+  EXPECT_EQ(doc["Kullanicilar"][0]["kadi"], odd);
+  EXPECT_EQ(doc["Kullanicilar"][0]["sifre"], passwordDigest("y"));
+}
+
+TEST_F(Accounts, UnwritableStoreIsReportedAndKeptAsItWas) {
+  openScreen();
+  setPassword(0, "y", "y");
+  host.messages(b);
+  const auto before = storeText();
+  // A folder where the temporary file beside the store would go: the write fails even for root.
+  auto blocker = host.settings.accounts;
+  blocker += ".tmp" + std::to_string(::getpid());
+  std::filesystem::create_directories(blocker / "x");
+  host.post(b, "UniButton2", "click");
+  auto s = host.session(b);
+  std::lock_guard lock(s->mutex());
+  ASSERT_NE(s->dialog(), nullptr);
+  EXPECT_TRUE(s->dialog()->error);
+  EXPECT_EQ(s->dialog()->text, "Kullanıcı dosyası yazılamadı.");
+  EXPECT_EQ(storeText(), before);
+  std::filesystem::remove_all(blocker);
+}
+
+}  // namespace
