@@ -5,6 +5,7 @@
 
 #include "host/ServerModule.hpp"
 #include "platform/service/Service.hpp"
+#include "session/giris.hpp"
 
 int TTuvekOtomasyonService::Command(bool install, bool silent, const char* executable) {
   const char* dir = std::getenv("TUVEK_SYSTEMD_DIR");
@@ -36,6 +37,7 @@ int TTuvekOtomasyonService::Command(bool install, bool silent, const char* execu
 int TTuvekOtomasyonService::Run(const Settings& settings) {
   service::StopSignals signals;  // before any thread starts, so that only wait() receives them
   TUniServerModule server(settings);
+  RegisterLoginPage(server.server().sessions(), settings);
   try {
     server.Start();
   } catch (const std::exception& e) {
