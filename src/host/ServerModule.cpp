@@ -37,7 +37,9 @@ std::unique_ptr<web::View> placeholder(web::Session& s) {
   return f;
 }
 
-web::Texts sessionTexts() {
+}  // namespace
+
+web::Texts HostTexts() {
   web::Texts t;
   t.connectionError = "Bağlantı hatası.";
   t.loading = "Yükleniyor...";
@@ -67,13 +69,13 @@ web::Texts sessionTexts() {
   return t;
 }
 
-}  // namespace
-
 std::string ErrorPage(const std::string& message, const std::string& url) { return page(true, message, url); }
 std::string InvalidSessionPage(const std::string& message, const std::string& url) {
   return page(false, message, url);
 }
-std::string SessionEndedPage(const std::string& message, const std::string& url) { return page(false, message, url); }
+std::string SessionEndedPage(const std::string& message, const std::string& url) {
+  return page(false, message, url);
+}
 
 TUniMainModule& UniMainModule(web::Session& session) {
   auto* o = session.object<MainModuleObject>();
@@ -102,8 +104,9 @@ web::ServerConfig TUniServerModule::UniGUIServerModuleBeforeInit(const Settings&
   return c;
 }
 
-TUniServerModule::TUniServerModule(const Settings& settings, web::SessionFactory factory) : settings_(settings) {
-  web::setTexts(sessionTexts());
+TUniServerModule::TUniServerModule(const Settings& settings, web::SessionFactory factory)
+    : settings_(settings) {
+  web::setTexts(HostTexts());
   if (!factory) {
     factory = [this](web::Session& s) {
       s.attach(std::make_unique<MainModuleObject>(settings_));

@@ -7,6 +7,7 @@
 
 #include "host/Settings.hpp"
 #include "platform/web/Server.hpp"
+#include "platform/web/Texts.hpp"
 
 class TUniMainModule;
 class Tdm;
@@ -15,6 +16,10 @@ class Tdm;
 std::string ErrorPage(const std::string& message, const std::string& url);
 std::string InvalidSessionPage(const std::string& message, const std::string& url);
 std::string SessionEndedPage(const std::string& message, const std::string& url);
+
+// The toolkit's texts in this system's words (set by the server module; tests of bare servers
+// set them too).
+web::Texts HostTexts();
 
 // The session module and data module of a session made by the server module.
 TUniMainModule& UniMainModule(web::Session& session);

@@ -154,12 +154,15 @@ void Server::start() {
   });
   routes();
   errno = 0;
-  if (!http_->bind_to_port(config_.host, config_.port)) {
+  // Port 0 takes any free port (tests).
+  int bound = config_.port == 0 ? http_->bind_to_any_port(config_.host)
+                                : (http_->bind_to_port(config_.host, config_.port) ? config_.port : -1);
+  if (bound <= 0) {
     std::string reason = errno ? std::strerror(errno) : "bind failed";
     http_.reset();
     throw std::runtime_error(config_.host + ":" + std::to_string(config_.port) + ": " + reason);
   }
-  port_ = config_.port;
+  port_ = bound;
   running_ = true;
   listener_ = std::thread([this] { http_->listen_after_bind(); });
   sweeper_ = std::thread([this] { sweep(); });

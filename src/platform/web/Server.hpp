@@ -29,7 +29,7 @@ namespace web {
 
 struct ServerConfig {
   std::string host = "0.0.0.0";
-  int port = 8077;
+  int port = 8077;             // 0: any free port
   std::filesystem::path home;  // program folder: files/ and temp/ below it
   std::string title;
   std::chrono::milliseconds sessionTimeout{1'800'000};

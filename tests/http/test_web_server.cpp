@@ -1,0 +1,381 @@
+// The HTTP server against real requests: sessions and their cookie, the address rule, timeouts,
+// event requests, static files, uploads, downloads and the host's pages.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <future>
+#include <regex>
+#include <thread>
+
+#include "host/ServerModule.hpp"
+#include "platform/web/Server.hpp"
+#include "support/TestScreens.hpp"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Response {
+  int status = 0;
+  std::string body;
+  httplib::Headers headers;
+  std::string header(const std::string& k) const {
+    auto it = headers.find(k);
+    return it == headers.end() ? std::string{} : it->second;
+  }
+};
+
+class Host {
+ public:
+  explicit Host(web::SessionFactory factory = TFrmToolkitTest::Fill,
+                std::function<void(web::ServerConfig&)> tune = {}) {
+    home_ = std::filesystem::temp_directory_path() /
+            ("tuvek-web-http-" + std::to_string(::getpid()) + "-" + std::to_string(++count_));
+    std::filesystem::remove_all(home_);
+    web::setTexts(HostTexts());
+    for (auto d : {"files/lib/sub", "files/assets", "files/resimler", "files/docs", "files/db"})
+      std::filesystem::create_directories(home_ / d);
+    std::ofstream(home_ / "files/lib/sub/a.js") << "var a;";
+    std::ofstream(home_ / "files/resimler/12345678901.jpg") << "JPEG";
+    std::ofstream(home_ / "files/db/birdefa.sql") << "DROP DATABASE x;";
+    std::ofstream(home_ / "secret.json") << "{}";
+    web::ServerConfig c;
+    c.host = "127.0.0.1";
+    c.port = 0;
+    c.home = home_;
+    c.title = "Tuvek Otomasyon";
+    c.trustedProxies = {"127.0.0.1"};
+    c.errorPage = ErrorPage;
+    c.invalidSessionPage = InvalidSessionPage;
+    c.sessionEndedPage = SessionEndedPage;
+    if (tune) tune(c);
+    server = std::make_unique<web::Server>(c, std::move(factory));
+    server->start();
+  }
+  ~Host() {
+    server.reset();
+    std::filesystem::remove_all(home_);
+  }
+
+  // A browser at `address` (the test is a trusted proxy and names it in X-Forwarded-For).
+  struct Browser {
+    Host& host;
+    std::string address;
+    std::string sid;
+    Response get(const std::string& path, bool keepCookie = true) {
+      httplib::Client c("127.0.0.1", host.server->port());
+      httplib::Headers h{{"X-Forwarded-For", "10.9.9.9, " + address}};
+      if (!sid.empty()) h.emplace("Cookie", "sid=" + sid);
+      auto r = c.Get(path.c_str(), h);
+      if (!r) return {};
+      Response out{r->status, r->body, r->headers};
+      auto cookie = out.header("Set-Cookie");
+      if (keepCookie && cookie.rfind("sid=", 0) == 0) sid = cookie.substr(4, cookie.find(';') - 4);
+      return out;
+    }
+    Response post(httplib::Params params, bool htmx = true) {
+      httplib::Client c("127.0.0.1", host.server->port());
+      httplib::Headers h{{"X-Forwarded-For", address}};
+      if (htmx) h.emplace("HX-Request", "true");
+      if (!sid.empty()) h.emplace("Cookie", "sid=" + sid);
+      auto r = c.Post("/event", h, params);
+      return r ? Response{r->status, r->body, r->headers} : Response{};
+    }
+    // An event on a control named as in the layout.
+    Response event(const std::string& control, const std::string& ev, const std::string& arg = {},
+                   httplib::Params values = {}) {
+      values.emplace("_c", host.id(sid, control));
+      values.emplace("_e", ev);
+      values.emplace("_a", arg);
+      return post(values);
+    }
+  };
+  Browser browser(std::string address) { return Browser{*this, std::move(address), {}}; }
+
+  std::shared_ptr<web::Session> session(const std::string& sid) { return server->sessions().find(sid); }
+  std::string id(const std::string& sid, const std::string& control) {
+    auto s = session(sid);
+    if (!s) return "unknown";
+    std::lock_guard lock(s->mutex());
+    auto* c = s->findControl(control);
+    return c ? c->id() : "missing";
+  }
+  std::string label(const std::string& sid, const std::string& name) {
+    auto s = session(sid);
+    std::lock_guard lock(s->mutex());
+    return dynamic_cast<web::Label&>(*s->findControl(name)).caption;
+  }
+
+  std::unique_ptr<web::Server> server;
+
+ private:
+  std::filesystem::path home_;
+  static inline int count_ = 0;
+};
+
+}  // namespace
+
+TEST(WebServer, FirstRequestCreatesSessionWithSafeCookieAndPage) {
+  Host host;
+  auto b = host.browser("10.0.0.1");
+  auto r = b.get("/");
+  ASSERT_EQ(r.status, 200);
+  auto cookie = r.header("Set-Cookie");
+  EXPECT_NE(cookie.find("HttpOnly"), std::string::npos);
+  EXPECT_NE(cookie.find("SameSite=Strict"), std::string::npos);
+  EXPECT_EQ(b.sid.size(), 48u);
+  EXPECT_NE(r.body.find("<title>Tuvek Otomasyon</title>"), std::string::npos);
+  EXPECT_NE(r.body.find("/assets/bootstrap.min.css"), std::string::npos);
+  EXPECT_NE(r.body.find("Başlangıç"), std::string::npos);
+  // A reload shows the same session.
+  auto again = b.get("/");
+  EXPECT_EQ(again.header("Set-Cookie"), "");
+  EXPECT_EQ(host.server->sessions().size(), 1u);
+}
+
+TEST(WebServer, EventRunsHandlerAndAnswersWithTheView) {
+  Host host;
+  auto b = host.browser("10.0.0.2");
+  b.get("/");
+  auto r = b.event("Degistir", "click");
+  ASSERT_EQ(r.status, 200);
+  EXPECT_NE(r.body.find("Tıklandı"), std::string::npos);
+  EXPECT_EQ(host.label(b.sid, "Sonuc"), "Tıklandı");
+}
+
+TEST(WebServer, EventWithoutHtmxHeaderIsRefused) {
+  Host host;
+  auto b = host.browser("10.0.0.3");
+  b.get("/");
+  auto r = b.post({{"_c", host.id(b.sid, "Degistir")}, {"_e", "click"}}, false);
+  EXPECT_EQ(r.status, 403);
+  EXPECT_EQ(host.label(b.sid, "Sonuc"), "Başlangıç");
+}
+
+TEST(WebServer, UnknownSessionIsSentToTheInvalidSessionPage) {
+  Host host;
+  auto b = host.browser("10.0.0.4");
+  b.sid = "nosuchsession";
+  auto r = b.post({{"_c", ""}, {"_e", ""}});
+  EXPECT_EQ(r.header("HX-Redirect"), "/invalid");
+  auto page = b.get("/invalid");
+  EXPECT_EQ(page.body, InvalidSessionPage("Geçersiz oturum veya oturum süresi sona erdi", "/"));
+}
+
+TEST(WebServer, NewSessionFromSameAddressEndsTheEarlierOne) {
+  Host host;
+  auto first = host.browser("10.0.0.5"), second = host.browser("10.0.0.5"), other = host.browser("10.0.0.6");
+  first.get("/");
+  other.get("/");
+  auto firstId = host.id(first.sid, "Degistir");
+  second.get("/");
+  EXPECT_NE(first.sid, second.sid);
+  EXPECT_FALSE(host.session(first.sid));
+  EXPECT_TRUE(host.session(other.sid));  // another address keeps its session
+  auto r = first.post({{"_c", firstId}, {"_e", "click"}});
+  EXPECT_EQ(r.header("HX-Redirect"), "/invalid");
+}
+
+TEST(WebServer, TwoSimultaneousCreationsFromOneAddressMakeOneSession) {
+  std::promise<void> entered;
+  std::shared_future<void> release;
+  std::promise<void> go;
+  release = go.get_future().share();
+  std::atomic<int> made{0};
+  Host host([&](web::Session& s) {
+    if (made++ == 0) {
+      entered.set_value();
+      release.wait();
+    }
+    TFrmToolkitTest::Fill(s);
+  });
+  auto a = host.browser("10.0.0.7"), b = host.browser("10.0.0.7");
+  auto slow = std::async(std::launch::async, [&] { return a.get("/"); });
+  entered.get_future().wait();
+  auto refused = b.get("/");
+  go.set_value();
+  auto created = slow.get();
+  EXPECT_EQ(created.status, 200);
+  EXPECT_EQ(refused.status, 503);
+  EXPECT_NE(refused.body.find("Bu adresten bir oturum"), std::string::npos);
+  EXPECT_EQ(host.server->sessions().size(), 1u);
+}
+
+TEST(WebServer, IdleSessionExpiresAndUnusedSessionIsDiscarded) {
+  Host host(TFrmToolkitTest::Fill, [](web::ServerConfig& c) {
+    c.sessionTimeout = 1500ms;
+    c.shadowTimeout = 300ms;
+  });
+  auto idle = host.browser("10.0.1.1"), shadow = host.browser("10.0.1.2"), busy = host.browser("10.0.1.3");
+  idle.get("/");
+  shadow.get("/");
+  busy.get("/");
+  idle.post({{"_c", ""}});  // the page's first request: in use
+  busy.post({{"_c", ""}});
+  std::this_thread::sleep_for(700ms);
+  EXPECT_FALSE(host.session(shadow.sid)) << "opened but never used";
+  EXPECT_TRUE(host.session(idle.sid));
+  for (int i = 0; i < 5; ++i) {
+    std::this_thread::sleep_for(250ms);
+    busy.post({{"_c", ""}});
+  }
+  EXPECT_FALSE(host.session(idle.sid));
+  EXPECT_TRUE(host.session(busy.sid));
+  EXPECT_EQ(idle.post({{"_c", ""}}).header("HX-Redirect"), "/invalid");
+}
+
+TEST(WebServer, ErrorDuringCreationShowsTheErrorPageEscaped) {
+  Host host([](web::Session&) { throw std::runtime_error("Can't connect to <server>"); });
+  auto b = host.browser("10.0.0.8");
+  auto r = b.get("/");
+  EXPECT_EQ(r.status, 500);
+  EXPECT_EQ(r.body, ErrorPage("Can't connect to <server>", "/"));
+  EXPECT_NE(r.body.find("Can&#39;t connect to &lt;server&gt;"), std::string::npos);
+  EXPECT_EQ(host.server->sessions().size(), 0u);
+  // The address is free again for the next try.
+  EXPECT_EQ(b.get("/").status, 500);
+}
+
+TEST(WebServer, HandlerExceptionReachesOnlyThatBrowserAndSessionGoesOn) {
+  Host host;
+  auto a = host.browser("10.0.0.9"), b = host.browser("10.0.0.10");
+  a.get("/");
+  b.get("/");
+  auto r = a.event("Hata", "click");
+  EXPECT_EQ(r.status, 200);
+  EXPECT_NE(r.body.find("Beklenmeyen &lt;hata&gt; &amp; durum"), std::string::npos);
+  EXPECT_EQ(r.body.find("<hata>"), std::string::npos);
+  a.post({{"_c", "_dialog"}, {"_e", "answer"}, {"_a", "yes"}});
+  EXPECT_NE(a.event("Degistir", "click").body.find("Tıklandı"), std::string::npos);
+  EXPECT_EQ(host.label(b.sid, "Sonuc"), "Başlangıç");
+}
+
+TEST(WebServer, StaticFilesOnlyFromLibAndAssetsAndPicturesWhenLoggedIn) {
+  Host host;
+  auto b = host.browser("10.0.0.11");
+  b.get("/");
+  struct Case {
+    const char* path;
+    int status;
+  };
+  const Case cases[] = {
+      {"/lib/sub/a.js", 200},
+      {"/lib/sub", 404},
+      {"/lib/", 404},
+      {"/lib/../secret.json", 404},
+      {"/lib/%2e%2e/secret.json", 404},
+      {"/lib/sub/..%2f..%2f..%2fsecret.json", 404},
+      {"/files/db/birdefa.sql", 404},
+      {"/db/birdefa.sql", 404},
+      {"/secret.json", 404},
+      {"/resimler/12345678901.jpg", 403},
+      {"/docs/x.pdf", 403},
+  };
+  for (auto& c : cases) EXPECT_EQ(b.get(c.path).status, c.status) << c.path;
+  EXPECT_EQ(b.get("/lib/sub/a.js").header("Content-Type"), "text/javascript; charset=utf-8");
+  host.session(b.sid)->loggedIn = true;
+  auto pic = b.get("/resimler/12345678901.jpg");
+  EXPECT_EQ(pic.status, 200);
+  EXPECT_EQ(pic.body, "JPEG");
+  EXPECT_EQ(b.get("/resimler/../db/birdefa.sql").status, 404);
+  auto stranger = host.browser("10.0.0.12");
+  EXPECT_EQ(stranger.get("/resimler/12345678901.jpg", false).status, 403);
+}
+
+TEST(WebServer, UploadStoresIntoSessionCacheAndDownloadGoesToThatSessionOnly) {
+  Host host;
+  auto b = host.browser("10.0.0.13");
+  b.get("/");
+  auto id = host.id(b.sid, "Yukle");
+  httplib::Client c("127.0.0.1", host.server->port());
+  httplib::Headers h{{"X-Forwarded-For", b.address}, {"HX-Request", "true"}, {"Cookie", "sid=" + b.sid}};
+  httplib::MultipartFormDataItems items{
+      {"_c", id, "", ""}, {"_e", "upload", "", ""}, {"_file", "merhaba", "../../etc/ağ.txt", "text/plain"}};
+  auto r = c.Post("/event", h, items);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(host.label(b.sid, "Sonuc"), "Yüklendi: ağ.txt (7)");
+  auto cache = host.session(b.sid)->cacheDir();
+  EXPECT_TRUE(std::filesystem::exists(cache / "upload-1.txt"));
+
+  items.back().content = std::string(2000, 'x');
+  r = c.Post("/event", h, items);
+  EXPECT_NE(r->body.find("Dosya çok büyük"), std::string::npos);
+  b.post({{"_c", "_dialog"}, {"_e", "answer"}, {"_a", "yes"}});
+
+  auto down = b.event("Indir", "click");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(down.body, m, std::regex("data-url=\"([^\"]+)\"")));
+  auto url = std::regex_replace(m[1].str(), std::regex("&amp;"), "&");
+  auto file = b.get(url);
+  EXPECT_EQ(file.status, 200);
+  EXPECT_EQ(file.body, "satır 1\n");
+  EXPECT_EQ(file.header("Content-Disposition"), "attachment; filename*=UTF-8''Liste.txt");
+  auto other = host.browser("10.0.0.14");
+  other.get("/");
+  EXPECT_EQ(other.get(url).status, 404);
+  // The cache goes with the session.
+  host.browser("10.0.0.13").get("/");
+  EXPECT_FALSE(std::filesystem::exists(cache));
+}
+
+TEST(WebServer, ClientAddressComesFromForwardedForOnlyForTrustedProxies) {
+  Host trusting;
+  Host distrustful(TFrmToolkitTest::Fill, [](web::ServerConfig& c) { c.trustedProxies.clear(); });
+  // Behind the trusted proxy two addresses are two clients; without trust both are the peer.
+  for (auto* host : {&trusting, &distrustful}) {
+    auto a = host->browser("10.1.0.1"), b = host->browser("10.1.0.2");
+    a.get("/");
+    b.get("/");
+    EXPECT_EQ(host->server->sessions().size(), host == &trusting ? 2u : 1u);
+  }
+}
+
+TEST(WebServer, PortInUseFailsWithTheServerError) {
+  Host host;
+  web::ServerConfig c;
+  c.host = "127.0.0.1";
+  c.port = host.server->port();
+  web::Server second(c, TFrmToolkitTest::Fill);
+  try {
+    second.start();
+    FAIL() << "started on a taken port";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("Address already in use"), std::string::npos) << e.what();
+  }
+}
+
+TEST(WebServer, StopEndsEverySession) {
+  std::filesystem::path cache;
+  {
+    Host host;
+    auto b = host.browser("10.0.0.15");
+    b.get("/");
+    cache = host.session(b.sid)->cacheDir();
+    ASSERT_TRUE(std::filesystem::exists(cache));
+    host.server->stop();
+    EXPECT_EQ(host.server->sessions().size(), 0u);
+  }
+  EXPECT_FALSE(std::filesystem::exists(cache));
+}
+
+TEST(HostPages, ErrorInvalidAndEndedPagesStandAsTheSystemGivesThem) {
+  EXPECT_EQ(ErrorPage("Bağlantı <kurulamadı>", "/"),
+            "<html>\n"
+            "<body bgcolor=\"#dfe8f6\">\n"
+            "<p style=\"text-align:center;color:#A05050\">Uygulamada bir hata oluştu:</p>\n"
+            "<p style=\"text-align:center;color:#0000A0\">Bağlantı &lt;kurulamadı&gt;</p>\n"
+            "<p style=\"text-align:center;color:#A05050\"><a href=\"/\">Uygulamayı yeniden başlat</a></p>\n"
+            "</body>\n"
+            "</html>");
+  const std::string six =
+      "<html>\n"
+      "<body bgcolor=\"#dfe8f6\">\n"
+      "<p style=\"text-align:center;color:#0000A0\">Web oturumu sonlandırıldı.</p>\n"
+      "<p style=\"text-align:center;color:#A05050\"><a href=\"/\">Uygulamayı yeniden başlat</a></p>\n"
+      "</body>\n"
+      "</html>";
+  EXPECT_EQ(SessionEndedPage("Web oturumu sonlandırıldı.", "/"), six);
+  EXPECT_EQ(InvalidSessionPage("Web oturumu sonlandırıldı.", "/"), six);
+}
