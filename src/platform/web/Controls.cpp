@@ -370,7 +370,10 @@ void PageControl::fire(std::string_view event, std::string_view arg) {
     if (t->id() == arg) tab = t;
   if (!tab) return;  // a tab closed meanwhile
   if (event == "select") return setActivePage(*tab);
-  if (event == "close" && tab->closable) return closeTab(*tab);
+  if (event == "close") {
+    if (tab->closable) closeTab(*tab);
+    return;
+  }
   Control::fire(event, arg);
 }
 
