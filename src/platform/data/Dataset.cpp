@@ -486,15 +486,19 @@ void Dataset::rebuildView(bool strict) {
   if (!sorting) return;
   const bool descending = indexDefs_.at(indexName_).second;
   const std::size_t col = sortCol;
-  const bool numeric = fields_[col].numeric;
+  // A number column's values are read once, not on every comparison.
+  std::vector<std::optional<double>> numbers;
+  if (fields_[col].numeric) {
+    numbers.resize(rows_.size());
+    for (const std::size_t i : view_)
+      if (const ValueView v = rows_[i].view(col)) numbers[i] = number(*v);
+  }
   // -1, 0, 1 with NULL lowest; numbers by value, texts in alphabetical order.
   const auto compare = [&](std::size_t a, std::size_t b) {
     const ValueView x = rows_[a].view(col), y = rows_[b].view(col);
     if (!x || !y) return x ? 1 : y ? -1 : 0;
-    if (numeric) {
-      const auto nx = number(*x), ny = number(*y);
-      if (nx && ny) return *nx < *ny ? -1 : *ny < *nx ? 1 : 0;
-    }
+    if (!numbers.empty() && numbers[a] && numbers[b])
+      return *numbers[a] < *numbers[b] ? -1 : *numbers[b] < *numbers[a] ? 1 : 0;
     return compareText(*x, *y);
   };
   std::stable_sort(view_.begin(), view_.end(), [&](std::size_t a, std::size_t b) {
