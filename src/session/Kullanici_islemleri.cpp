@@ -27,8 +27,8 @@ TFrmKullaniciislemleri::TFrmKullaniciislemleri(TMainForm& owner)
 
 TFrmKullaniciislemleri::TFrmKullaniciislemleri(web::Session& session, std::filesystem::path store)
     : web::Frame(session, "TFrmKullaniciislemleri"),
-      UniLabel2(add<web::Label>("UniLabel2", "Kurum Adı :")),
-      KurumAdi(add<web::Label>("KurumAdi")),
+      UniLabel2(add<web::Panel>("KurumSatiri").add<web::Label>("UniLabel2", "Kurum Adı :")),
+      KurumAdi(UniLabel2.parent()->add<web::Label>("KurumAdi")),
       UniStringGrid1(add<web::Panel>("GridAlani", "Kullanıcılar").add<web::Grid>("UniStringGrid1", &rows_)),
       UniButton1(add<web::Button>("UniButton1", "KULLANICI ŞİFRESİ DEĞİŞTİR")),
       UniButton2(add<web::Button>("UniButton2", "KAYDET")),
@@ -40,6 +40,7 @@ TFrmKullaniciislemleri::TFrmKullaniciislemleri(web::Session& session, std::files
       store_(std::move(store)) {
   width = 274;
   style = "min-height:350px;";
+  static_cast<web::Panel*>(UniLabel2.parent())->row = true;
   KurumAdi.style = "font-weight:bold;";
 
   auto& area = *UniStringGrid1.parent();

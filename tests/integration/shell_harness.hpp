@@ -28,7 +28,7 @@ struct Browser {
 
 class ShellHost {
  public:
-  ShellHost() {
+  explicit ShellHost(std::string announcementsUrl = {}) {
     home = std::filesystem::temp_directory_path() /
            ("tuvek-shell-" + std::to_string(::getpid()) + "-" + std::to_string(++instances()));
     std::filesystem::remove_all(home);
@@ -36,7 +36,7 @@ class ShellHost {
     settings = TestDatabase::shared().settings();
     settings.home = home;
     settings.accounts = home / "private" / "accounts.json";
-    settings.announcementsUrl.clear();
+    settings.announcementsUrl = std::move(announcementsUrl);
     settings.trustedProxies = {"127.0.0.1"};
     std::filesystem::create_directories(settings.accounts.parent_path());
     for (int attempt = 0;; ++attempt) {

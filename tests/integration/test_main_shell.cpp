@@ -2,6 +2,8 @@
 // a closed tab's screen discarded, group nodes, the hidden labels and "Çıkış".
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "session/Kullanici_islemleri.hpp"
 #include "session/MainModule.hpp"
 #include "shell_harness.hpp"
@@ -167,6 +169,58 @@ TEST_F(MainShell, CikisEndsTheSessionAndFreesTheName) {
   EXPECT_NE(ended->body.find("<a href=\"/\">Uygulamayı yeniden başlat</a>"), std::string::npos);
   auto again = host.open("10.2.0.1");
   EXPECT_TRUE(host.loginPost(again, "veli", "gizli"));
+}
+
+// The announcements endpoint's stand-in: one fixed answer to the form POST.
+class Endpoint {
+ public:
+  explicit Endpoint(std::string answer) : answer_(std::move(answer)) {
+    server_.Post("/duyuru_listele.php", [this](const httplib::Request&, httplib::Response& response) {
+      response.set_content(answer_, "text/plain; charset=utf-8");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::yield();
+  }
+  ~Endpoint() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/duyuru_listele.php"; }
+
+ private:
+  std::string answer_;
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+TEST(MainShellAnnouncements, ListIsShownOnceAfterLoginAndAFailureLeavesItEmpty) {
+  Endpoint endpoint("Sınav takvimi açıklandı#::L::https://ornek.test/a::M::Duyuru::N::#son");
+  struct Case {
+    std::string url;
+    bool listed;
+  };
+  for (const Case& c : {Case{endpoint.url(), true}, Case{"http://127.0.0.1:1/duyuru_listele.php", false}}) {
+    SCOPED_TRACE(c.url);
+    ShellHost host(c.url);
+    host.writeStore(sampleStore());
+    auto b = host.open("10.2.1.1");
+    ASSERT_TRUE(host.loginPost(b, "veli", "gizli"));
+    EXPECT_TRUE(host.messages(b).empty());
+    auto* main = host.mainPage(b);
+    if (c.listed) {
+      EXPECT_NE(main->UniHTMLFrame1.html.find("<li>Sınav takvimi açıklandı</li>"), std::string::npos);
+      EXPECT_NE(main->UniHTMLFrame1.html.find("<a href=\"https://ornek.test/a\""), std::string::npos);
+      EXPECT_NE(main->UniHTMLFrame1.html.find(">Duyuru</a>"), std::string::npos);
+      EXPECT_EQ(main->UniHTMLFrame1.html.find("son"), std::string::npos);
+    } else {
+      EXPECT_EQ(main->UniHTMLFrame1.html, "");
+    }
+    // The rest of the page works either way.
+    host.post(b, "UniTreeMenu1", "click", host.node(b, "MenuSinav"));
+    EXPECT_EQ(main->UniPageControl1.activePage()->caption, "Sınav İşlemleri");
+  }
 }
 
 }  // namespace
