@@ -446,8 +446,8 @@ void Dataset::setIndexName(const std::string& name) {
   if (!name.empty() && !indexDefs_.contains(name)) throw Error("Tanımsız dizin: " + name);
   if (active()) post();
   // Keep the cursor on the same row across the reordering.
-  const std::optional<std::size_t> row =
-      active() && !view_.empty() ? std::optional(view_[pos_]) : std::nullopt;
+  constexpr std::size_t none = static_cast<std::size_t>(-1);
+  const std::size_t row = active() && !view_.empty() ? view_[pos_] : none;
   const std::string previous = std::exchange(indexName_, name);
   if (active()) {
     try {
@@ -456,7 +456,7 @@ void Dataset::setIndexName(const std::string& name) {
       indexName_ = previous;
       throw;
     }
-    auto at = row ? std::find(view_.begin(), view_.end(), *row) : view_.end();
+    auto at = row != none ? std::find(view_.begin(), view_.end(), row) : view_.end();
     resetCursor(at != view_.end() ? static_cast<std::size_t>(at - view_.begin()) : 0);
     notify(Change::Rows);
   }
