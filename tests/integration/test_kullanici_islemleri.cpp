@@ -5,6 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "session/Kullanici_islemleri.hpp"
 #include "shell_harness.hpp"
@@ -22,10 +23,12 @@ class Accounts : public ::testing::Test {
  protected:
   void SetUp() override { host.writeStore(sampleStore()); }
 
-  // Logs in as "veli" and opens the screen.
-  TFrmKullaniciislemleri& openScreen(const std::string& address = "10.3.0.1") {
+  // Logs in and opens the screen.
+  TFrmKullaniciislemleri& openScreen(const std::string& address = "10.3.0.1",
+                                     const std::string& user = "veli",
+                                     const std::string& password = "gizli") {
     b = host.open(address);
-    EXPECT_TRUE(host.loginPost(b, "veli", "gizli"));
+    EXPECT_TRUE(host.loginPost(b, user, password));
     host.post(b, "UniTreeMenu1", "click", host.node(b, "Kullanclemleri1"));
     auto* tab = host.mainPage(b)->UniPageControl1.activePage();
     return static_cast<TFrmKullaniciislemleri&>(*tab->children().at(0));
@@ -186,6 +189,35 @@ TEST_F(Accounts, UnwritableStoreIsReportedAndKeptAsItWas) {
   EXPECT_EQ(s->dialog()->text, "Kullanıcı dosyası yazılamadı.");
   EXPECT_EQ(storeText(), before);
   std::filesystem::remove_all(blocker);
+}
+
+TEST_F(Accounts, SavesOfTwoSessionsAtOnceLeaveOneWholeStore) {
+  // A large store makes each write long enough for the two to overlap; each save must succeed.
+  auto big = sampleStore();
+  for (int i = 0; i < 5000; ++i)
+    big.Kullanicilar.push_back({"kullanici" + std::to_string(i), passwordDigest("p")});
+  host.writeStore(big);
+  openScreen("10.3.1.1");
+  setPassword(0, "birinci", "birinci");
+  host.messages(b);
+  const Browser first = b;
+  openScreen("10.3.1.2", "Ali", "Şifre1");
+  setPassword(0, "ikinci", "ikinci");
+  host.messages(b);
+  const Browser second = b;
+  auto saveMany = [&](const Browser& who) {
+    for (int i = 0; i < 20; ++i) {
+      host.post(who, "UniButton2", "click");
+      EXPECT_EQ(host.messages(who), std::vector<std::string>{Saved});
+    }
+  };
+  std::thread t1(saveMany, first), t2(saveMany, second);
+  t1.join();
+  t2.join();
+  const auto stored = host.readStore();  // whole and valid
+  ASSERT_EQ(stored.Kullanicilar.size(), big.Kullanicilar.size());
+  EXPECT_TRUE(stored.Kullanicilar[0].sifre == passwordDigest("birinci") ||
+              stored.Kullanicilar[0].sifre == passwordDigest("ikinci"));
 }
 
 }  // namespace
