@@ -90,7 +90,7 @@ web::TabSheet& TMainForm::YeniSayfa(const ScreenFactory& FrameAdi, const std::st
       return *tab;
     }
   }
-  // Tab names stay unique even when captions repeat a name already used by a closed tab.
+  // Tabs are named by number; their caption is what tells them apart.
   auto& tab = UniPageControl1.addTab(Baslik, Kapat, "Tab" + std::to_string(++tabs_));
   UniPageControl1.setActivePage(tab);
   // A screen that fails while it is made leaves its tab empty; the error reaches the browser.
