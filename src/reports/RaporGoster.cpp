@@ -8,13 +8,12 @@
 #include <stdexcept>
 
 #include "host/ServerModule.hpp"
+#include "host/Settings.hpp"
 #include "platform/report/DatasetSource.hpp"
 #include "platform/web/Session.hpp"
 #include "session/MainModule.hpp"
 
-std::filesystem::path RaporSablonKlasoru() {
-  return std::filesystem::path(TUVEK_SOURCE_DIR) / "src/reports/templates";
-}
+std::filesystem::path RaporSablonKlasoru() { return Settings::fromEnvironment().home / "reports"; }
 
 namespace {
 

@@ -18,7 +18,8 @@
 class TUniMainModule;
 class Tdm;
 
-// Where the templates (<name>.xml) are read from.
+// Where the templates (<name>.xml, and the pictures they name) are read from: the folder
+// "reports" beside the program (Settings::home), where the build copies src/reports/templates.
 std::filesystem::path RaporSablonKlasoru();
 
 class TRaporCalistirici {

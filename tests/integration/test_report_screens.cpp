@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -86,6 +87,18 @@ TEST_F(ReportScreens, ViewerWithNothingToPrintSaysSoAndAFailedRunShowsNoWindow) 
   EXPECT_THROW(failing.ShowModal(), data::Error);
   EXPECT_TRUE(session->forms().empty());
   EXPECT_FALSE(mm->dm.Rapor.active());
+}
+
+// The templates come from "reports" in the program folder; the build copies them there (and beside
+// the test programs, which stand where the program stands), so no source tree is needed.
+TEST(ReportTemplates, AreReadFromTheReportsFolderOfTheProgramFolder) {
+  if (std::getenv("TUVEK_HOME")) GTEST_SKIP() << "TUVEK_HOME names another program folder";
+  EXPECT_TRUE(fs::is_regular_file(RaporSablonKlasoru() / "SinifListesi.xml")) << RaporSablonKlasoru();
+  EXPECT_EQ(RaporSablonKlasoru().parent_path(), fs::read_symlink("/proc/self/exe").parent_path());
+
+  ::setenv("TUVEK_HOME", "/srv/tuvek", 1);
+  EXPECT_EQ(RaporSablonKlasoru(), fs::path("/srv/tuvek/reports"));
+  ::unsetenv("TUVEK_HOME");
 }
 
 TEST_F(ReportScreens, HubPlacesTheFiveSelectionScreensAndOpensOnTheFirstTab) {
