@@ -62,6 +62,8 @@
   }
 
   document.addEventListener('click', (e) => {
+    // Inputs inside clickable rows (ticks) and upload labels keep their own behaviour.
+    if (e.target.closest('input, select, textarea, label.tv-upload')) return;
     const el = e.target.closest('[data-ctl][data-event]');
     if (!el || el.disabled || el.matches('input')) return;
     e.preventDefault();
