@@ -1,0 +1,248 @@
+// The student list screen on a large centre. Each request is served as the server serves it: the
+// event through the session under its lock, then the render of the page. Opening the tab, one
+// name-filter key-up and one column sort are each compared with the dataset operation they rest
+// on (refresh, setFilter + setFiltered, setIndexName), measured alone on the same dataset in the
+// same loop; the Excel export of all rows is measured on its own.
+//
+//   TUVEK_DB_SOCKET=… TUVEK_DB_PORT=… bench_students [RUNS]
+//
+// Goals: each screen request at most 3 × its dataset operation; the export under 1 s.
+// See bench/README.md for loading the large centre first.
+#include <httplib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/ServerModule.hpp"
+#include "host/Settings.hpp"
+#include "platform/web/Session.hpp"
+#include "session/Main.hpp"
+#include "session/MainModule.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void die(const std::string& what) {
+  std::fprintf(stderr, "%s\n", what.c_str());
+  std::exit(1);
+}
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// A session made by the real server module (session module, data module), logged in to the main
+// page as the login page leaves it.
+class Host {
+ public:
+  explicit Host(Settings s) : settings_(std::move(s)), server_(settings_) {
+    server_.Start();
+    httplib::Client client("127.0.0.1", server_.server().port());
+    auto res = client.Get("/");
+    if (!res || res->status != 200) die("the server did not open a session");
+    const std::string cookie = res->get_header_value("Set-Cookie");
+    const auto at = cookie.find("sid="), end = cookie.find(';');
+    if (at == std::string::npos) die("no session cookie");
+    session_ = server_.server().sessions().find(cookie.substr(at + 4, end - at - 4));
+    if (!session_) die("session not found");
+    std::lock_guard lock(session_->mutex());
+    auto page = std::make_unique<TMainForm>(*session_, settings_);
+    main_ = page.get();
+    session_->loggedIn = true;
+    session_->setPage(std::move(page));
+  }
+  ~Host() {
+    session_.reset();
+    server_.Stop();
+  }
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  web::Session& session() { return *session_; }
+  TMainForm& main() { return *main_; }
+  Tdm& data() { return dm(*session_); }
+
+  std::string id(const std::string& control) {
+    auto* c = session_->findControl(control);
+    if (!c) die("no control " + control);
+    return c->id();
+  }
+
+  // One request: the event, then the page as the browser receives it. A message box left open
+  // means the request failed.
+  std::string request(const web::Event& ev) {
+    std::lock_guard lock(session_->mutex());
+    session_->handle(ev);
+    std::string page = session_->render();
+    if (auto* d = session_->dialog()) die("request " + ev.event + " answered: " + d->text);
+    return page;
+  }
+
+ private:
+  Settings settings_;  // the server module keeps a reference
+  TUniServerModule server_;
+  std::shared_ptr<web::Session> session_;
+  TMainForm* main_ = nullptr;
+};
+
+web::Event event(std::string control, std::string name, std::string arg = {},
+                 std::vector<std::pair<std::string, std::string>> values = {}) {
+  web::Event e;
+  e.control = std::move(control);
+  e.event = std::move(name);
+  e.arg = std::move(arg);
+  e.values = std::move(values);
+  return e;
+}
+
+struct Pair {
+  std::vector<double> screen, dataset;
+};
+
+// Three rounds of warm-up, then `runs` rounds, each the screen's request and then the dataset
+// operation alone; `between` runs untimed after the request.
+Pair interleave(int runs, const std::function<void()>& screen, const std::function<void()>& dataset,
+                const std::function<void()>& between = {}) {
+  Pair p;
+  for (int i = -3; i < runs; ++i) {
+    const auto t0 = Clock::now();
+    screen();
+    const auto t1 = Clock::now();
+    if (between) between();
+    const auto t2 = Clock::now();
+    dataset();
+    const auto t3 = Clock::now();
+    if (i >= 0) {
+      p.screen.push_back(ms(t1 - t0));
+      p.dataset.push_back(ms(t3 - t2));
+    }
+  }
+  return p;
+}
+
+bool report(const char* what, const char* operation, const Pair& p) {
+  const double s = median(p.screen), d = median(p.dataset), ratio = s / d;
+  std::printf("%-34s %9.2f %9.2f  %-28s %6.2f  %s\n", what, s, d, operation, ratio,
+              ratio <= 3.0 ? "met" : "MISSED");
+  return ratio <= 3.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+  Settings settings = Settings::fromEnvironment(argv[0]);
+  const auto home =
+      std::filesystem::temp_directory_path() / ("tuvek-bench-students-" + std::to_string(getpid()));
+  std::filesystem::create_directories(home / "files");
+  settings.home = home;
+  settings.port = 0;
+  settings.announcementsUrl.clear();
+
+  bool allMet = true;
+  {
+    Host host(settings);
+    auto& liste = host.data().OgrenciListesi;
+    const std::string menu = host.id("UniTreeMenu1"), pages = host.id("UniPageControl1");
+    const std::string menuNode = host.main().UniTreeMenu1.node("MenuOgrenci")->id;
+
+    // Opening the tab from the menu; the tab is closed again outside the measured time.
+    std::size_t pageBytes = 0;
+    std::string box, grid;  // element ids in the open tab
+    const auto openTab = [&] { pageBytes = host.request(event(menu, "click", menuNode)).size(); };
+    const auto findControls = [&] {
+      box = host.id("AraAdiSoyadi");
+      grid = host.id("UniDBGrid1");
+    };
+    const auto closeTab = [&] {
+      auto* tab = host.main().UniPageControl1.activePage();
+      host.request(event(pages, "close", tab->id()));
+    };
+    const auto clearFilterAndSort = [&] {
+      liste.setFiltered(false);
+      liste.setFilter("");
+      liste.setIndexName("");
+    };
+
+    const std::string typed = "Ay", expression = "AdiSoyadi LIKE '%Ay%'";
+    const auto keyUp = [&] { host.request(event(box, "keyup", {}, {{box, typed}})); };
+    const auto datasetFilter = [&] {
+      liste.setFilter(expression);
+      liste.setFiltered(true);
+    };
+
+    const std::string sortField = "IsletmeAdi";
+    bool ascending = false;  // the grid starts ascending on a new column, then toggles
+    const auto sort = [&] { host.request(event(grid, "sort", sortField)); };
+    const auto datasetSort = [&] {
+      ascending = !ascending;
+      liste.setIndexName(sortField + (ascending ? "_index_asc" : "_index_des"));
+    };
+
+    std::printf("large centre: %zu students in the list; %d runs each side, medians in ms\n",
+                liste.recordCount(), runs);
+    std::printf("%-34s %9s %9s  %-28s %6s\n", "screen request", "screen", "dataset", "dataset operation",
+                "ratio");
+
+    const auto refresh = [&] { liste.refresh(); };
+    const auto opened = interleave(runs, openTab, refresh, closeTab);
+    const std::size_t listed = liste.recordCount();
+    allMet &= report("open the tab (ready + render)", "refresh", opened);
+
+    openTab();
+    findControls();
+    allMet &= report("name filter key-up \"Ay\"", "setFilter + setFiltered",
+                     interleave(runs, keyUp, datasetFilter));
+    const std::size_t filteredRows = liste.recordCount();
+
+    clearFilterAndSort();
+    allMet &= report("column sort IsletmeAdi", "setIndexName", interleave(runs, sort, datasetSort));
+
+    // The same requests in the state a working session reaches: a column sorted, a name typed.
+    allMet &=
+        report("key-up, a column sorted", "setFilter + setFiltered", interleave(runs, keyUp, datasetFilter));
+    closeTab();
+    allMet &=
+        report("open the tab, sorted and filtered", "refresh", interleave(runs, openTab, refresh, closeTab));
+
+    // The export of every row: the button's request, the workbook written to the session's cache.
+    openTab();
+    clearFilterAndSort();
+    const std::string button = host.id("UniButton3");
+    std::vector<double> exports;
+    std::uintmax_t bytes = 0;
+    for (int i = -1; i < runs; ++i) {
+      const auto t0 = Clock::now();
+      host.request(event(button, "click"));
+      const auto t1 = Clock::now();
+      if (host.session().pendingDownload().empty()) die("the export offered no download");
+      if (i >= 0) exports.push_back(ms(t1 - t0));
+      for (const auto& f : std::filesystem::directory_iterator(host.session().cacheDir()))
+        if (f.path().extension() == ".xlsx") {
+          bytes = f.file_size();
+          std::filesystem::remove(f.path());
+        }
+    }
+    const double exportMs = median(exports);
+    std::printf("%-34s %9.2f  (goal < 1000 ms) %s; %zu rows, %.0f kB\n", "Excel export of all rows", exportMs,
+                exportMs < 1000 ? "met" : "MISSED", liste.recordCount(), bytes / 1024.0);
+    allMet &= exportMs < 1000;
+    std::printf("rows: %zu listed, %zu after the key-up; page rendered with the tab: %zu bytes\n", listed,
+                filteredRows, pageBytes);
+  }
+  std::filesystem::remove_all(home);
+  return allMet ? 0 : 2;
+}
