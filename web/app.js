@@ -38,24 +38,30 @@
     return queue;
   }
 
+  // htmx reports a failed fetch as an event, not as a rejection.
+  let unreachable = false;
+  document.addEventListener('htmx:error', (e) => {
+    if (e.detail && e.detail.error instanceof TypeError) unreachable = true;
+  });
+
   async function attempt(control, event, arg, extra, source, tries) {
     const values = Object.assign(collectValues(), {_c: control || '', _e: event || '', _a: arg || ''}, extra || {});
     clearTimeout(loadingTimer);
     loadingTimer = setTimeout(() => showStatus(body.dataset.loading), 300);
+    unreachable = false;
     try {
       await htmx.ajax('POST', '/event', {target: '#app', swap: 'innerMorph', values, source: source || body});
-      showStatus('');
     } catch (e) {
-      // The server could not be reached: the request never arrived, so it is sent again.
-      showStatus(body.dataset.connectionError + ' ' + body.dataset.retrying);
-      await new Promise((r) => setTimeout(r, Math.min(2000 * (tries + 1), 10000)));
-      return attempt(control, event, arg, extra, source, tries + 1);
+      unreachable = true;
     } finally {
       clearTimeout(loadingTimer);
     }
+    if (!unreachable) return showStatus('');
+    // The request never arrived: the notice stays while it is sent again.
+    showStatus(body.dataset.connectionError + ' ' + body.dataset.retrying);
+    await new Promise((r) => setTimeout(r, Math.min(1000 * (tries + 1), 10000)));
+    return attempt(control, event, arg, extra, source, tries + 1);
   }
-
-  document.addEventListener('htmx:error', () => showStatus(body.dataset.connectionError + ' ' + body.dataset.retrying));
 
   function fireFrom(el, event) {
     send(el.dataset.ctl, event || el.dataset.event, el.dataset.arg);
