@@ -80,27 +80,60 @@ Surface loadImage(const std::string& path) {
   return surface;
 }
 
-void drawBox(cairo_t* cr, const BoxItem& b) {
+// The frames of boxes wait to be stroked together, one path per run of boxes of the same line
+// style: a stroke per cell would make the PDF, and writing it, several times larger. Anything
+// else that paints over them (a fill, a line, a picture, a check box) strokes the waiting ones
+// first; a text may go before them, since a frame lies on the edge of its box.
+class Frames {
+ public:
+  explicit Frames(cairo_t* cr) : cr_(cr) {}
+
+  void add(const BoxItem& b) {
+    if (!boxes_.empty() && (b.color != boxes_.front().color || b.width != boxes_.front().width)) flush();
+    boxes_.push_back(b);
+  }
+
+  void flush() {
+    if (boxes_.empty()) return;
+    setColor(cr_, boxes_.front().color);
+    cairo_set_line_width(cr_, pt(boxes_.front().width));
+    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_SQUARE);
+    cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
+    cairo_new_path(cr_);
+    for (const auto& b : boxes_) {
+      const Rect& r = b.box;
+      const double x1 = pt(r.x), y1 = pt(r.y), x2 = pt(r.x + r.w), y2 = pt(r.y + r.h);
+      if (b.sides.left && b.sides.top && b.sides.right && b.sides.bottom) {
+        cairo_rectangle(cr_, x1, y1, x2 - x1, y2 - y1);
+        continue;
+      }
+      auto line = [this](double ax, double ay, double bx, double by) {
+        cairo_move_to(cr_, ax, ay);
+        cairo_line_to(cr_, bx, by);
+      };
+      if (b.sides.left) line(x1, y1, x1, y2);
+      if (b.sides.top) line(x1, y1, x2, y1);
+      if (b.sides.right) line(x2, y1, x2, y2);
+      if (b.sides.bottom) line(x1, y2, x2, y2);
+    }
+    cairo_stroke(cr_);
+    boxes_.clear();
+  }
+
+ private:
+  cairo_t* cr_;
+  std::vector<BoxItem> boxes_;
+};
+
+void drawBox(cairo_t* cr, Frames& frames, const BoxItem& b) {
   const Rect& r = b.box;
   if (b.fill) {
+    frames.flush();
     setColor(cr, *b.fill);
     cairo_rectangle(cr, pt(r.x), pt(r.y), pt(r.w), pt(r.h));
     cairo_fill(cr);
   }
-  if (!b.sides.any()) return;
-  setColor(cr, b.color);
-  cairo_set_line_width(cr, pt(b.width));
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
-  const double x1 = pt(r.x), y1 = pt(r.y), x2 = pt(r.x + r.w), y2 = pt(r.y + r.h);
-  auto line = [cr](double ax, double ay, double bx, double by) {
-    cairo_move_to(cr, ax, ay);
-    cairo_line_to(cr, bx, by);
-  };
-  if (b.sides.left) line(x1, y1, x1, y2);
-  if (b.sides.top) line(x1, y1, x2, y1);
-  if (b.sides.right) line(x2, y1, x2, y2);
-  if (b.sides.bottom) line(x1, y2, x2, y2);
-  cairo_stroke(cr);
+  if (b.sides.any()) frames.add(b);
 }
 
 void drawLine(cairo_t* cr, const LineItem& l) {
@@ -187,20 +220,28 @@ void writePdf(const Document& document, const std::filesystem::path& file, const
     if (!info.creator.empty())
       cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, info.creator.c_str());
     Context cr(cairo_create(surface.get()));
+    TextPainter painter(cr.get());
+    Frames frames(cr.get());
     for (const auto& page : pages) {
       cairo_pdf_surface_set_size(surface.get(), pt(page.width), pt(page.height));
       for (const auto& item : page.items) {
-        if (const auto* t = std::get_if<TextItem>(&item))
-          drawText(cr.get(), *t, withPageCount(t->text, count));
-        else if (const auto* b = std::get_if<BoxItem>(&item))
-          drawBox(cr.get(), *b);
-        else if (const auto* l = std::get_if<LineItem>(&item))
+        if (const auto* t = std::get_if<TextItem>(&item)) {
+          painter.draw(*t, withPageCount(t->text, count));
+          continue;
+        }
+        if (const auto* b = std::get_if<BoxItem>(&item)) {
+          drawBox(cr.get(), frames, *b);
+          continue;
+        }
+        frames.flush();
+        if (const auto* l = std::get_if<LineItem>(&item))
           drawLine(cr.get(), *l);
         else if (const auto* c = std::get_if<CheckItem>(&item))
           drawCheck(cr.get(), *c);
         else
           drawImage(cr.get(), std::get<ImageItem>(item));
       }
+      frames.flush();
       cairo_show_page(cr.get());
     }
     const auto status = cairo_status(cr.get());

@@ -3,7 +3,11 @@
 #include <pango/pangocairo.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
+#include <optional>
+#include <tuple>
+#include <unordered_map>
 
 namespace report {
 
@@ -44,6 +48,7 @@ PangoContext* measuringContext() {
 // The box the text runs in: a rotated text runs along the box's height.
 double runLength(const TextItem& item) { return item.rotation == 90 ? item.box.h : item.box.w; }
 
+// Sets every property the item decides, so that one layout serves text after text.
 void setUp(PangoLayout* layout, const TextItem& item, const std::string& text) {
   FontDescription font(pango_font_description_new());
   pango_font_description_set_family(font.get(), item.font.family.c_str());
@@ -57,6 +62,8 @@ void setUp(PangoLayout* layout, const TextItem& item, const std::string& text) {
     pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
     pango_layout_set_attributes(layout, attributes);
     pango_attr_list_unref(attributes);
+  } else {
+    pango_layout_set_attributes(layout, nullptr);
   }
   if (item.wrap) {
     const double width = std::max(0.0, runLength(item) - 2 * item.padding) * kPointsPerMm;
@@ -66,63 +73,162 @@ void setUp(PangoLayout* layout, const TextItem& item, const std::string& text) {
                                        : item.align == HAlign::Right ? PANGO_ALIGN_RIGHT
                                                                      : PANGO_ALIGN_LEFT);
     pango_layout_set_justify(layout, item.align == HAlign::Justify);
+  } else {
+    pango_layout_set_width(layout, -1);
+    pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+    pango_layout_set_justify(layout, FALSE);
   }
 }
 
 }  // namespace
 
+namespace {
+
+PangoLayout* measuringLayout() {
+  thread_local Layout layout(pango_layout_new(measuringContext()));
+  return layout.get();
+}
+
+// Each character of a font set alone: its advance, and whether it keeps the font's line height
+// (a character the font lacks comes from another font, which may be taller).
+class CharacterWidths {
+ public:
+  explicit CharacterWidths(const TextItem& item) : probe_(item) {
+    probe_.wrap = false;
+    probe_.font.underline = false;
+    lineHeight_ = measure("x").second;
+  }
+  int lineHeight() const { return lineHeight_; }
+  // In pango units; -1 for a character that may change the line's height or break it.
+  int advance(gunichar c) {
+    if (c < 0x20 || c == 0x2028 || c == 0x2029) return -1;
+    auto [it, fresh] = advances_.try_emplace(c, -1);
+    if (fresh) {
+      char text[8];
+      const auto [width, height] = measure(std::string(text, g_unichar_to_utf8(c, text)));
+      if (height == lineHeight_) it->second = width;
+    }
+    return it->second;
+  }
+
+ private:
+  std::pair<int, int> measure(const std::string& text) {
+    setUp(measuringLayout(), probe_, text);
+    int width = 0, height = 0;
+    pango_layout_get_size(measuringLayout(), &width, &height);
+    return {width, height};
+  }
+
+  TextItem probe_;
+  int lineHeight_ = 0;
+  std::unordered_map<gunichar, int> advances_;
+};
+
+// The height of one line when the text surely fits its width on one line: the sum of its
+// characters' own advances, with room for kerning, is within the width. Otherwise nothing, and
+// the text is laid out in full.
+std::optional<int> oneLineHeight(const TextItem& item, int width) {
+  using Key = std::tuple<std::string, double, bool, bool>;
+  thread_local std::map<Key, CharacterWidths> fonts;
+  auto& widths =
+      fonts.try_emplace(Key{item.font.family, item.font.size, item.font.bold, item.font.italic}, item)
+          .first->second;
+  const double room = width - PANGO_SCALE;  // a point to spare
+  double sum = 0;
+  for (const char* p = item.text.c_str(); *p; p = g_utf8_next_char(p)) {
+    const int advance = widths.advance(g_utf8_get_char(p));
+    if (advance < 0) return std::nullopt;
+    sum += advance * 1.02;
+    if (sum > room) return std::nullopt;
+  }
+  return widths.lineHeight();
+}
+
+}  // namespace
+
 double measureTextHeight(const TextItem& item) {
-  Layout layout(pango_layout_new(measuringContext()));
-  setUp(layout.get(), item, item.text);
+  const double width = std::max(0.0, runLength(item) - 2 * item.padding) * kPointsPerMm * PANGO_SCALE;
+  if (item.wrap && g_utf8_validate(item.text.data(), static_cast<gssize>(item.text.size()), nullptr))
+    if (const auto height = oneLineHeight(item, static_cast<int>(width)))
+      return *height / double(PANGO_SCALE) / kPointsPerMm;
+  return layoutTextHeight(item);
+}
+
+double layoutTextHeight(const TextItem& item) {
+  PangoLayout* layout = measuringLayout();
+  setUp(layout, item, item.text);
   int width = 0, height = 0;
-  pango_layout_get_size(layout.get(), &width, &height);
+  pango_layout_get_size(layout, &width, &height);
   return height / double(PANGO_SCALE) / kPointsPerMm;
 }
 
-void drawText(cairo_t* cr, const TextItem& item, const std::string& text) {
+void TextPainter::Unref::operator()(PangoLayout* layout) const { g_object_unref(layout); }
+
+TextPainter::TextPainter(cairo_t* cr) : cr_(cr), layout_(pango_cairo_create_layout(cr)) {
+  configure(pango_layout_get_context(layout_.get()));
+  pango_layout_context_changed(layout_.get());
+}
+
+TextPainter::~TextPainter() = default;
+
+void TextPainter::draw(const TextItem& item, const std::string& text) {
   if (text.empty()) return;
-  Layout layout(pango_cairo_create_layout(cr));
-  configure(pango_layout_get_context(layout.get()));
-  pango_layout_context_changed(layout.get());
-  setUp(layout.get(), item, text);
+  PangoLayout* layout = layout_.get();
+  setUp(layout, item, text);
 
-  int layoutWidth = 0, layoutHeight = 0;
-  pango_layout_get_size(layout.get(), &layoutWidth, &layoutHeight);
-  const double textWidth = layoutWidth / double(PANGO_SCALE);
-  const double textHeight = layoutHeight / double(PANGO_SCALE);
+  PangoRectangle ink, logical;
+  pango_layout_get_extents(layout, &ink, &logical);
+  const double textWidth = logical.width / double(PANGO_SCALE);
+  const double textHeight = logical.height / double(PANGO_SCALE);
 
-  cairo_save(cr);
+  // Work in the text's own frame: origin at the box's top left, x along the text.
   const Rect& b = item.box;
-  cairo_rectangle(cr, b.x * kPointsPerMm, b.y * kPointsPerMm, b.w * kPointsPerMm, b.h * kPointsPerMm);
-  cairo_clip(cr);
-  // Work in the text's own frame: origin at its top left, x along the text.
-  double length = b.w, depth = b.h;
-  if (item.rotation == 90) {
-    cairo_translate(cr, b.x * kPointsPerMm, (b.y + b.h) * kPointsPerMm);
-    cairo_rotate(cr, -M_PI / 2);
-    std::swap(length, depth);
-  } else {
-    cairo_translate(cr, b.x * kPointsPerMm, b.y * kPointsPerMm);
-  }
+  double length = b.w * kPointsPerMm, depth = b.h * kPointsPerMm;
+  if (item.rotation == 90) std::swap(length, depth);
   const double pad = item.padding * kPointsPerMm;
   double x = pad;
   if (!item.wrap) {
-    const double room = length * kPointsPerMm - 2 * pad;
+    const double room = length - 2 * pad;
     if (item.align == HAlign::Center)
       x += (room - textWidth) / 2;
     else if (item.align == HAlign::Right)
       x += room - textWidth;
   }
   double y = 0;
-  const double free = depth * kPointsPerMm - textHeight;
+  const double free = depth - textHeight;
   if (item.valign == VAlign::Center)
     y = free / 2;
   else if (item.valign == VAlign::Bottom)
     y = free;
-  cairo_set_source_rgb(cr, item.color.r, item.color.g, item.color.b);
-  cairo_move_to(cr, x, y);
-  pango_cairo_show_layout(cr, layout.get());
-  cairo_restore(cr);
+
+  // A clip costs the PDF a saved state and a path for every text: only where the ink leaves the box.
+  constexpr double kTolerance = 0.01;
+  const double inkLeft = x + ink.x / double(PANGO_SCALE), inkTop = y + ink.y / double(PANGO_SCALE);
+  const bool inside = ink.width == 0 || ink.height == 0 ||
+                      (inkLeft >= -kTolerance && inkTop >= -kTolerance &&
+                       inkLeft + ink.width / double(PANGO_SCALE) <= length + kTolerance &&
+                       inkTop + ink.height / double(PANGO_SCALE) <= depth + kTolerance);
+
+  cairo_set_source_rgb(cr_, item.color.r, item.color.g, item.color.b);
+  if (inside && item.rotation != 90) {
+    cairo_move_to(cr_, b.x * kPointsPerMm + x, b.y * kPointsPerMm + y);
+    pango_cairo_show_layout(cr_, layout);
+    return;
+  }
+  cairo_save(cr_);
+  if (!inside) {
+    cairo_rectangle(cr_, b.x * kPointsPerMm, b.y * kPointsPerMm, b.w * kPointsPerMm, b.h * kPointsPerMm);
+    cairo_clip(cr_);
+  }
+  if (item.rotation == 90) {
+    cairo_translate(cr_, b.x * kPointsPerMm, (b.y + b.h) * kPointsPerMm);
+    cairo_rotate(cr_, -M_PI / 2);
+  } else {
+    cairo_translate(cr_, b.x * kPointsPerMm, b.y * kPointsPerMm);
+  }
+  cairo_move_to(cr_, x, y);
+  pango_cairo_show_layout(cr_, layout);
+  cairo_restore(cr_);
 }
 
 }  // namespace report

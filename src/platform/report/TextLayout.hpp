@@ -1,21 +1,43 @@
 #pragma once
 // Text set with pango: the same layout rules when a band measures its texts and when a page is
 // drawn, so what was measured is what is printed.
+#include <memory>
 #include <string>
 
 #include "platform/report/Document.hpp"
 
 typedef struct _cairo cairo_t;
+typedef struct _PangoLayout PangoLayout;
 
 namespace report {
 
 inline constexpr double kPointsPerMm = 72.0 / 25.4;
 
 // The height in millimetres that `item.text` needs at the width of its box (after padding).
+// A text that surely fits on one line is not laid out: it takes the height of one line.
 double measureTextHeight(const TextItem& item);
+// The same height, always from laying the whole text out.
+double layoutTextHeight(const TextItem& item);
 
-// Draws `text` (the item's text with its page count filled in) into the item's box, clipped to
-// it. `cr` works in points.
-void drawText(cairo_t* cr, const TextItem& item, const std::string& text);
+// Draws texts on one cairo context (working in points) through one pango layout: a layout of
+// its own per text would cost a pango context each, more than drawing the text.
+class TextPainter {
+ public:
+  explicit TextPainter(cairo_t* cr);
+  ~TextPainter();
+  TextPainter(const TextPainter&) = delete;
+  TextPainter& operator=(const TextPainter&) = delete;
+
+  // Draws `text` (the item's text with its page count filled in) into the item's box. What
+  // would reach outside the box is cut off; a text inside it is drawn without a clip.
+  void draw(const TextItem& item, const std::string& text);
+
+ private:
+  struct Unref {
+    void operator()(PangoLayout* layout) const;
+  };
+  cairo_t* cr_;
+  std::unique_ptr<PangoLayout, Unref> layout_;
+};
 
 }  // namespace report
