@@ -11,7 +11,10 @@ void AdiSoyadiFiltrele(data::Dataset& liste, std::string_view text) {
     if (c == '\'') pattern += '\'';
     pattern += c;
   }
-  liste.setFiltered(false);
+  // A filter that is on takes a new expression at once; switching it off in between would
+  // rebuild and re-sort every loaded row for nothing. An unposted edit is finished first, as
+  // switching the filter does.
+  liste.post();
   liste.setFilter("AdiSoyadi LIKE '%" + pattern + "%'");
   liste.setFiltered(true);
 }

@@ -52,7 +52,8 @@ TFrmOgrenci_islemleri::TFrmOgrenci_islemleri(web::Session& s, Tdm& dm)
   g.column("IsletmeAdi", "IsletmeAdi", 64).sort();
   g.column("UstaAdi", "UstaAdi", 64).sort();
   g.column("OgrAdiSoyadi", "KOORD. ÖĞR.", 100).sort();
-  g.actions("İŞLEMLER", 64, {{"Düzenle", "gear-wide-connected"}, {"Sil", "x-circle"}, {"Arşive Gönder", "inbox"}});
+  g.actions("İŞLEMLER", 64,
+            {{"Düzenle", "gear-wide-connected"}, {"Sil", "x-circle"}, {"Arşive Gönder", "inbox"}});
   g.pageSize = 100;
   g.onAction = [this](int b, const web::GridRow& r) { UniDBGrid1ColumnActionClick(b, r); };
   g.onDblClick = [this](const web::GridRow& r) { UniDBGrid1DblClick(r); };
@@ -81,10 +82,14 @@ void TFrmOgrenci_islemleri::UniFrameReady() {
   auto& liste = dm_.OgrenciListesi;
   liste.refresh();
   UniLabel1->caption = "Öğrenci Sayısı: " + std::to_string(liste.recordCount());
-  // The sort indexes live in the shared dataset; defining one again changes nothing.
+  // The sort indexes live in the shared dataset; defining one again changes nothing, but the
+  // active one is left alone, as redefining it would sort the rows just loaded once more.
+  const auto dizin = [&liste](const std::string& ad, const std::string& alan, bool azalan) {
+    if (ad != liste.indexName()) liste.addIndex(ad, alan, azalan);
+  };
   for (const auto& f : liste.fields()) {
-    liste.addIndex(f.name + "_index_asc", f.name);
-    liste.addIndex(f.name + "_index_des", f.name, true);
+    dizin(f.name + "_index_asc", f.name, false);
+    dizin(f.name + "_index_des", f.name, true);
   }
   // Show the order and filter the shared dataset already has (they outlast the tab).
   AraAdiSoyadi->text.clear();

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "platform/data/Collation.hpp"
 #include "platform/sheet/Workbook.hpp"
 #include "platform/web/Grid.hpp"
 #include "schema/EkranOrtak.hpp"
@@ -128,6 +129,37 @@ TEST(OgrenciListesi, NameFilterFindsAnywhereWithApostropheAndSortTwiceReverses) 
 
   e.olay("AraAdiSoyadi", "keyup", {}, {{"AraAdiSoyadi", ""}});
   EXPECT_EQ(g.source->rowCount(), hepsi);
+}
+
+TEST(OgrenciListesi, ReopenedTabKeepsFilterAndSortAndTypingKeepsTheOrder) {
+  Ekran e;
+  e.sayfa<TFrmOgrenci_islemleri>();
+  e.olay("AraAdiSoyadi", "keyup", {}, {{"AraAdiSoyadi", "e"}});
+  e.olay("UniDBGrid1", "sort", "AlanAdi");
+  e.olay("UniDBGrid1", "sort", "AlanAdi");
+  const int suzulen = e.dm->OgrenciListesi.recordCount();
+  // Descending by field name, every name holding the typed text.
+  const auto kontrol = [&](const std::string& yazilan) {
+    auto& g = e.c<web::Grid>("UniDBGrid1");
+    for (int r = 0; r < g.source->rowCount(); ++r) {
+      EXPECT_NE(g.row(r).text(2).find(yazilan), std::string::npos) << r;
+      if (r > 0) {
+        EXPECT_GE(data::compareText(g.row(r - 1).text(6), g.row(r).text(6)), 0) << r;
+      }
+    }
+  };
+
+  e.sayfa<TFrmOgrenci_islemleri>();  // the tab opened again: a new frame on the same dataset
+  auto& g = e.c<web::Grid>("UniDBGrid1");
+  EXPECT_EQ(e.c<web::Edit>("AraAdiSoyadi").text, "e");
+  EXPECT_EQ(g.sortField, "AlanAdi");
+  EXPECT_FALSE(g.sortAscending);
+  EXPECT_EQ(g.source->rowCount(), suzulen);
+  kontrol("e");
+
+  e.olay("AraAdiSoyadi", "keyup", {}, {{"AraAdiSoyadi", "a"}});
+  EXPECT_GT(g.source->rowCount(), 1);
+  kontrol("a");
 }
 
 TEST(OgrenciListesi, ExcelExportHasTitlesAndTheRowsAsShown) {
