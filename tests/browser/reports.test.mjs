@@ -86,7 +86,10 @@ test('the class list of a chosen class opens as a PDF in the viewer', async () =
   await frame.waitFor();
   const src = await frame.getAttribute('src');
   assert.match(src, /^\/cache\/[0-9a-f]+\.pdf$/);
-  await page.waitForTimeout(500);  // let the browser's viewer draw the document for the picture
+  // The browser's own PDF viewer takes the frame over; give it a moment to draw for the picture.
+  for (let i = 0; i < 100 && !page.frames().some((f) => f.url().startsWith('chrome-extension://')); ++i)
+    await page.waitForTimeout(100);
+  await page.waitForTimeout(1500);
   await page.screenshot({ path: join(output, 'reports-class-list.png') });
 
   // The frame's address answers this session with the document itself.
