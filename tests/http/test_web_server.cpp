@@ -178,6 +178,19 @@ TEST(WebServer, NewSessionFromSameAddressEndsTheEarlierOne) {
   EXPECT_EQ(r.header("HX-Redirect"), "/invalid");
 }
 
+TEST(WebServer, LogoutEndsTheSessionAndShowsTheSessionEndedPage) {
+  Host host;
+  auto b = host.browser("10.0.0.16");
+  b.get("/");
+  auto cache = host.session(b.sid)->cacheDir();
+  auto r = b.event("Cikis", "click");
+  EXPECT_EQ(r.header("HX-Redirect"), "/ended");
+  EXPECT_FALSE(host.session(b.sid));
+  EXPECT_FALSE(std::filesystem::exists(cache));
+  EXPECT_EQ(b.get("/ended").body, SessionEndedPage("Web oturumu sonlandırıldı.", "/"));
+  EXPECT_EQ(b.post({{"_c", ""}}).header("HX-Redirect"), "/invalid");
+}
+
 TEST(WebServer, TwoSimultaneousCreationsFromOneAddressMakeOneSession) {
   std::promise<void> entered;
   std::shared_future<void> release;

@@ -32,6 +32,7 @@ TFrmToolkitTest::TFrmToolkitTest(Session& s) : Frame(s, "FrmToolkitTest"), rows(
     f.showModal();
   };
   bar.add<Button>("Hata", "Hata").onClick = [] { throw std::runtime_error("Beklenmeyen <hata> & durum"); };
+  bar.add<Button>("Cikis", "Çıkış").onClick = [this] { session().terminate(); };
   bar.add<Button>("Indir", "İndir").onClick = [this] {
     auto file = session().cacheDir() / "liste.txt";
     std::ofstream(file) << "satır 1\n";

@@ -165,6 +165,8 @@ void Server::start() {
   port_ = bound;
   running_ = true;
   listener_ = std::thread([this] { http_->listen_after_bind(); });
+  // The library ignores a stop() that comes before its loop runs; wait for the loop.
+  while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   sweeper_ = std::thread([this] { sweep(); });
 }
 
