@@ -1,6 +1,7 @@
 #include "platform/web/Server.hpp"
 
 #include <httplib.h>
+#include <netinet/tcp.h>
 #include <openssl/rand.h>
 
 #include <cerrno>
@@ -146,11 +147,16 @@ void Server::start() {
   // cpp-httplib takes ownership of the queue it is given.
   http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
   http_->set_payload_max_length(config_.maxRequestBytes);
+  // A worker stays with a kept-alive connection until it goes quiet: keep that short so that
+  // idle browsers do not hold the pool.
+  http_->set_keep_alive_timeout(2);
   // SO_REUSEADDR only: the library's default SO_REUSEPORT would let a second server share the
-  // port silently instead of failing to start.
+  // port silently instead of failing to start. TCP_NODELAY (inherited by accepted sockets): the
+  // library writes head and body separately, which Nagle's algorithm would hold back ~40 ms.
   http_->set_socket_options([](int sock) {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
   });
   routes();
   errno = 0;

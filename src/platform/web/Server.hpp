@@ -35,7 +35,7 @@ struct ServerConfig {
   std::chrono::milliseconds sessionTimeout{1'800'000};
   std::chrono::milliseconds shadowTimeout{60'000};  // a page never followed by a request
   std::vector<std::string> trustedProxies;          // peers whose X-Forwarded-For is believed
-  int threads = 16;
+  int threads = 64;                                 // workers; each serves one connection at a time
   size_t maxRequestBytes = 64 * 1024 * 1024;
   std::vector<std::string> stylesheets{"/assets/bootstrap.min.css"};
   // Pages outside a live session: the message and the address that starts afresh.
