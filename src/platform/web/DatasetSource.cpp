@@ -18,6 +18,10 @@ std::string DatasetSource::text(int row, int field) const {
   return v.value_or(std::string{});
 }
 
+void DatasetSource::select(int row) {
+  if (ds_.active() && !editing() && row >= 0 && row < rowCount()) ds_.moveTo(static_cast<size_t>(row) + 1);
+}
+
 void DatasetSource::insert() { ds_.append(); }
 
 void DatasetSource::edit(int row) {

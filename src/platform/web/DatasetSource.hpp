@@ -15,6 +15,7 @@ class DatasetSource : public RowSource {
   std::vector<std::string> fieldNames() const override;
   std::string text(int row, int field) const override;
 
+  void select(int row) override;
   bool editable() const override { return true; }
   void insert() override;
   void edit(int row) override;

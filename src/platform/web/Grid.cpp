@@ -97,11 +97,13 @@ void Grid::fire(std::string_view event, std::string_view arg) {
     int button = index(a.substr(0, colon));
     current = colon == std::string::npos ? -1 : index(std::string_view(a).substr(colon + 1));
     auto r = row(current);
+    if (!r.empty()) source->select(current);
     if (!r.empty() && onAction) onAction(button, r);
   } else if (event == "click" || event == "dblclick") {
     current = index(a);
     auto r = row(current);
     if (r.empty()) return;
+    source->select(current);
     if (event == "click" && onClick) onClick(r);
     if (event == "dblclick" && onDblClick) onDblClick(r);
   } else if (event == "tick") {  // "row:1|0"; "all:1|0" for the rows of the page

@@ -13,6 +13,8 @@ class RowSource {
   virtual std::vector<std::string> fieldNames() const = 0;
   virtual std::string text(int row, int field) const = 0;
   int fieldIndex(const std::string& name) const;
+  // The user chose a row (click, double click, action button): a dataset moves its cursor there.
+  virtual void select(int) {}
 
   // Editing through a navigator; a read-only source refuses.
   virtual bool editable() const { return false; }
