@@ -184,6 +184,54 @@ TEST_F(ReportEngine, HighlightedRowsHaveAGreyBackground) {
   EXPECT_EQ(page.at(10 + 3, 10 + 28 + 10 + 5, dpi), (std::array<int, 3>{216, 216, 216}));
 }
 
+TEST_F(ReportEngine, FramesOfATableShowEverySideTheyHaveAndNoOther) {
+  // Cells share their edges and are stroked together; a fill, a partial frame and another line
+  // style must still come out as drawn one by one.
+  Report r(Template::parse(R"(<report><page>
+      <band height="10">
+        <text x="0" y="0" w="30" h="10" frame="all">A</text>
+        <text x="30" y="0" w="30" h="10" frame="all">B</text>
+        <box x="70" y="0" w="30" h="10" frame="left,bottom"/>
+        <box x="110" y="0" w="30" h="10" frame="all" frame-color="#FF0000" frame-width="1"/>
+      </band>
+      <band height="10">
+        <text x="0" y="0" w="30" h="10" frame="all" fill="#D8D8D8">C</text>
+        <text x="30" y="0" w="30" h="10" frame="all">D</text>
+      </band></page></report>)"));
+  r.prepare();
+  const int dpi = 200;
+  const auto page = pdfprobe::render(write(r), 1, dpi);
+  const auto dark = [&](double x, double y) {
+    const auto c = page.at(10 + x, 10 + y, dpi);
+    return c[0] < 128 && c[1] < 128 && c[2] < 128;
+  };
+  // Outer and inner edges of the four cells, the grey cell's edges included.
+  for (const auto& [x, y] : std::initializer_list<std::pair<double, double>>{{0, 5},
+                                                                             {30, 5},
+                                                                             {60, 5},
+                                                                             {15, 0},
+                                                                             {45, 0},
+                                                                             {15, 10},
+                                                                             {45, 10},
+                                                                             {0, 15},
+                                                                             {30, 15},
+                                                                             {60, 15},
+                                                                             {15, 20},
+                                                                             {45, 20},
+                                                                             {70, 5},
+                                                                             {85, 10}})
+    EXPECT_TRUE(dark(x, y)) << x << "," << y;
+  // The partial frame has no top and no right side, nothing joins the gap before it, and cells
+  // are clear inside.
+  for (const auto& [x, y] : std::initializer_list<std::pair<double, double>>{
+           {85, 0}, {100, 5}, {65, 10}, {20, 7}, {50, 15}, {85, 5}})
+    EXPECT_FALSE(dark(x, y)) << x << "," << y;
+  EXPECT_EQ(page.at(10 + 20, 10 + 17, dpi), (std::array<int, 3>{216, 216, 216}));
+  const auto red = page.at(10 + 125, 10 + 0.2, dpi);
+  EXPECT_GT(red[0], 200);
+  EXPECT_LT(red[1], 60);
+}
+
 TEST_F(ReportEngine, FaultyReferencesPrintEmptyAndAreCollected) {
   Report r(Template::parse(R"(<report><dataset alias="A"/><page>
       <text x="0" y="0" w="90" h="6">[A."Yok"]|[Tanimsiz]|[A."Ad"]|[1 / 0]</text></page></report>)"));

@@ -3,6 +3,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -81,48 +82,74 @@ Surface loadImage(const std::string& path) {
 }
 
 // The frames of boxes wait to be stroked together, one path per run of boxes of the same line
-// style: a stroke per cell would make the PDF, and writing it, several times larger. Anything
-// else that paints over them (a fill, a line, a picture, a check box) strokes the waiting ones
-// first; a text may go before them, since a frame lies on the edge of its box.
+// style, their sides joined into whole lines where they meet or overlap: a table's cells share
+// their edges, and a stroke per cell would make the PDF, and writing it, several times larger.
+// Anything else that paints over them (a fill, a line, a picture, a check box) strokes the
+// waiting ones first; a text may go before them, since a frame lies on the edge of its box.
+// With square caps, joined and overlapping sides cover exactly what they covered one by one.
 class Frames {
  public:
   explicit Frames(cairo_t* cr) : cr_(cr) {}
 
   void add(const BoxItem& b) {
-    if (!boxes_.empty() && (b.color != boxes_.front().color || b.width != boxes_.front().width)) flush();
-    boxes_.push_back(b);
+    if (pending_ && (b.color != color_ || b.width != width_)) flush();
+    pending_ = true;
+    color_ = b.color;
+    width_ = b.width;
+    const Rect& r = b.box;
+    const double x1 = pt(r.x), y1 = pt(r.y), x2 = pt(r.x + r.w), y2 = pt(r.y + r.h);
+    if (b.sides.left) vertical_.push_back({x1, y1, y2});
+    if (b.sides.top) horizontal_.push_back({y1, x1, x2});
+    if (b.sides.right) vertical_.push_back({x2, y1, y2});
+    if (b.sides.bottom) horizontal_.push_back({y2, x1, x2});
   }
 
   void flush() {
-    if (boxes_.empty()) return;
-    setColor(cr_, boxes_.front().color);
-    cairo_set_line_width(cr_, pt(boxes_.front().width));
+    if (!pending_) return;
+    pending_ = false;
+    setColor(cr_, color_);
+    cairo_set_line_width(cr_, pt(width_));
     cairo_set_line_cap(cr_, CAIRO_LINE_CAP_SQUARE);
-    cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
     cairo_new_path(cr_);
-    for (const auto& b : boxes_) {
-      const Rect& r = b.box;
-      const double x1 = pt(r.x), y1 = pt(r.y), x2 = pt(r.x + r.w), y2 = pt(r.y + r.h);
-      if (b.sides.left && b.sides.top && b.sides.right && b.sides.bottom) {
-        cairo_rectangle(cr_, x1, y1, x2 - x1, y2 - y1);
-        continue;
-      }
-      auto line = [this](double ax, double ay, double bx, double by) {
-        cairo_move_to(cr_, ax, ay);
-        cairo_line_to(cr_, bx, by);
-      };
-      if (b.sides.left) line(x1, y1, x1, y2);
-      if (b.sides.top) line(x1, y1, x2, y1);
-      if (b.sides.right) line(x2, y1, x2, y2);
-      if (b.sides.bottom) line(x1, y2, x2, y2);
-    }
+    join(horizontal_, [this](double y, double from, double to) {
+      cairo_move_to(cr_, from, y);
+      cairo_line_to(cr_, to, y);
+    });
+    join(vertical_, [this](double x, double from, double to) {
+      cairo_move_to(cr_, x, from);
+      cairo_line_to(cr_, x, to);
+    });
     cairo_stroke(cr_);
-    boxes_.clear();
   }
 
  private:
+  // A side along a line at `at`, from `from` to `to` (points).
+  struct Side {
+    double at, from, to;
+  };
+
+  // Sides on one line (within a hundredth of a point) that touch or overlap become one.
+  template <typename Emit>
+  static void join(std::vector<Side>& sides, const Emit& emit) {
+    constexpr double kSame = 0.01;
+    for (auto& side : sides)
+      if (side.from > side.to) std::swap(side.from, side.to);
+    std::sort(sides.begin(), sides.end(),
+              [](const Side& a, const Side& b) { return a.at != b.at ? a.at < b.at : a.from < b.from; });
+    for (std::size_t i = 0; i < sides.size();) {
+      Side line = sides[i++];
+      for (; i < sides.size() && sides[i].at - line.at <= kSame && sides[i].from <= line.to + kSame; ++i)
+        line.to = std::max(line.to, sides[i].to);
+      emit(line.at, line.from, line.to);
+    }
+    sides.clear();
+  }
+
   cairo_t* cr_;
-  std::vector<BoxItem> boxes_;
+  bool pending_ = false;
+  Color color_;
+  double width_ = 0;
+  std::vector<Side> horizontal_, vertical_;
 };
 
 void drawBox(cairo_t* cr, Frames& frames, const BoxItem& b) {
