@@ -4,7 +4,7 @@
 #include <openssl/rand.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -55,25 +55,23 @@ std::string AccountsStore::toJson() const {
 
 void AccountsStore::write(const std::filesystem::path& file) const {
   const auto text = toJson();
-  auto temp = file;
-  temp += ".tmp" + std::to_string(::getpid());
-  {
-    std::FILE* out = std::fopen(temp.c_str(), "wb");
-    if (!out) throw std::runtime_error("Kullanıcı dosyası yazılamadı.");
-    const bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0 &&
-                    ::fsync(fileno(out)) == 0;
-    std::fclose(out);
-    if (!ok) {
-      std::filesystem::remove(temp);
-      throw std::runtime_error("Kullanıcı dosyası yazılamadı.");
-    }
+  // A temporary file of its own beside the store (same file system, so the rename is atomic);
+  // two saves at once never share one.
+  std::string temp = file.string() + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) throw std::runtime_error("Kullanıcı dosyası yazılamadı.");
+  std::size_t written = 0;
+  while (written < text.size()) {
+    const auto n = ::write(fd, text.data() + written, text.size() - written);
+    if (n <= 0) break;
+    written += static_cast<std::size_t>(n);
   }
+  const bool ok = written == text.size() && ::fsync(fd) == 0;
+  ::close(fd);
   std::error_code ec;
-  std::filesystem::permissions(temp, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                               ec);
-  std::filesystem::rename(temp, file, ec);
-  if (ec) {
-    std::filesystem::remove(temp);
+  if (ok) std::filesystem::rename(temp, file, ec);
+  if (!ok || ec) {
+    std::filesystem::remove(temp, ec);
     throw std::runtime_error("Kullanıcı dosyası yazılamadı.");
   }
 }

@@ -1,7 +1,6 @@
 #include "session/Kullanici_islemleri.hpp"
 
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <stdexcept>
 
@@ -21,9 +20,6 @@ const char* const Remember =
     "Şifreniz başarıyla değiştirilmiştir. Ayarların geçerli olabilmesi için KAYDET butonuna basmayı "
     "unutmayınız!";
 const char* const Saved = "Kayıt işlemi başarıyla gerçekleşmiştir.";
-
-// Sessions of this process share the store's temporary file beside it: one save at a time.
-std::mutex saving;
 }  // namespace
 
 TFrmKullaniciislemleri::TFrmKullaniciislemleri(TMainForm& owner)
@@ -118,10 +114,7 @@ void TFrmKullaniciislemleri::UniButton2Click() {
   AccountsStore store;
   store.kradi = KurumAdi.caption;
   for (const auto& row : rows_.rows) store.Kullanicilar.push_back({row[0], row[1]});
-  {
-    std::lock_guard lock(saving);
-    store.write(store_);
-  }
+  store.write(store_);
   UniButton2.style = "color:#000000;";
   showMessage(Saved);
 }
