@@ -237,6 +237,7 @@ TEST(ToolkitControls, DatePickerTextsAndComboChoices) {
 }
 
 TEST(ToolkitControls, NavigatorAsksBeforeDeleteAndHookCanReplaceAnAction) {
+  setTexts(HostTexts());
   struct Rows : TableSource {
     using TableSource::TableSource;
     bool editable() const override { return true; }
