@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -162,22 +163,46 @@ double layoutTextHeight(const TextItem& item) {
   return height / double(PANGO_SCALE) / kPointsPerMm;
 }
 
-void TextPainter::Unref::operator()(PangoLayout* layout) const { g_object_unref(layout); }
+// Laid-out texts by everything that shapes them (not where they stand), with their extents.
+struct TextPainter::Layouts {
+  struct Entry {
+    Layout layout;
+    PangoRectangle ink, logical;
+  };
+  static constexpr std::size_t kKept = 512;
 
-TextPainter::TextPainter(cairo_t* cr) : cr_(cr), layout_(pango_cairo_create_layout(cr)) {
-  configure(pango_layout_get_context(layout_.get()));
-  pango_layout_context_changed(layout_.get());
+  Context context;
+  std::unordered_map<std::string, Entry> kept;
+
+  const Entry& find(const TextItem& item, const std::string& text) {
+    std::string key = text;
+    key += '\0';
+    key += item.font.family;
+    char shape[96];
+    std::snprintf(shape, sizeof shape, "|%.4f|%d%d%d|%d|%d|%.4f|%.4f|%d", item.font.size, item.font.bold,
+                  item.font.italic, item.font.underline, static_cast<int>(item.align), item.wrap ? 1 : 0,
+                  item.wrap ? runLength(item) : 0.0, item.padding, item.rotation);
+    key += shape;
+    if (const auto it = kept.find(key); it != kept.end()) return it->second;
+    if (kept.size() >= kKept) kept.clear();
+    Entry entry{Layout(pango_layout_new(context.get())), {}, {}};
+    setUp(entry.layout.get(), item, text);
+    pango_layout_get_extents(entry.layout.get(), &entry.ink, &entry.logical);
+    return kept.emplace(std::move(key), std::move(entry)).first->second;
+  }
+};
+
+TextPainter::TextPainter(cairo_t* cr) : cr_(cr), layouts_(std::make_unique<Layouts>()) {
+  layouts_->context.reset(pango_cairo_create_context(cr));
+  configure(layouts_->context.get());
 }
 
 TextPainter::~TextPainter() = default;
 
 void TextPainter::draw(const TextItem& item, const std::string& text) {
   if (text.empty()) return;
-  PangoLayout* layout = layout_.get();
-  setUp(layout, item, text);
-
-  PangoRectangle ink, logical;
-  pango_layout_get_extents(layout, &ink, &logical);
+  const auto& [kept, ink, logical] = layouts_->find(item, text);
+  PangoLayout* layout = kept.get();
   const double textWidth = logical.width / double(PANGO_SCALE);
   const double textHeight = logical.height / double(PANGO_SCALE);
 

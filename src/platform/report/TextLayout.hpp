@@ -7,7 +7,6 @@
 #include "platform/report/Document.hpp"
 
 typedef struct _cairo cairo_t;
-typedef struct _PangoLayout PangoLayout;
 
 namespace report {
 
@@ -19,8 +18,9 @@ double measureTextHeight(const TextItem& item);
 // The same height, always from laying the whole text out.
 double layoutTextHeight(const TextItem& item);
 
-// Draws texts on one cairo context (working in points) through one pango layout: a layout of
-// its own per text would cost a pango context each, more than drawing the text.
+// Draws texts on one cairo context (working in points) through one pango context. Layouts are
+// kept for texts that come again (captions on every page, a column's repeated names): laying a
+// text out costs more than drawing it.
 class TextPainter {
  public:
   explicit TextPainter(cairo_t* cr);
@@ -33,11 +33,9 @@ class TextPainter {
   void draw(const TextItem& item, const std::string& text);
 
  private:
-  struct Unref {
-    void operator()(PangoLayout* layout) const;
-  };
+  struct Layouts;
   cairo_t* cr_;
-  std::unique_ptr<PangoLayout, Unref> layout_;
+  std::unique_ptr<Layouts> layouts_;
 };
 
 }  // namespace report
