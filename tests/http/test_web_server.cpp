@@ -359,6 +359,23 @@ TEST(WebServer, PortInUseFailsWithTheServerError) {
   }
 }
 
+TEST(WebServer, StartClearsSessionCachesLeftByAnEarlierProcess) {
+  auto home = std::filesystem::temp_directory_path() / ("tuvek-web-stale-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(home / "temp" / "s-old");
+  std::ofstream(home / "temp" / "s-old" / "rapor.pdf") << "%PDF";
+  std::filesystem::create_directories(home / "temp" / "other");
+  web::ServerConfig c;
+  c.host = "127.0.0.1";
+  c.port = 0;
+  c.home = home;
+  web::Server server(c, TFrmToolkitTest::Fill);
+  server.start();
+  EXPECT_FALSE(std::filesystem::exists(home / "temp" / "s-old"));
+  EXPECT_TRUE(std::filesystem::exists(home / "temp" / "other"));
+  server.stop();
+  std::filesystem::remove_all(home);
+}
+
 TEST(WebServer, StopEndsEverySession) {
   std::filesystem::path cache;
   {

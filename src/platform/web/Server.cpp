@@ -169,6 +169,11 @@ void Server::start() {
     throw std::runtime_error(config_.host + ":" + std::to_string(config_.port) + ": " + reason);
   }
   port_ = bound;
+  // Session caches left behind by a process that did not stop cleanly; this one owns temp/ now.
+  std::error_code ec;
+  for (auto& entry : std::filesystem::directory_iterator(config_.home / "temp", ec))
+    if (entry.is_directory() && entry.path().filename().string().rfind("s-", 0) == 0)
+      std::filesystem::remove_all(entry.path(), ec);
   running_ = true;
   listener_ = std::thread([this] { http_->listen_after_bind(); });
   // The library ignores a stop() that comes before its loop runs; wait for the loop.
