@@ -1,7 +1,9 @@
 // The user accounts screen against the real host: a new password takes effect after "KAYDET",
 // the panel's checks, the store written back whole and valid.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -177,18 +179,25 @@ TEST_F(Accounts, UnwritableStoreIsReportedAndKeptAsItWas) {
   setPassword(0, "y", "y");
   host.messages(b);
   const auto before = storeText();
-  // A folder where the temporary file beside the store would go: the write fails even for root.
-  auto blocker = host.settings.accounts;
-  blocker += ".tmp" + std::to_string(::getpid());
-  std::filesystem::create_directories(blocker / "x");
+  // A file-size limit makes every write of the new store fail, even for root.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit previous{};
+  ::getrlimit(RLIMIT_FSIZE, &previous);
+  rlimit tiny = previous;
+  tiny.rlim_cur = 8;
+  ::setrlimit(RLIMIT_FSIZE, &tiny);
   host.post(b, "UniButton2", "click");
+  ::setrlimit(RLIMIT_FSIZE, &previous);
   auto s = host.session(b);
   std::lock_guard lock(s->mutex());
   ASSERT_NE(s->dialog(), nullptr);
   EXPECT_TRUE(s->dialog()->error);
   EXPECT_EQ(s->dialog()->text, "Kullanıcı dosyası yazılamadı.");
   EXPECT_EQ(storeText(), before);
-  std::filesystem::remove_all(blocker);
+  // No temporary file is left beside the store.
+  for (const auto& entry : std::filesystem::directory_iterator(host.settings.accounts.parent_path()))
+    EXPECT_EQ(entry.path().string().find(host.settings.accounts.filename().string() + "."), std::string::npos)
+        << entry.path();
 }
 
 TEST_F(Accounts, SavesOfTwoSessionsAtOnceLeaveOneWholeStore) {
