@@ -39,3 +39,15 @@ Settings Settings::fromEnvironment(const std::filesystem::path& executable) {
   }
   return s;
 }
+
+data::ConnectionParams Settings::connection() const {
+  data::ConnectionParams p;
+  p.host = dbHost;
+  p.port = dbPort;
+  p.socket = dbSocket;
+  p.database = dbName;
+  p.user = dbUser;
+  p.password = dbPassword;
+  p.charset = "utf8";
+  return p;
+}

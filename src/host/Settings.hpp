@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/data/Connection.hpp"
+
 struct Settings {
   int port = 8077;
   std::string dbHost = "localhost";
@@ -18,6 +20,9 @@ struct Settings {
   std::string announcementsUrl;     // empty: no request
   std::chrono::milliseconds sessionTimeout{1'800'000};
   std::vector<std::string> trustedProxies;  // peers whose X-Forwarded-For is believed
+
+  // The database connection these settings name (character set utf8).
+  data::ConnectionParams connection() const;
 
   // Reads TUVEK_* from the environment; `executable` is argv[0] or empty for the current folder.
   static Settings fromEnvironment(const std::filesystem::path& executable = {});

@@ -63,15 +63,6 @@ std::vector<std::string> Parcala(const std::string& list, char separator = ',') 
   return pieces;
 }
 
-std::chrono::year_month_day BugunYerel() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return std::chrono::year_month_day{std::chrono::year{local.tm_year + 1900},
-                                     std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
-                                     std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
-}
-
 // A date picker's text (dd.mm.yyyy) as a day.
 std::chrono::sys_days Gun(const std::string& text) {
   unsigned d = 0, m = 0;
@@ -297,7 +288,7 @@ void TRaporCalistirici::Dongu(report::Report& sablon, int mode) {
     case 6:
     case 7:
     case 8: {
-      const auto bugun = today_ ? today_() : BugunYerel();
+      const auto bugun = today_ ? today_() : report::localToday();
       const std::string yilBasi = std::to_string(static_cast<int>(bugun.year())) + "-01-01";
       if (mode != 8)
         genelAc(TumOgrt == 1 ? "SELECT KoordOgr_id,Isletme_id, COUNT(Isletme_id) AS Isletme FROM MepOgrenci "

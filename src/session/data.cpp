@@ -1,25 +1,13 @@
 #include "session/data.hpp"
 
 namespace {
-data::ConnectionParams connectionOf(const Settings& s) {
-  data::ConnectionParams p;
-  p.host = s.dbHost;
-  p.port = s.dbPort;
-  p.socket = s.dbSocket;
-  p.database = s.dbName;
-  p.user = s.dbUser;
-  p.password = s.dbPassword;
-  p.charset = "utf8";
-  return p;
-}
-
 void lines(data::Dataset& ds, std::initializer_list<const char*> text) {
   ds.clearSql();
   for (const char* line : text) ds.addSql(line);
 }
 }  // namespace
 
-Tdm::Tdm(const Settings& settings) : baglanti(connectionOf(settings)) { DataModuleCreate(); }
+Tdm::Tdm(const Settings& settings) : baglanti(settings.connection()) { DataModuleCreate(); }
 
 void Tdm::DataModuleCreate() {
   lines(Tbl_Mezuniyet, {"SELECT * FROM Mezuniyet"});

@@ -7,6 +7,7 @@
 #include "session/Kullanici_islemleri.hpp"
 #include "session/MainModule.hpp"
 #include "shell_harness.hpp"
+#include "support/StubEndpoint.hpp"
 
 namespace {
 
@@ -171,32 +172,8 @@ TEST_F(MainShell, CikisEndsTheSessionAndFreesTheName) {
   EXPECT_TRUE(host.loginPost(again, "veli", "gizli"));
 }
 
-// The announcements endpoint's stand-in: one fixed answer to the form POST.
-class Endpoint {
- public:
-  explicit Endpoint(std::string answer) : answer_(std::move(answer)) {
-    server_.Post("/duyuru_listele.php", [this](const httplib::Request&, httplib::Response& response) {
-      response.set_content(answer_, "text/plain; charset=utf-8");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::yield();
-  }
-  ~Endpoint() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/duyuru_listele.php"; }
-
- private:
-  std::string answer_;
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
-};
-
 TEST(MainShellAnnouncements, ListIsShownOnceAfterLoginAndAFailureLeavesItEmpty) {
-  Endpoint endpoint("Sınav takvimi açıklandı#::L::https://ornek.test/a::M::Duyuru::N::#son");
+  StubEndpoint endpoint("Sınav takvimi açıklandı#::L::https://ornek.test/a::M::Duyuru::N::#son");
   struct Case {
     std::string url;
     bool listed;

@@ -10,14 +10,10 @@
 #include "support/TestEnvironment.hpp"
 
 namespace {
+// The tests' server, without a database.
 data::ConnectionParams serverParams() {
-  const Settings s = Settings::fromEnvironment();
-  data::ConnectionParams p;
-  p.host = s.dbHost;
-  p.port = s.dbPort;
-  p.socket = s.dbSocket;
-  p.user = s.dbUser;
-  p.password = s.dbPassword;
+  auto p = Settings::fromEnvironment().connection();
+  p.database.clear();
   return p;
 }
 

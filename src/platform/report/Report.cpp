@@ -21,15 +21,6 @@ bool sameWord(std::string_view a, std::string_view b) {
          });
 }
 
-std::chrono::year_month_day localToday() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return std::chrono::year_month_day{std::chrono::year{local.tm_year + 1900},
-                                     std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
-                                     std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
-}
-
 // One object with its expressions evaluated for the current row and sheet.
 struct Evaluated {
   const TemplateObject* object = nullptr;
@@ -43,6 +34,15 @@ struct Evaluated {
 };
 
 }  // namespace
+
+std::chrono::year_month_day localToday() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return std::chrono::year_month_day{std::chrono::year{local.tm_year + 1900},
+                                     std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
+                                     std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
+}
 
 // One preparation: walks the template's pages and bands and appends sheets to the document.
 class Report::Run : public Scope {
