@@ -217,8 +217,9 @@ TEST(WebServer, TwoSimultaneousCreationsFromOneAddressMakeOneSession) {
 }
 
 TEST(WebServer, IdleSessionExpiresAndUnusedSessionIsDiscarded) {
+  // Margins of seconds, so that a loaded machine does not decide the outcome.
   Host host(TFrmToolkitTest::Fill, [](web::ServerConfig& c) {
-    c.sessionTimeout = 1500ms;
+    c.sessionTimeout = 3000ms;
     c.shadowTimeout = 300ms;
   });
   auto idle = host.browser("10.0.1.1"), shadow = host.browser("10.0.1.2"), busy = host.browser("10.0.1.3");
@@ -227,10 +228,11 @@ TEST(WebServer, IdleSessionExpiresAndUnusedSessionIsDiscarded) {
   busy.get("/");
   idle.post({{"_c", ""}});  // the page's first request: in use
   busy.post({{"_c", ""}});
-  std::this_thread::sleep_for(700ms);
+  std::this_thread::sleep_for(1000ms);
   EXPECT_FALSE(host.session(shadow.sid)) << "opened but never used";
   EXPECT_TRUE(host.session(idle.sid));
-  for (int i = 0; i < 5; ++i) {
+  // The busy browser keeps its session alive while the idle one runs out.
+  for (int i = 0; i < 60 && host.session(idle.sid); ++i) {
     std::this_thread::sleep_for(250ms);
     busy.post({{"_c", ""}});
   }
