@@ -1,32 +1,188 @@
-// Shared set-up of the browser tests: Chromium through playwright-core, headless, with a fresh
-// profile; screenshots under TUVEK_TEST_OUTPUT.
+// Shared set-up of the browser tests: the real program on a free port, a private database of its
+// own, an accounts store, Chromium through playwright-core (headless, with a fresh profile), the
+// page helpers every screen test uses, screenshots under TUVEK_TEST_OUTPUT, and the teardown.
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
+import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
+import { fileURLToPath } from 'node:url';
 
-// The npm modules live in web/, the folder the tests run from.
-const require = createRequire(path.join(process.cwd(), 'package.json'));
-const { chromium } = require('playwright-core');
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+// Playwright is installed with the browser side's packages in web/.
+const { chromium } = createRequire(path.join(root, 'web/package.json'))('playwright-core');
 
-export async function openBrowser() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tuvek-chromium-'));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    acceptDownloads: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
+export const md5 = (text) => createHash('md5').update(text, 'utf8').digest('hex');
+
+export function freePort() {
+  return new Promise((resolve) => {
+    const s = net.createServer();
+    s.listen(0, '127.0.0.1', () => {
+      const { port } = s.address();
+      s.close(() => resolve(port));
+    });
   });
-  const close = async () => {
-    await context.close();
-    fs.rmSync(profile, { recursive: true, force: true });
-  };
-  return { context, close };
 }
 
-export async function screenshot(page, name) {
+// A private MariaDB with the demo centre in `dir`, on a free port.
+export async function startDatabase(dir) {
+  const port = await freePort();
+  execFileSync(path.join(root, 'scripts/db.sh'), ['start', dir, String(port), '--demo'], { stdio: 'pipe' });
+  const stop = () => {
+    try {
+      execFileSync(path.join(root, 'scripts/db.sh'), ['stop', dir], { stdio: 'ignore' });
+    } catch {
+      /* already gone */
+    }
+  };
+  return { port, socket: path.join(dir, 'mysqld.sock'), stop };
+}
+
+// The accounts store: the institution's name and each user's password as its MD5 digest.
+export function writeAccounts(file, institution, passwords) {
+  const users = Object.entries(passwords).map(([kadi, password]) => ({ kadi, sifre: md5(password) }));
+  fs.writeFileSync(file, JSON.stringify({ kradi: institution, Kullanicilar: users }));
+}
+
+// Starts TUVEK_PROGRAM on a free port with `env` over the test's own environment and waits until it
+// serves its files. stop() ends it with SIGTERM and resolves with its exit code (null when it had to
+// be killed).
+export async function startProgram(env = {}) {
+  const program = process.env.TUVEK_PROGRAM;
+  assert.ok(program, 'TUVEK_PROGRAM names the program');
+  // A home of its own: the build's files and templates, but its own temp/ for the sessions' caches,
+  // since a starting program clears what it finds there, also under a program that still runs.
+  const built = process.env.TUVEK_HOME || path.dirname(program);
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'tuvek-home-'));
+  for (const part of ['files', 'reports']) fs.symlinkSync(path.join(built, part), path.join(home, part));
+  const port = await freePort();
+  const child = spawn(program, [], {
+    env: { ...process.env, TUVEK_PORT: String(port), TUVEK_HOME: home, ...env },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let output = '';
+  child.stdout.on('data', (d) => (output += d));
+  child.stderr.on('data', (d) => (output += d));
+  const exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
+  exited.then(() => fs.rmSync(home, { recursive: true, force: true }));
+  const stop = async () => {
+    if (child.exitCode !== null || child.signalCode !== null) return child.exitCode;
+    child.kill('SIGTERM');
+    const late = setTimeout(() => child.kill('SIGKILL'), 15000);
+    const code = await exited;
+    clearTimeout(late);
+    return code;
+  };
+  const origin = `http://127.0.0.1:${port}`;
+  const url = origin + '/';
+  for (let i = 0; i < 200; ++i) {
+    try {
+      if ((await fetch(url + 'lib/app.js')).ok) return { child, origin, url, output: () => output, stop };
+    } catch {
+      /* not yet */
+    }
+    if (child.exitCode !== null) break;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  child.kill('SIGKILL');
+  throw new Error('the program did not start: ' + output);
+}
+
+// Chromium, headless, with a fresh profile that goes with close(). `options` go to the context
+// (a viewport, for instance).
+export async function openBrowser(options = {}) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tuvek-chromium-'));
+  try {
+    const context = await chromium.launchPersistentContext(profile, {
+      executablePath: '/usr/bin/chromium',
+      headless: true,
+      acceptDownloads: true,
+      args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+             '--disable-component-update', '--disable-sync'],
+      ...options,
+    });
+    const close = async () => {
+      await context.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    };
+    return { context, close };
+  } catch (e) {
+    fs.rmSync(profile, { recursive: true, force: true });
+    throw e;
+  }
+}
+
+export async function screenshot(page, name, { fullPage = true } = {}) {
   const dir = process.env.TUVEK_TEST_OUTPUT || path.join(os.tmpdir(), 'tuvek-test-output');
   fs.mkdirSync(dir, { recursive: true });
-  await page.screenshot({ path: path.join(dir, name + '.png'), fullPage: true });
+  await page.screenshot({ path: path.join(dir, name + '.png'), fullPage });
+}
+
+// The helpers of the screens' tests, on the page `pageOf()` gives when they are called.
+export function pageHelpers(pageOf) {
+  const ctl = (name) => pageOf().locator(`[data-name="${name}"]`).first();
+  // Runs a step that posts an event and waits until its answer is in the page.
+  async function act(step) {
+    const answered = pageOf().waitForResponse((r) => r.url().endsWith('/event'));
+    await step();
+    await answered;
+    await pageOf().waitForTimeout(50);
+  }
+  const dialogText = () => pageOf().locator('#tv-dialog-text').innerText();
+  // Presses the first (Evet, Tamam) or the second (Hayır) button of the message on screen.
+  const answer = (yes = true) =>
+    act(() => pageOf().locator('.tv-message .tv-dialog-buttons button').nth(yes ? 0 : 1).click());
+  // Waits for a message, checks its text and closes it.
+  async function ok(expected) {
+    await pageOf().locator('.tv-message').waitFor();
+    assert.equal(await dialogText(), expected);
+    await answer(true);
+  }
+  return { ctl, act, dialogText, answer, ok };
+}
+
+// The whole set-up of a screen test, registered as the file's before and after hooks: a work folder,
+// a database with the demo centre, an accounts store with `institution` and `users` (name: password),
+// the program on them, and one page of a fresh Chromium with `viewport`. The returned object gets
+// work, accounts, origin, url, context and page in before(); its helpers may be taken at once.
+export function useProgram(name, { institution, users, viewport }) {
+  const app = { ...pageHelpers(() => app.page) };
+  // Pictures of the screen as the viewport shows it.
+  app.shot = (picture) => screenshot(app.page, picture, { fullPage: false });
+  const teardown = [];
+  before(async () => {
+    app.work = fs.mkdtempSync(path.join(os.tmpdir(), `tuvek-${name}-browser-`));
+    teardown.push(() => fs.rmSync(app.work, { recursive: true, force: true }));
+    const database = await startDatabase(path.join(app.work, 'db'));
+    teardown.push(database.stop);
+    app.accounts = path.join(app.work, 'accounts.json');
+    writeAccounts(app.accounts, institution, users);
+    const server = await startProgram({ TUVEK_DB_SOCKET: database.socket, TUVEK_DB_PORT: String(database.port),
+                                        TUVEK_DB_NAME: 'tuvek', TUVEK_ACCOUNTS: app.accounts,
+                                        TUVEK_ANNOUNCEMENTS_URL: '' });
+    teardown.push(server.stop);
+    Object.assign(app, { origin: server.origin, url: server.url });
+    const browser = await openBrowser({ viewport });
+    teardown.push(browser.close);
+    app.context = browser.context;
+    app.page = app.context.pages()[0] ?? (await app.context.newPage());
+    app.page.setDefaultTimeout(15000);
+  });
+  // Every step runs even when one before it fails, so no database or program is left behind.
+  after(async () => {
+    const failures = [];
+    for (const step of teardown.reverse()) {
+      try {
+        await step();
+      } catch (e) {
+        failures.push(e);
+      }
+    }
+    if (failures.length) throw failures[0];
+  });
+  return app;
 }

@@ -2,60 +2,19 @@
 // a second browser from the same address, the error page, and the notice while the server is away.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
-import { openBrowser, screenshot } from './browser.mjs';
+import { openBrowser, screenshot, startProgram } from './browser.mjs';
 
-const program = process.env.TUVEK_PROGRAM;
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tuvek-host-test-'));
 let server, url, first, second;
 
-function freePort() {
-  return new Promise((resolve) => {
-    const s = net.createServer();
-    s.listen(0, '127.0.0.1', () => {
-      const { port } = s.address();
-      s.close(() => resolve(port));
-    });
-  });
-}
-
-async function startProgram(extraEnv = {}) {
-  const port = await freePort();
-  const child = spawn(program, [], {
-    env: { ...process.env, TUVEK_PORT: String(port), TUVEK_ACCOUNTS: path.join(work, 'accounts.json'), ...extraEnv },
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
-  let output = '';
-  child.stdout.on('data', (d) => (output += d));
-  child.stderr.on('data', (d) => (output += d));
-  const base = `http://127.0.0.1:${port}/`;
-  for (let i = 0; i < 100; ++i) {
-    try {
-      await fetch(base + 'lib/app.css');
-      return { child, url: base, output: () => output };
-    } catch {
-      await new Promise((r) => setTimeout(r, 100));
-    }
-  }
-  child.kill('SIGKILL');
-  throw new Error('the program did not start: ' + output);
-}
-
-function stopProgram(p) {
-  return new Promise((resolve) => {
-    if (p.child.exitCode !== null) return resolve(p.child.exitCode);
-    p.child.on('exit', (code) => resolve(code));
-    p.child.kill('SIGTERM');
-  });
-}
+// The program on the tests' database, with an accounts store of its own.
+const start = (extraEnv = {}) => startProgram({ TUVEK_ACCOUNTS: path.join(work, 'accounts.json'), ...extraEnv });
 
 before(async () => {
-  assert.ok(program, 'TUVEK_PROGRAM names the program');
-  server = await startProgram();
+  server = await start();
   url = server.url;
   first = await openBrowser();
   second = await openBrowser();
@@ -64,7 +23,7 @@ before(async () => {
 after(async () => {
   await first?.close();
   await second?.close();
-  if (server) await stopProgram(server);
+  if (server) await server.stop();
   fs.rmSync(work, { recursive: true, force: true });
 });
 
@@ -99,7 +58,7 @@ test('a second browser from the same address ends the first session', async () =
 
 test('the page shows the retry notice while the server cannot be reached', async () => {
   const page = first.context.pages().at(-1);
-  await stopProgram(server);
+  await server.stop();
   server = null;
   await anyButton(page).click();
   await page.locator('#tv-status').getByText('Bağlantı hatası.').waitFor();
@@ -107,8 +66,8 @@ test('the page shows the retry notice while the server cannot be reached', async
 });
 
 test('an error while a session is created shows the error page', async () => {
-  const broken = await startProgram({ TUVEK_DB_SOCKET: path.join(work, 'no.sock'), TUVEK_DB_HOST: 'localhost',
-                                      TUVEK_DB_PORT: '1' });
+  const broken = await start({ TUVEK_DB_SOCKET: path.join(work, 'no.sock'), TUVEK_DB_HOST: 'localhost',
+                                 TUVEK_DB_PORT: '1' });
   try {
     const page = await second.context.newPage();
     await page.goto(broken.url);
@@ -116,6 +75,6 @@ test('an error while a session is created shows the error page', async () => {
     await page.getByRole('link', { name: 'Uygulamayı yeniden başlat' }).waitFor();
     await screenshot(page, 'host-error-page');
   } finally {
-    assert.equal(await stopProgram(broken), 0);
+    assert.equal(await broken.stop(), 0);
   }
 });

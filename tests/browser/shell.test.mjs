@@ -2,56 +2,21 @@
 // the institution name and the menu, tabs opened once and closed, a new password saved and used,
 // "Çıkış" and the session-ended page whose link starts a new login.
 // Starts the real program on a free port against a private database of its own (demo centre).
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, execFileSync } from 'node:child_process';
-import { createHash } from 'node:crypto';
-import { mkdtempSync, mkdirSync, writeFileSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, dirname, resolve } from 'node:path';
-import { createServer } from 'node:net';
-import { fileURLToPath } from 'node:url';
-import { createRequire } from 'node:module';
+import { readFileSync } from 'node:fs';
+import { md5, useProgram } from './browser.mjs';
 
-const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const { chromium } = createRequire(join(root, 'web/package.json'))('playwright-core');
-const program = process.env.TUVEK_PROGRAM;
-const output = process.env.TUVEK_TEST_OUTPUT || join(tmpdir(), 'tuvek-test-output');
-const work = mkdtempSync(join(tmpdir(), 'tuvek-shell-browser-'));
-const dbDir = join(work, 'db');
-const accounts = join(work, 'accounts.json');
-const md5 = (text) => createHash('md5').update(text, 'utf8').digest('hex');
-let server, browser, page, port, dbPort;
-
-const freePort = () => new Promise((ok) => {
-  const s = createServer();
-  s.listen(0, '127.0.0.1', () => { const p = s.address().port; s.close(() => ok(p)); });
+const app = useProgram('shell', {
+  institution: 'Deneme Mesleki Eğitim Merkezi',
+  users: { 'müdür': 'eski-şifre', ogretmen: 'ders' },
+  viewport: { width: 1400, height: 900 },
 });
-
-async function waitForServer(url) {
-  for (let i = 0; i < 200; ++i) {
-    try { if ((await fetch(url)).ok) return; } catch { /* not yet */ }
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error('program did not start');
-}
-
-const ctl = (name) => page.locator(`[data-name="${name}"]`).first();
-const node = (caption) => page.locator('.tv-node', { hasText: caption });
-const tabs = () => page.locator('.tv-pages .nav-link');
-const tab = (caption) => page.locator('.tv-pages .nav-link', { hasText: caption });
-async function act(step) {
-  const answered = page.waitForResponse((r) => r.url().endsWith('/event'));
-  await step();
-  await answered;
-  await page.waitForTimeout(50);
-}
-async function ok(expected) {
-  await page.locator('.tv-message').waitFor();
-  assert.equal(await page.locator('#tv-dialog-text').innerText(), expected);
-  await act(() => page.locator('.tv-message .tv-dialog-buttons button').first().click());
-}
-const shot = (name) => page.screenshot({ path: join(output, `shell-${name}.png`) });
+const { ctl, act, ok } = app;
+const node = (caption) => app.page.locator('.tv-node', { hasText: caption });
+const tabs = () => app.page.locator('.tv-pages .nav-link');
+const tab = (caption) => app.page.locator('.tv-pages .nav-link', { hasText: caption });
+const shot = (name) => app.shot(`shell-${name}`);
 
 async function login(user, password) {
   await ctl('txtKullanici').fill(user);
@@ -59,40 +24,9 @@ async function login(user, password) {
   await act(() => ctl('txtSifre').press('Enter'));
 }
 
-before(async () => {
-  assert.ok(program, 'TUVEK_PROGRAM names the program');
-  dbPort = await freePort();
-  execFileSync(join(root, 'scripts/db.sh'), ['start', dbDir, String(dbPort), '--demo'], { stdio: 'ignore' });
-  port = await freePort();
-  writeFileSync(accounts, JSON.stringify({
-    kradi: 'Deneme Mesleki Eğitim Merkezi',
-    Kullanicilar: [{ kadi: 'müdür', sifre: md5('eski-şifre') }, { kadi: 'ogretmen', sifre: md5('ders') }],
-  }));
-  server = spawn(program, [], {
-    env: { ...process.env, TUVEK_PORT: String(port), TUVEK_DB_SOCKET: join(dbDir, 'mysqld.sock'),
-           TUVEK_DB_PORT: String(dbPort), TUVEK_DB_NAME: 'tuvek', TUVEK_ACCOUNTS: accounts, TUVEK_ANNOUNCEMENTS_URL: '' },
-    stdio: 'ignore',
-  });
-  await waitForServer(`http://127.0.0.1:${port}/lib/app.js`);
-  browser = await chromium.launchPersistentContext(join(work, 'chrome'), {
-    executablePath: '/usr/bin/chromium', headless: true, viewport: { width: 1400, height: 900 },
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
-  });
-  page = browser.pages()[0] ?? await browser.newPage();
-  page.setDefaultTimeout(15000);
-  mkdirSync(output, { recursive: true });
-});
-
-after(async () => {
-  await browser?.close();
-  server?.kill('SIGTERM');
-  try { execFileSync(join(root, 'scripts/db.sh'), ['stop', dbDir], { stdio: 'ignore' }); } catch { /* gone */ }
-  rmSync(work, { recursive: true, force: true });
-});
-
 test('login, tabs, a new password and logout', async () => {
-  await page.goto(`http://127.0.0.1:${port}/`);
+  const { page } = app;
+  await page.goto(app.url);
   await ctl('txtKullanici').waitFor();
   const picture = ctl('UniImage1');
   assert.equal(await picture.evaluate((img) => img.complete && img.naturalWidth > 0), true);
@@ -141,7 +75,7 @@ test('login, tabs, a new password and logout', async () => {
   await shot('accounts');
   await act(() => ctl('UniButton2').click());
   await ok('Kayıt işlemi başarıyla gerçekleşmiştir.');
-  const stored = JSON.parse(readFileSync(accounts, 'utf8'));
+  const stored = JSON.parse(readFileSync(app.accounts, 'utf8'));
   assert.equal(stored.Kullanicilar[0].sifre, md5('yeni şifre'));
   assert.equal(stored.Kullanicilar[1].sifre, md5('ders'));
 

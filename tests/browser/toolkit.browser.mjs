@@ -2,12 +2,11 @@
 // (TUVEK_URL). Started by that test, not by the browser label, since the screens are test-only.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { openBrowser, screenshot } from './browser.mjs';
+import { openBrowser, pageHelpers, screenshot } from './browser.mjs';
 
 const url = process.env.TUVEK_URL;
 let browser, page;
-const byName = (name) => page.locator(`[data-name="${name}"]`).first();
-const result = () => byName('Sonuc');
+const { ctl } = pageHelpers(() => page);
 
 before(async () => {
   browser = await openBrowser();
@@ -19,19 +18,19 @@ after(async () => browser && browser.close());
 
 test('a click changes a label', async () => {
   assert.equal(await page.title(), 'Tuvek Otomasyon');
-  await byName('Degistir').click();
+  await ctl('Degistir').click();
   await page.waitForFunction(() => document.querySelector('[data-name="Sonuc"]').textContent === 'Tıklandı');
   await screenshot(page, 'toolkit-click');
 });
 
 test('confirmation: Yes runs, Escape answers No', async () => {
-  await byName('Sor').click();
+  await ctl('Sor').click();
   const dialog = page.getByRole('dialog');
   await dialog.getByText('Emin misiniz?').waitFor();
   await screenshot(page, 'toolkit-confirm');
   await page.getByRole('button', { name: 'Evet' }).click();
   await page.getByText('Evet dendi').waitFor();
-  await byName('Sor').click();
+  await ctl('Sor').click();
   await dialog.waitFor();
   await page.keyboard.press('Escape');
   await page.getByText('Hayır dendi').waitFor();
@@ -39,7 +38,7 @@ test('confirmation: Yes runs, Escape answers No', async () => {
 });
 
 test('prompt hands over the typed text', async () => {
-  await byName('Iste').click();
+  await ctl('Iste').click();
   const input = page.locator('#tv-prompt');
   await input.waitFor();
   assert.equal(await input.inputValue(), '01.02.2024');
@@ -49,7 +48,7 @@ test('prompt hands over the typed text', async () => {
 });
 
 test('modal form: Enter clicks the default button and the form closes', async () => {
-  await byName('FormAc').click();
+  await ctl('FormAc').click();
   const form = page.getByRole('dialog', { name: 'Deneme Formu' });
   await form.waitFor();
   await form.getByLabel('Ad').fill('Zeynep');
@@ -71,7 +70,7 @@ test('grid: pages, header sort and ticks', async () => {
   await page.waitForFunction(() => document.querySelector('[role=grid] tbody tr td:nth-child(3)').textContent === '0');
   await grid.locator('tbody tr').nth(0).locator('input[type=checkbox]').check();
   await grid.locator('tbody tr').nth(2).locator('input[type=checkbox]').check();
-  await byName('Secilenler').click();
+  await ctl('Secilenler').click();
   await page.getByText('Seçili: 2').waitFor();
   await grid.locator('tbody tr').nth(1).locator('td').nth(1).dblclick();
   await page.getByText(/^Çift tık: /).waitFor();
@@ -84,7 +83,7 @@ test('upload reports the stored file and its original name', async () => {
 });
 
 test('download of a generated file', async () => {
-  const [download] = await Promise.all([page.waitForEvent('download'), byName('Indir').click()]);
+  const [download] = await Promise.all([page.waitForEvent('download'), ctl('Indir').click()]);
   assert.equal(download.suggestedFilename(), 'Liste.txt');
 });
 
@@ -107,9 +106,9 @@ test('digits-only filter and key-up events', async () => {
 });
 
 test('an error in a handler shows a message and the page goes on', async () => {
-  await byName('Hata').click();
+  await ctl('Hata').click();
   await page.getByRole('alertdialog').getByText('Beklenmeyen <hata> & durum').waitFor();
   await page.getByRole('button', { name: 'Tamam' }).click();
-  await byName('Degistir').click();
+  await ctl('Degistir').click();
   await page.getByText('Tıklandı').waitFor();
 });
