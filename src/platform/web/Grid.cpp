@@ -17,6 +17,31 @@ void eventAttrs(std::string& out, const std::string& ctl, std::string_view event
   attr(out, "data-event", event);
   attr(out, "data-arg", arg);
 }
+
+// The source field of each column, looked up once for a pass over many rows: the list of field
+// names costs as much to build as a cell's text.
+std::vector<int> fieldsOf(const RowSource& source, const std::vector<GridColumn>& columns) {
+  const auto names = source.fieldNames();
+  std::vector<int> fields;
+  fields.reserve(columns.size());
+  for (auto& c : columns) {
+    auto at = std::find(names.begin(), names.end(), c.field);
+    fields.push_back(at == names.end() ? -1 : static_cast<int>(at - names.begin()));
+  }
+  return fields;
+}
+
+GridRow rowOf(const RowSource& source, const std::vector<int>& fields, int index) {
+  std::vector<std::string> texts;
+  texts.reserve(fields.size());
+  for (int f : fields) texts.push_back(source.text(index, f));
+  return GridRow(std::move(texts), index);
+}
+
+// A row's key for the ticks: the text of the first column.
+std::string keyAt(const RowSource& source, const std::vector<int>& fields, int index) {
+  return fields.empty() ? std::string{} : source.text(index, fields.front());
+}
 }  // namespace
 
 const std::string& GridRow::text(size_t column) const {
@@ -52,9 +77,7 @@ void Grid::actions(std::string title, int width, std::vector<GridAction> buttons
 
 GridRow Grid::row(int index) const {
   if (!source || index < 0 || index >= source->rowCount()) return {};
-  std::vector<std::string> texts;
-  for (auto& c : columns_) texts.push_back(source->text(index, source->fieldIndex(c.field)));
-  return GridRow(std::move(texts), index);
+  return rowOf(*source, fieldsOf(*source, columns_), index);
 }
 
 std::string Grid::keyOf(int index) const {
@@ -65,8 +88,9 @@ std::string Grid::keyOf(int index) const {
 std::vector<GridRow> Grid::tickedRows() const {
   std::vector<GridRow> out;
   if (!source) return out;
+  const auto fields = fieldsOf(*source, columns_);
   for (int i = 0; i < source->rowCount(); ++i)
-    if (ticked_.count(keyOf(i))) out.push_back(row(i));
+    if (ticked_.count(keyAt(*source, fields, i))) out.push_back(rowOf(*source, fields, i));
   return out;
 }
 
@@ -135,6 +159,7 @@ void Grid::render(std::string& out) const {
   const int first = pageSize > 0 ? pg * pageSize : 0;
   const int last = pageSize > 0 ? std::min(rows, first + pageSize) : rows;
   const int editRow = source && source->editing() ? source->editingRow() : -2;
+  const auto fields = source ? fieldsOf(*source, columns_) : std::vector<int>{};
 
   out += "<div";
   commonAttrs(out, "tv-grid");
@@ -194,7 +219,7 @@ void Grid::render(std::string& out) const {
     }
     out += '>';
     if (ticks) {
-      bool on = r < rows && ticked_.count(keyOf(r));
+      bool on = r < rows && ticked_.count(keyAt(*source, fields, r));
       out += "<td class=\"tv-tick\"><input type=\"checkbox\" class=\"form-check-input\" data-tick";
       attr(out, "data-ctl", id());
       attr(out, "data-arg", std::to_string(r));
@@ -202,10 +227,10 @@ void Grid::render(std::string& out) const {
       attrIf(out, on, "checked");
       out += "></td>";
     }
-    for (auto& c : columns_) {
+    for (size_t i = 0; i < columns_.size(); ++i) {
+      const auto& c = columns_[i];
       if (!c.visible) continue;
-      int f = source->fieldIndex(c.field);
-      auto text = source->text(r, f);
+      auto text = source->text(r, fields[i]);
       if (editingThis) {
         out += "<td><input type=\"text\" class=\"form-control form-control-sm\" data-v";
         attr(out, "name", id() + ":" + c.field);
