@@ -1,7 +1,9 @@
 // The HTTP server against real requests: sessions and their cookie, the address rule, timeouts,
 // event requests, static files, uploads, downloads and the host's pages.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -361,21 +363,36 @@ TEST(WebServer, PortInUseFailsWithTheServerError) {
   }
 }
 
-TEST(WebServer, StartClearsSessionCachesLeftByAnEarlierProcess) {
-  auto home = std::filesystem::temp_directory_path() / ("tuvek-web-stale-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(home / "temp" / "s-old");
-  std::ofstream(home / "temp" / "s-old" / "rapor.pdf") << "%PDF";
-  std::filesystem::create_directories(home / "temp" / "other");
+TEST(WebServer, StartClearsOnlySessionCachesOfProcessesThatAreGone) {
+  namespace fs = std::filesystem;
+  const auto home = fs::temp_directory_path() / ("tuvek-web-stale-" + std::to_string(::getpid()));
+  const auto temp = home / "temp";
+  // A process that died: its folder and an unheld lock file.
+  fs::create_directories(temp / "p-dead" / "s-old");
+  std::ofstream(temp / "p-dead" / "s-old" / "rapor.pdf") << "%PDF";
+  std::ofstream(temp / "p-dead.lock");
+  // A process still running on the same program folder: its lock is held.
+  fs::create_directories(temp / "p-live" / "s-now");
+  const int live = ::open((temp / "p-live.lock").c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_EQ(::flock(live, LOCK_EX | LOCK_NB), 0);
+  fs::create_directories(temp / "other");
   web::ServerConfig c;
   c.host = "127.0.0.1";
   c.port = 0;
   c.home = home;
-  web::Server server(c, TFrmToolkitTest::Fill);
-  server.start();
-  EXPECT_FALSE(std::filesystem::exists(home / "temp" / "s-old"));
-  EXPECT_TRUE(std::filesystem::exists(home / "temp" / "other"));
-  server.stop();
-  std::filesystem::remove_all(home);
+  {
+    web::Server server(c, TFrmToolkitTest::Fill);
+    server.start();
+    EXPECT_FALSE(fs::exists(temp / "p-dead"));
+    EXPECT_FALSE(fs::exists(temp / "p-dead.lock"));
+    EXPECT_TRUE(fs::exists(temp / "p-live" / "s-now"));
+    EXPECT_TRUE(fs::exists(temp / "other"));
+    server.stop();
+    // Its own part goes with a clean stop.
+    EXPECT_FALSE(fs::exists(temp / ("p-" + std::to_string(::getpid()))));
+  }
+  ::close(live);
+  fs::remove_all(home);
 }
 
 TEST(WebServer, StopEndsEverySession) {

@@ -1,8 +1,12 @@
 #include "platform/web/Server.hpp"
 
+#include <fcntl.h>
 #include <httplib.h>
 #include <netinet/tcp.h>
 #include <openssl/rand.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -150,10 +154,15 @@ void Server::start() {
   // A worker stays with a kept-alive connection until it goes quiet: keep that short so that
   // idle browsers do not hold the pool.
   http_->set_keep_alive_timeout(2);
+  // The library's default closes a connection after 5 requests; each new connection of a typing
+  // user then waits for the accept loop and a worker again.
+  http_->set_keep_alive_max_count(1000);
   // SO_REUSEADDR only: the library's default SO_REUSEPORT would let a second server share the
   // port silently instead of failing to start. TCP_NODELAY (inherited by accepted sockets): the
   // library writes head and body separately, which Nagle's algorithm would hold back ~40 ms.
-  http_->set_socket_options([](int sock) {
+  auto listening = std::make_shared<int>(-1);
+  http_->set_socket_options([listening](int sock) {
+    *listening = sock;
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
@@ -169,11 +178,10 @@ void Server::start() {
     throw std::runtime_error(config_.host + ":" + std::to_string(config_.port) + ": " + reason);
   }
   port_ = bound;
-  // Session caches left behind by a process that did not stop cleanly; this one owns temp/ now.
-  std::error_code ec;
-  for (auto& entry : std::filesystem::directory_iterator(config_.home / "temp", ec))
-    if (entry.is_directory() && entry.path().filename().string().rfind("s-", 0) == 0)
-      std::filesystem::remove_all(entry.path(), ec);
+  // The library listens with a backlog of 5: browsers connecting together overflow it, and their
+  // connections stall for a second or fail. A second listen() sets a longer one.
+  ::listen(*listening, SOMAXCONN);
+  processFolder_ = std::make_unique<ProcessFolder>(config_.home / "temp");
   running_ = true;
   listener_ = std::thread([this] { http_->listen_after_bind(); });
   // The library ignores a stop() that comes before its loop runs; wait for the loop.
@@ -193,6 +201,39 @@ void Server::stop() {
   if (sweeper_.joinable()) sweeper_.join();
   sessions_.removeAll();  // sessions end as the last reference goes
   http_.reset();
+  processFolder_.reset();
+}
+
+ProcessFolder::ProcessFolder(const std::filesystem::path& temp) {
+  std::error_code ec;
+  std::filesystem::create_directories(temp, ec);
+  // What a process left that no longer holds its lock (it died without stopping) goes now.
+  for (auto& entry : std::filesystem::directory_iterator(temp, ec)) {
+    const auto name = entry.path().filename().string();
+    if (!name.starts_with("p-") || !name.ends_with(".lock")) continue;
+    const int fd = ::open(entry.path().c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      std::filesystem::remove_all(temp / name.substr(0, name.size() - 5), ec);
+      std::filesystem::remove(entry.path(), ec);
+    }
+    ::close(fd);
+  }
+  const auto own = "p-" + std::to_string(::getpid());
+  dir_ = temp / own;
+  lock_ = temp / (own + ".lock");
+  fd_ = ::open(lock_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0)
+    throw std::runtime_error(lock_.string() + ": " + std::strerror(errno));
+  std::filesystem::remove_all(dir_, ec);  // a reused process id: nothing of it is alive
+  std::filesystem::create_directories(dir_);
+}
+
+ProcessFolder::~ProcessFolder() {
+  std::error_code ec;
+  std::filesystem::remove_all(dir_, ec);
+  std::filesystem::remove(lock_, ec);
+  ::close(fd_);
 }
 
 void Server::sweep() {
@@ -295,7 +336,7 @@ void Server::page(const httplib::Request& req, httplib::Response& res) {
   SessionList::Ptr session;
   try {
     auto id = randomId();
-    session = std::make_shared<Session>(id, address, config_.home / "temp" / ("s-" + id));
+    session = std::make_shared<Session>(id, address, processFolder_->path() / ("s-" + id));
     std::lock_guard lock(session->mutex());
     factory_(*session);
   } catch (const std::exception& e) {

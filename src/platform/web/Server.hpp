@@ -35,7 +35,9 @@ struct ServerConfig {
   std::chrono::milliseconds sessionTimeout{1'800'000};
   std::chrono::milliseconds shadowTimeout{60'000};  // a page never followed by a request
   std::vector<std::string> trustedProxies;          // peers whose X-Forwarded-For is believed
-  int threads = 64;                                 // workers; each serves one connection at a time
+  // Workers. Each serves one connection at a time, and a browser's kept-alive connection holds its
+  // worker until it goes quiet: fewer workers than busy browsers leaves the rest queued for seconds.
+  int threads = 256;
   size_t maxRequestBytes = 64 * 1024 * 1024;
   std::vector<std::string> stylesheets{"/assets/bootstrap.min.css"};
   // Pages outside a live session: the message and the address that starts afresh.
@@ -46,6 +48,21 @@ struct ServerConfig {
 // Fills a new session: attaches its objects and sets its first page. An exception refuses the
 // session and shows the browser the error page with its text.
 using SessionFactory = std::function<void(Session&)>;
+
+// temp/p-<pid>: this process's part of temp/, marked live by a lock held while the process runs,
+// so that programs sharing one program folder clear only what a program that died left behind.
+class ProcessFolder {
+ public:
+  explicit ProcessFolder(const std::filesystem::path& temp);
+  ~ProcessFolder();
+  ProcessFolder(const ProcessFolder&) = delete;
+  ProcessFolder& operator=(const ProcessFolder&) = delete;
+  const std::filesystem::path& path() const { return dir_; }
+
+ private:
+  std::filesystem::path dir_, lock_;
+  int fd_ = -1;
+};
 
 class Server {
  public:
@@ -81,6 +98,7 @@ class Server {
   SessionFactory factory_;
   SessionList sessions_;
   std::unique_ptr<httplib::Server> http_;
+  std::unique_ptr<ProcessFolder> processFolder_;  // session caches live below it
   std::thread listener_, sweeper_;
   std::mutex sweepMutex_;
   std::condition_variable sweepWake_;
