@@ -1,146 +1,311 @@
-// Web server benchmarks on the toolkit's test-free minimal page (no database):
-//   1. median time of an event request against a static file request;
-//   2. N concurrent sessions clicking for S seconds: requests per second and p99 latency;
-//   3. memory per idle session.
-// Usage: bench_web_requests [seconds=60] [sessions=200]
+// The web toolkit over real HTTP on 127.0.0.1, no database:
+//   1. one event (a name-filter key-up that re-renders a 100-row grid page) against a static file
+//      of the same size as that event's response, one kept-alive connection, interleaved;
+//   2. N sessions, each from its own client address (the benchmark is the trusted proxy and names
+//      the address in X-Forwarded-For), sending key-ups on kept-alive connections for S seconds;
+//   3. the heap held by an idle, logged-out session: the login page without a data module.
+//
+//   bench_web_requests [SECONDS=60] [SESSIONS=200]
+//
+// Goals: event median at most 3 × the static file median; no failed request and p99 under 100 ms
+// with the sessions; under 256 KB per idle session. The program exits with 2 when one is missed.
 #include <httplib.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <iostream>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "host/ServerModule.hpp"
+#include "host/Settings.hpp"
 #include "platform/web/Controls.hpp"
+#include "platform/web/Grid.hpp"
 #include "platform/web/Server.hpp"
+#include "platform/web/Session.hpp"
+#include "session/giris.hpp"
+
+namespace {
 
 using Clock = std::chrono::steady_clock;
 
-namespace {
-// A page like a small screen: a label, a few inputs and a button that changes the label.
-void fill(web::Session& s) {
-  auto page = std::make_unique<web::Frame>(s, "Bench");
-  auto& label = page->add<web::Label>("Sonuc", "0");
-  for (int i = 0; i < 10; ++i)
-    page->add<web::Edit>("Edit" + std::to_string(i)).text = "değer " + std::to_string(i);
-  page->add<web::Button>("Tikla", "Tıkla").onClick = [&label] {
-    label.caption = std::to_string(std::stoi(label.caption) + 1);
-  };
-  s.setPage(std::move(page));
+[[noreturn]] void die(const std::string& what) {
+  std::fprintf(stderr, "%s\n", what.c_str());
+  std::exit(1);
 }
 
-long rssKb() {
-  std::ifstream in("/proc/self/status");
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  return 0;
-}
-
-struct Browser {
-  std::string address, sid, button;
-};
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
+  return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
 }
+
+size_t heapInUse() {
+  const struct mallinfo2 mi = mallinfo2();
+  return mi.uordblks + mi.hblkhd;
+}
+
+// Students in memory with a name filter, kept as a dataset keeps a filter: the rows stay, the
+// list of visible rows is rebuilt from all of them on every change.
+class Students : public web::RowSource {
+ public:
+  Students() {
+    static const char* first[] = {"AYŞE",  "MEHMET", "FATMA", "AHMET", "ZEYNEP",  "MUSTAFA", "ELİF",
+                                  "EMRE",  "HATİCE", "ALİ",   "MERVE", "HÜSEYİN", "BÜŞRA",   "MURAT",
+                                  "EMİNE", "YUSUF",  "ESRA",  "ÖMER",  "SEDA",    "KEMAL"};
+    static const char* last[] = {"YILMAZ", "KAYA",  "DEMİR",   "ŞAHİN",  "ÇELİK", "YILDIZ", "YILDIRIM",
+                                 "ÖZTÜRK", "AYDIN", "ÖZDEMİR", "ARSLAN", "DOĞAN", "KILIÇ",  "ASLAN",
+                                 "ÇETİN",  "KARA",  "KOÇ",     "KURT",   "ÖZKAN", "ŞİMŞEK"};
+    static const char* firms[] = {"DEMİR OTO SERVİS", "KAYA MOBİLYA", "ÇELİK ELEKTRİK", "YILDIZ KUAFÖR",
+                                  "ÖZTÜRK TORNA"};
+    for (int i = 0; i < 1000; ++i)
+      all_.push_back({std::to_string(i + 1), std::string(first[i % 20]) + " " + last[(i / 20 + i) % 20],
+                      std::to_string(10000000146LL + 97LL * i), firms[i % 5],
+                      std::to_string(9 + i % 4) + "/" + static_cast<char>('A' + i % 3)});
+    filter({});
+  }
+
+  void filter(const std::string& name) {
+    visible_.clear();
+    for (size_t i = 0; i < all_.size(); ++i)
+      if (all_[i][1].find(name) != std::string::npos) visible_.push_back(i);
+  }
+
+  int rowCount() const override { return static_cast<int>(visible_.size()); }
+  std::vector<std::string> fieldNames() const override {
+    return {"Ogrenci_id", "AdiSoyadi", "TcKimlikNo", "IsletmeAdi", "Sinif"};
+  }
+  std::string text(int row, int field) const override {
+    if (row < 0 || row >= rowCount() || field < 0 || field >= 5) return {};
+    return all_[visible_[static_cast<size_t>(row)]][static_cast<size_t>(field)];
+  }
+
+ private:
+  std::vector<std::vector<std::string>> all_;
+  std::vector<size_t> visible_;
+};
+
+// A list screen as the student list is built: the name filter box in the name column's header,
+// a page of 100 rows, the action column.
+class TFrmBenchListe : public web::Frame {
+ public:
+  explicit TFrmBenchListe(web::Session& s) : web::Frame(s, "FrmBenchListe") {
+    auto& filtre = add<web::Edit>("AdiSoyadiFiltre");
+    filtre.emptyText = "Ad Soyad...";
+    auto& grid = add<web::Grid>("Liste", &students);
+    grid.column("Ogrenci_id", "id", 40).hidden();
+    grid.column("AdiSoyadi", "ADI SOYADI", 220).sort().filter(filtre);
+    grid.column("TcKimlikNo", "T.C. KİMLİK NO", 120);
+    grid.column("IsletmeAdi", "İŞLETME", 220);
+    grid.column("Sinif", "SINIFI", 70);
+    grid.actions("İŞLEMLER", 90, {{"Düzenle", "gear"}, {"Arşivle", "archive"}, {"Sil", "x-lg"}});
+    filtre.onKeyUp = [this, &filtre, &grid] {
+      students.filter(filtre.text);
+      grid.page = 0;
+    };
+  }
+  Students students;
+};
+
+struct Browser {
+  std::string address, sid, filter;  // filter: the element id of the name filter box
+};
+
+// Opens a session for `address` as a browser's first request does.
+Browser open(httplib::Client& client, web::Server& server, const std::string& address) {
+  auto r = client.Get("/", {{"X-Forwarded-For", address}});
+  if (!r || r->status != 200) die("no session for " + address);
+  const auto cookie = r->get_header_value("Set-Cookie");
+  const auto at = cookie.find("sid="), end = cookie.find(';');
+  if (at == std::string::npos) die("no session cookie");
+  Browser b{address, cookie.substr(at + 4, end - at - 4), {}};
+  if (auto s = server.sessions().find(b.sid)) {
+    std::lock_guard lock(s->mutex());
+    if (auto* c = s->findControl("AdiSoyadiFiltre")) b.filter = c->id();
+  }
+  return b;
+}
+
+// One key-up in the name filter box with the box's new text, as the browser posts it.
+httplib::Result keyUp(httplib::Client& client, const Browser& b, const std::string& text) {
+  return client.Post("/event",
+                     {{"X-Forwarded-For", b.address}, {"HX-Request", "true"}, {"Cookie", "sid=" + b.sid}},
+                     httplib::Params{{"_c", b.filter}, {"_e", "keyup"}, {b.filter, text}});
+}
+
+// What is wrong with the answer to a key-up, or empty for the page with a full grid page.
+std::string failure(const httplib::Result& r) {
+  if (!r) return "no answer: " + httplib::to_string(r.error());
+  if (r->status != 200) return "status " + std::to_string(r->status);
+  if (r->has_header("HX-Redirect")) return "redirect to " + r->get_header_value("HX-Redirect");
+  size_t rows = 0;
+  for (size_t at = r->body.find("<tr data-row="); at != std::string::npos;
+       at = r->body.find("<tr data-row=", at + 1))
+    ++rows;
+  return rows == 100 ? std::string{} : std::to_string(rows) + " rows";
+}
+
+void keepAlive(httplib::Client& client) {
+  client.set_keep_alive(true);
+  client.set_tcp_nodelay(true);
+  client.set_read_timeout(10, 0);
+}
+
+// Filter texts that each leave more than one page of rows, so that every key-up renders 100.
+const char* const filters[] = {"A", "AY", "E", "ER"};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
-  const int sessions = argc > 2 ? std::atoi(argv[2]) : 200;
-  auto home = std::filesystem::temp_directory_path() / ("tuvek-bench-web-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(home / "files/lib");
-  std::ofstream(home / "files/lib/app.css") << std::string(4096, ' ');
-  web::ServerConfig c;
-  c.host = "127.0.0.1";
-  c.port = 0;
-  c.home = home;
-  c.trustedProxies = {"127.0.0.1"};
-  web::Server server(c, fill);
-  server.start();
+  const int seconds = std::clamp(argc > 1 ? std::atoi(argv[1]) : 60, 1, 600);
+  const int sessions = std::clamp(argc > 2 ? std::atoi(argv[2]) : 200, 1, 1000);
+  bool met = true;
 
-  auto open = [&](const std::string& address) {
-    Browser b{address, {}, {}};
-    httplib::Client cl("127.0.0.1", server.port());
-    auto r = cl.Get("/", {{"X-Forwarded-For", address}});
-    auto cookie = r->get_header_value("Set-Cookie");
-    b.sid = cookie.substr(4, cookie.find(';') - 4);
-    auto s = server.sessions().find(b.sid);
-    std::lock_guard lock(s->mutex());
-    b.button = s->findControl("Tikla")->id();
-    return b;
-  };
-  auto click = [&](httplib::Client& cl, const Browser& b) {
-    return cl.Post("/event",
-                   {{"X-Forwarded-For", b.address}, {"HX-Request", "true"}, {"Cookie", "sid=" + b.sid}},
-                   httplib::Params{{"_c", b.button}, {"_e", "click"}});
-  };
-
-  // 1. Event against static file, one client, keep-alive.
-  {
-    auto b = open("10.0.0.1");
-    httplib::Client cl("127.0.0.1", server.port());
-    cl.set_keep_alive(true);
-    cl.set_tcp_nodelay(true);
-    std::vector<double> ev, st;
-    for (int i = 0; i < 500; ++i) {
-      auto t = Clock::now();
-      click(cl, b);
-      ev.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t).count());
-      t = Clock::now();
-      cl.Get("/lib/app.css");
-      st.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t).count());
+  web::setTexts(HostTexts());
+  const auto home =
+      std::filesystem::temp_directory_path() / ("tuvek-bench-web-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(home / "files/assets");
+  std::filesystem::create_directories(home / "temp");
+  struct Cleanup {
+    std::filesystem::path p;
+    ~Cleanup() {
+      std::error_code ec;
+      std::filesystem::remove_all(p, ec);
     }
-    std::printf("event median %.0f us, static file median %.0f us\n", percentile(ev, .5), percentile(st, .5));
+  } cleanup{home};
+
+  // The program's server settings, bound to the loopback address.
+  Settings settings;
+  settings.home = home;
+  settings.port = 0;
+  settings.trustedProxies = {"127.0.0.1"};
+  auto config = TUniServerModule::UniGUIServerModuleBeforeInit(settings);
+  config.host = "127.0.0.1";
+
+  {
+    web::Server server(config, [](web::Session& s) { s.setPage(std::make_unique<TFrmBenchListe>(s)); });
+    server.start();
+
+    // 1. Event against a static file of the same size, one kept-alive connection.
+    {
+      httplib::Client client("127.0.0.1", server.port());
+      keepAlive(client);
+      const auto b = open(client, server, "10.0.0.1");
+      const auto first = keyUp(client, b, filters[0]);
+      if (auto f = failure(first); !f.empty()) die("the key-up failed: " + f);
+      const size_t size = first->body.size();
+      std::ofstream(home / "files/assets/olay.html", std::ios::binary) << std::string(size, 'x');
+      auto file = client.Get("/assets/olay.html");
+      if (!file || file->status != 200 || file->body.size() != size) die("the static file was not served");
+
+      std::vector<double> events, statics;
+      const auto stop = Clock::now() + std::chrono::seconds(60);
+      for (int i = 0; i < 2050 && Clock::now() < stop; ++i) {
+        auto t = Clock::now();
+        auto r = keyUp(client, b, filters[i % 2]);
+        const double e = ms(Clock::now() - t);
+        if (auto f = failure(r); !f.empty()) die("a key-up failed: " + f);
+        t = Clock::now();
+        r = client.Get("/assets/olay.html");
+        const double f = ms(Clock::now() - t);
+        if (!r || r->status != 200) die("a static file request failed");
+        if (i < 50) continue;  // warm-up
+        events.push_back(e);
+        statics.push_back(f);
+      }
+      const double em = percentile(events, .5), sm = percentile(statics, .5), ratio = em / sm;
+      std::printf("1. %zu rounds, response %zu bytes: key-up median %.3f ms, static file median %.3f ms\n",
+                  events.size(), size, em, sm);
+      std::printf("   ratio %.2f (goal <= 3.00) %s\n", ratio, ratio <= 3.0 ? "met" : "MISSED");
+      met = met && ratio <= 3.0;
+    }
+
+    // 2. Concurrent sessions typing in the name filter.
+    {
+      std::vector<Browser> browsers;
+      {
+        httplib::Client client("127.0.0.1", server.port());
+        keepAlive(client);
+        for (int i = 0; i < sessions; ++i)
+          browsers.push_back(
+              open(client, server, "10.1." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1)));
+      }
+      std::mutex m;
+      std::vector<double> all;
+      std::vector<std::string> errors;
+      const auto start = Clock::now(), end = start + std::chrono::seconds(seconds);
+      std::vector<std::thread> threads;
+      for (size_t k = 0; k < browsers.size(); ++k)
+        threads.emplace_back([&, k] {
+          httplib::Client client("127.0.0.1", server.port());
+          keepAlive(client);
+          std::vector<double> mine;
+          // Start spread over the first 100 ms, as people do not all press a key at once.
+          std::this_thread::sleep_for(std::chrono::microseconds(k * 100'000 / browsers.size()));
+          for (size_t i = k; Clock::now() < end; ++i) {
+            auto t = Clock::now();
+            auto r = keyUp(client, browsers[k], filters[i % 4]);
+            mine.push_back(ms(Clock::now() - t));
+            if (auto f = failure(r); !f.empty()) {
+              std::lock_guard lock(m);
+              errors.push_back(std::move(f) + " after " + std::to_string(std::lround(mine.back())) + " ms");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the next key
+          }
+          std::lock_guard lock(m);
+          all.insert(all.end(), mine.begin(), mine.end());
+        });
+      for (auto& t : threads) t.join();
+      const double took = std::chrono::duration<double>(Clock::now() - start).count();
+      const double p99 = percentile(all, .99);
+      std::printf(
+          "2. %d sessions for %d s: %zu key-ups, %.0f/s, p50 %.2f ms, p99 %.2f ms, max %.2f ms, errors %zu\n",
+          sessions, seconds, all.size(), static_cast<double>(all.size()) / took, percentile(all, .5), p99,
+          percentile(all, 1), errors.size());
+      for (size_t i = 0; i < errors.size() && i < 5; ++i) std::printf("   failed: %s\n", errors[i].c_str());
+      const bool ok = errors.empty() && p99 < 100;
+      std::printf("   goal: no error, p99 < 100 ms %s\n", ok ? "met" : "MISSED");
+      met = met && ok;
+    }
+    server.stop();
   }
 
-  // 2. Concurrent sessions.
+  // 3. Idle logged-out sessions: the login page, no data module. The page-only sessions are never
+  // followed by a request here, so the discard of unused sessions is held off.
   {
-    std::vector<Browser> browsers;
-    for (int i = 0; i < sessions; ++i)
-      browsers.push_back(open("10.1." + std::to_string(i / 250) + "." + std::to_string(i % 250)));
-    std::mutex m;
-    std::vector<double> all;
-    std::atomic<long> errors{0};
-    const auto end = Clock::now() + std::chrono::seconds(seconds);
-    std::vector<std::thread> threads;
-    for (auto& b : browsers)
-      threads.emplace_back([&, b] {
-        httplib::Client cl("127.0.0.1", server.port());
-        cl.set_keep_alive(true);
-        cl.set_tcp_nodelay(true);
-        std::vector<double> mine;
-        while (Clock::now() < end) {
-          auto t = Clock::now();
-          auto r = click(cl, b);
-          if (!r || r->status != 200) ++errors;
-          mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t).count());
-          std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a person clicks far slower
-        }
-        std::lock_guard lock(m);
-        all.insert(all.end(), mine.begin(), mine.end());
-      });
-    for (auto& t : threads) t.join();
-    std::printf("%d sessions for %d s: %zu requests, %.0f/s, p50 %.2f ms, p99 %.2f ms, errors %ld\n",
-                sessions, seconds, all.size(), static_cast<double>(all.size()) / seconds, percentile(all, .5),
-                percentile(all, .99), errors.load());
-  }
-
-  // 3. Memory per idle session.
-  {
+    config.shadowTimeout = std::chrono::hours(1);
+    web::Server* self = nullptr;
+    web::Server server(config, [&](web::Session& s) {
+      s.setPage(std::make_unique<TUniLoginForm1>(s, self->sessions(), settings));
+    });
+    self = &server;
+    server.start();
+    httplib::Client client("127.0.0.1", server.port());
+    keepAlive(client);
+    for (int i = 0; i < 20; ++i) open(client, server, "10.2.0." + std::to_string(i + 1));  // warm-up
     server.sessions().removeAll();
-    const long before = rssKb();
     const int n = 1000;
-    for (int i = 0; i < n; ++i) open("10.2." + std::to_string(i / 250) + "." + std::to_string(i % 250));
-    std::printf("memory per idle session: %.1f KB (%d sessions)\n", static_cast<double>(rssKb() - before) / n,
-                n);
+    const size_t before = heapInUse();
+    for (int i = 0; i < n; ++i)
+      open(client, server, "10.3." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1));
+    const size_t after = heapInUse();
+    if (server.sessions().size() != static_cast<size_t>(n)) die("idle sessions were lost");
+    const double kb = static_cast<double>(after - before) / n / 1024;
+    std::printf("3. %d idle logged-out sessions: %.1f KB of heap each (goal < 256 KB) %s\n", n, kb,
+                kb < 256 ? "met" : "MISSED");
+    met = met && kb < 256;
+    server.stop();
   }
-  server.stop();
-  std::filesystem::remove_all(home);
+  return met ? 0 : 2;
 }
