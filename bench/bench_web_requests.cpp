@@ -125,7 +125,9 @@ struct Browser {
 // Opens a session for `address` as a browser's first request does.
 Browser open(httplib::Client& client, web::Server& server, const std::string& address) {
   auto r = client.Get("/", {{"X-Forwarded-For", address}});
-  if (!r || r->status != 200) die("no session for " + address);
+  if (!r || r->status != 200)
+    die("no session for " + address + ": " +
+        (r ? "status " + std::to_string(r->status) : httplib::to_string(r.error())));
   const auto cookie = r->get_header_value("Set-Cookie");
   const auto at = cookie.find("sid="), end = cookie.find(';');
   if (at == std::string::npos) die("no session cookie");
@@ -301,6 +303,8 @@ int main(int argc, char** argv) {
       open(client, server, "10.3." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1));
     const size_t after = heapInUse();
     if (server.sessions().size() != static_cast<size_t>(n)) die("idle sessions were lost");
+    // A replaced allocator (valgrind, sanitizers) reports nothing to mallinfo2.
+    if (after <= before) die("the heap cannot be measured under this allocator");
     const double kb = static_cast<double>(after - before) / n / 1024;
     std::printf("3. %d idle logged-out sessions: %.1f KB of heap each (goal < 256 KB) %s\n", n, kb,
                 kb < 256 ? "met" : "MISSED");
