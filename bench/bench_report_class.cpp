@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "Measure.hpp"
 #include "host/Settings.hpp"
 #include "reports/RaporGoster.hpp"
 #include "reports/Rapor_Cesitli.hpp"
@@ -28,37 +29,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace bench;
+
 namespace fs = std::filesystem;
 
 constexpr int kClassSize = 1000;
 constexpr double kPt = 72.0 / 25.4;  // points per millimetre
-
-[[noreturn]] void die(const std::string& what) {
-  std::fprintf(stderr, "%s\n", what.c_str());
-  std::exit(1);
-}
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-struct Stats {
-  double median, min, max;
-};
-
-Stats stats(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return {n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2, v.front(), v.back()};
-}
-
-std::chrono::year_month_day today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return std::chrono::year_month_day{std::chrono::year{local.tm_year + 1900},
-                                     std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
-                                     std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
-}
 
 class Bare {
  public:
@@ -153,7 +129,7 @@ int main(int argc, char** argv) {
   settings.home = home;  // no start-up script waiting
   const auto templates = fs::path(TUVEK_SOURCE_DIR) / "src/reports/templates";
 
-  const auto statement = TFrmRapor_Cesitli::SinifListesiSorgusu("1", today());
+  const auto statement = TFrmRapor_Cesitli::SinifListesiSorgusu("1", report::localToday());
   Bare bare(settings);
   {
     const auto where =

@@ -17,13 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "Measure.hpp"
 #include "host/Settings.hpp"
 #include "reports/RaporGoster.hpp"
 #include "session/MainModule.hpp"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace bench;
+
 namespace fs = std::filesystem;
 
 // Peak resident set of this process so far, in MB.

@@ -19,12 +19,13 @@
 #include <string>
 #include <vector>
 
+#include "Measure.hpp"
 #include "host/Settings.hpp"
 #include "session/MainModule.hpp"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace bench;
 
 // The datasets that the data module opens at creation, in its order.
 constexpr data::Dataset Tdm::*kOpened[] = {
@@ -37,11 +38,6 @@ constexpr data::Dataset Tdm::*kOpened[] = {
     &Tdm::SinavListesi,        &Tdm::SabitBilgiler,        &Tdm::Arsiv_Ogrenci,
     &Tdm::Arsiv_Denklik,       &Tdm::SinifListesi,         &Tdm::Rpr_OgretmenListesi,
     &Tdm::Rpr_IsletmeListesi};
-
-[[noreturn]] void die(const std::string& what) {
-  std::fprintf(stderr, "%s\n", what.c_str());
-  std::exit(1);
-}
 
 // The same work without the data layer: connect as the data module does, run every statement,
 // keep each result and read all its rows.
@@ -94,18 +90,6 @@ class BareSession {
   std::vector<MYSQL_RES*> results_;
   std::size_t bytes_ = 0;
 };
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-struct Stats {
-  double median, min, max;
-};
-
-Stats stats(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return {n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2, v.front(), v.back()};
-}
 
 std::size_t heapInUse() {
   const struct mallinfo2 mi = mallinfo2();

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "Measure.hpp"
 #include "host/ServerModule.hpp"
 #include "host/Settings.hpp"
 #include "platform/web/Session.hpp"
@@ -29,20 +30,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-[[noreturn]] void die(const std::string& what) {
-  std::fprintf(stderr, "%s\n", what.c_str());
-  std::exit(1);
-}
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using namespace bench;
 
 // A session made by the real server module (session module, data module), logged in to the main
 // page as the login page leaves it.

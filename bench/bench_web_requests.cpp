@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "Measure.hpp"
 #include "host/ServerModule.hpp"
 #include "host/Settings.hpp"
 #include "platform/web/Controls.hpp"
@@ -36,14 +37,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-[[noreturn]] void die(const std::string& what) {
-  std::fprintf(stderr, "%s\n", what.c_str());
-  std::exit(1);
-}
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+using namespace bench;
 
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
