@@ -168,7 +168,8 @@
       a.click();
       a.remove();
     }
-    const focus = root.querySelector('.tv-overlay:last-of-type [autofocus]');
+    // A dialog's own control first, else what the view asked for (a form's first field).
+    const focus = root.querySelector('.tv-overlay:last-of-type [autofocus]') || root.querySelector('[autofocus]');
     if (focus && !focus.contains(document.activeElement)) focus.focus();
     root.querySelectorAll('[data-loadmask]').forEach((g) => g.setAttribute('data-loadmask-text', body.dataset.loading));
   }

@@ -204,7 +204,8 @@ web::LookupCombo& TFrmYeniOgrenciKayit::secim(web::Control& grup, const char* na
   return l;
 }
 
-web::DatePicker& TFrmYeniOgrenciKayit::tarih(web::Control& grup, const char* name, const char* label, bool zorunlu) {
+web::DatePicker& TFrmYeniOgrenciKayit::tarih(web::Control& grup, const char* name, const char* label,
+                                             bool zorunlu) {
   auto& d = grup.add<web::DatePicker>(name);
   d.fieldLabel = label;
   d.color = zorunlu ? renk::Zorunlu : "";
@@ -231,7 +232,9 @@ void TFrmYeniOgrenciKayit::butonlar(web::FieldSet& p, const char* vazgec, const 
   k.onClick = [this, save] { (this->*save)(); };
 }
 
-std::string TFrmYeniOgrenciKayit::key(const web::LookupCombo& l) const { return Sayi(l.keyValue, gecersizSecim); }
+std::string TFrmYeniOgrenciKayit::key(const web::LookupCombo& l) const {
+  return Sayi(l.keyValue, gecersizSecim);
+}
 
 void TFrmYeniOgrenciKayit::UniFormShow() {
   const std::string bugun = Bugun();
@@ -239,11 +242,12 @@ void TFrmYeniOgrenciKayit::UniFormShow() {
   Sig_Bitis->setText("");
   dm_.SinifListesi.open();
   if (mode == 2) {
-    GenelAc(dm_.genel,
-            "SELECT a.*,b.AlanAdi,c.DalAdi,d.IsletmeAdi,e.UstaAdi FROM MepOgrenci AS a LEFT JOIN Alanlar AS b ON "
-            "a.Alan_id=b.Alan_id LEFT JOIN Dallar AS c ON a.Dal_id=c.Dal_id LEFT JOIN Isletmeler AS d ON "
-            "a.Isletme_id=d.Isletme_id LEFT JOIN UstaOgreticiler AS e ON a.Usta_id=e.Usta_id WHERE id=" +
-                std::to_string(id));
+    GenelAc(
+        dm_.genel,
+        "SELECT a.*,b.AlanAdi,c.DalAdi,d.IsletmeAdi,e.UstaAdi FROM MepOgrenci AS a LEFT JOIN Alanlar AS b ON "
+        "a.Alan_id=b.Alan_id LEFT JOIN Dallar AS c ON a.Dal_id=c.Dal_id LEFT JOIN Isletmeler AS d ON "
+        "a.Isletme_id=d.Isletme_id LEFT JOIN UstaOgreticiler AS e ON a.Usta_id=e.Usta_id WHERE id=" +
+            std::to_string(id));
     auto& g = dm_.genel;
     if (g.isEmpty()) throw web::UserError("Öğrenci kaydı bulunamadı.");
     auto s = [&](const char* f) { return g.fieldByName(f).asString(); };
@@ -281,12 +285,14 @@ void TFrmYeniOgrenciKayit::UniFormShow() {
     caption = "Düzenle - " + s("AdiSoyadi");
   }
   resmiGoster();
+  TcNo->focus();
 }
 
 void TFrmYeniOgrenciKayit::resmiGoster() {
   // The address names the number's photo; a text that is not a number names none.
   const auto& tc = TcNo->text;
-  UniImage1->url = yalnizRakam(tc) ? "/resimler/" + tc + ".jpg?v=" + std::to_string(resimSurumu_) : std::string();
+  UniImage1->url =
+      yalnizRakam(tc) ? "/resimler/" + tc + ".jpg?v=" + std::to_string(resimSurumu_) : std::string();
 }
 
 void TFrmYeniOgrenciKayit::dallar(const std::string& alan) { ::dallar(dm_, alan); }
@@ -329,22 +335,23 @@ void TFrmYeniOgrenciKayit::OgrenciKaydetClick() {
   const std::string kayitTarihi = "STR_TO_DATE(" + t(KayitTarihi) + ",\"%d.%m.%Y\")";
   std::string sql;
   if (mode == 1) {
-    sql = "INSERT INTO MepOgrenci VALUES (NULL, " + q(TcNo) + "," + q(Adi) + "," + q(AnaAdi) + "," + q(BabaAdi) +
-          "," + t(DTarihi) + "," + db.quote(Cinsiyeti->text) + "," + q(Telefon) + "," + q(Adres) + "," +
-          key(*Mezuniyet) + "," + key(*BelgeTuru) + "," + t(BelgeTarihi) + "," + kayitTarihi + "," + key(*Alani) +
-          "," + key(*Dali) + "," + key(*Isletmesi) + "," + key(*Ustasi) + "," + q(VeliAdi) + "," + q(VeliTelefon) +
-          "," + q(VeliTcNo) + "," + okulNo + "," + key(*Sinifi) + "," + key(*EgtOgrYili) + "," + key(*KoordOgr) +
-          ",0,\"\"," + key(*ProgramTurleri) + "," + t(Sig_Baslangic) + "," + t(Sig_Bitis) + "," + q(OgrIBAN) +
-          "," + devamsiz + ")";
+    sql = "INSERT INTO MepOgrenci VALUES (NULL, " + q(TcNo) + "," + q(Adi) + "," + q(AnaAdi) + "," +
+          q(BabaAdi) + "," + t(DTarihi) + "," + db.quote(Cinsiyeti->text) + "," + q(Telefon) + "," +
+          q(Adres) + "," + key(*Mezuniyet) + "," + key(*BelgeTuru) + "," + t(BelgeTarihi) + "," +
+          kayitTarihi + "," + key(*Alani) + "," + key(*Dali) + "," + key(*Isletmesi) + "," + key(*Ustasi) +
+          "," + q(VeliAdi) + "," + q(VeliTelefon) + "," + q(VeliTcNo) + "," + okulNo + "," + key(*Sinifi) +
+          "," + key(*EgtOgrYili) + "," + key(*KoordOgr) + ",0,\"\"," + key(*ProgramTurleri) + "," +
+          t(Sig_Baslangic) + "," + t(Sig_Bitis) + "," + q(OgrIBAN) + "," + devamsiz + ")";
   } else {
     sql = "UPDATE MepOgrenci SET TcNo=" + q(TcNo) + ",AdiSoyadi=" + q(Adi) + ",AnaAdi=" + q(AnaAdi) +
-          ",BabaAdi=" + q(BabaAdi) + ",DogumTarihi=" + t(DTarihi) + ",Cinsiyeti=" + db.quote(Cinsiyeti->text) +
-          ",Telefon=" + q(Telefon) + ",Adres=" + q(Adres) + ",Mezuniyet_id=" + key(*Mezuniyet) +
-          ",BelgeTuru_id=" + key(*BelgeTuru) + ",BelgeTarihi=" + t(BelgeTarihi) + ",KayitTarihi=" + kayitTarihi +
-          ",Alan_id=" + key(*Alani) + ",Dal_id=" + key(*Dali) + ",Isletme_id=" + key(*Isletmesi) +
-          ",Usta_id=" + key(*Ustasi) + ",VeliAdi=" + q(VeliAdi) + ",VeliTelefon=" + q(VeliTelefon) +
-          ",VeliTC=" + q(VeliTcNo) + ",OkulNo=" + okulNo + ",Sinifi=" + key(*Sinifi) + ",Egt_id=" +
-          key(*EgtOgrYili) + ",KoordOgr_id=" + key(*KoordOgr) + ",Prg_id=" + key(*ProgramTurleri) +
+          ",BabaAdi=" + q(BabaAdi) + ",DogumTarihi=" + t(DTarihi) +
+          ",Cinsiyeti=" + db.quote(Cinsiyeti->text) + ",Telefon=" + q(Telefon) + ",Adres=" + q(Adres) +
+          ",Mezuniyet_id=" + key(*Mezuniyet) + ",BelgeTuru_id=" + key(*BelgeTuru) +
+          ",BelgeTarihi=" + t(BelgeTarihi) + ",KayitTarihi=" + kayitTarihi + ",Alan_id=" + key(*Alani) +
+          ",Dal_id=" + key(*Dali) + ",Isletme_id=" + key(*Isletmesi) + ",Usta_id=" + key(*Ustasi) +
+          ",VeliAdi=" + q(VeliAdi) + ",VeliTelefon=" + q(VeliTelefon) + ",VeliTC=" + q(VeliTcNo) +
+          ",OkulNo=" + okulNo + ",Sinifi=" + key(*Sinifi) + ",Egt_id=" + key(*EgtOgrYili) +
+          ",KoordOgr_id=" + key(*KoordOgr) + ",Prg_id=" + key(*ProgramTurleri) +
           ",Sig_Baslangic=" + t(Sig_Baslangic) + ",Sig_Bitis=" + t(Sig_Bitis) + ",IBAN=" + q(OgrIBAN) +
           ",Devamsiz=" + devamsiz + " WHERE id=" + std::to_string(id);
   }
@@ -354,7 +361,7 @@ void TFrmYeniOgrenciKayit::OgrenciKaydetClick() {
 }
 
 void TFrmYeniOgrenciKayit::UniFileUploadButton1Completed(const std::filesystem::path& stored,
-                                                        const std::string& originalName) {
+                                                         const std::string& originalName) {
   std::error_code ec;
   if (!CheckTCK(TcNo->text)) {
     std::filesystem::remove(stored, ec);
@@ -419,9 +426,9 @@ void TFrmYeniOgrenciKayit::IsletmeKaydetClick() {
                 "\" adlı işletmede zaten kayıtlı!");
   } else {
     vtb("INSERT INTO Isletmeler VALUES (NULL, " + db.quote(IsletmeAdi->text) + ", " + db.quote(Adresi->text) +
-        "," + db.quote(IsletmeTelefon->text) + "," + db.quote(Temsilci->text) + "," + db.quote(Temsilci_TC->text) +
-        "," + db.quote(Durumu->text) + "," + db.quote(Vergi->text) + "," + db.quote(Sicil->text) + "," +
-        db.quote(IBAN->text) + ")");
+        "," + db.quote(IsletmeTelefon->text) + "," + db.quote(Temsilci->text) + "," +
+        db.quote(Temsilci_TC->text) + "," + db.quote(Durumu->text) + "," + db.quote(Vergi->text) + "," +
+        db.quote(Sicil->text) + "," + db.quote(IBAN->text) + ")");
   }
   paneliKapat(*Isletme);
 }
@@ -437,8 +444,8 @@ void TFrmYeniOgrenciKayit::UstaKaydetClick() {
     showMessage("Bu TC Kimlik Numaralı usta öğretici zaten kayıtlı!");
   } else {
     const auto personel = Sayi(Personel_Sayisi->text, "Personel Sayısı bir sayı olmalıdır.");
-    vtb("INSERT INTO UstaOgreticiler VALUES (NULL, " + db.quote(UstaAdi->text) + ", " + db.quote(TC->text) + "," +
-        db.quote(UstaTel->text) + "," + personel + ")");
+    vtb("INSERT INTO UstaOgreticiler VALUES (NULL, " + db.quote(UstaAdi->text) + ", " + db.quote(TC->text) +
+        "," + db.quote(UstaTel->text) + "," + personel + ")");
   }
   paneliKapat(*UstaOgretici);
 }
@@ -453,8 +460,8 @@ void TFrmYeniOgrenciKayit::OgretmenKaydetClick() {
   if (!dm_.genel.isEmpty()) {
     showMessage("Bu TC Kimlik Numaralı öğretmen zaten kayıtlı!");
   } else {
-    vtb("INSERT INTO Ogretmenler VALUES (NULL, " + db.quote(OgrTcNo->text) + "," + db.quote(OgrAdiSoyadi->text) +
-        ", " + key(*OgretmenAlani) + "," + key(*Gorevi) + ")");
+    vtb("INSERT INTO Ogretmenler VALUES (NULL, " + db.quote(OgrTcNo->text) + "," +
+        db.quote(OgrAdiSoyadi->text) + ", " + key(*OgretmenAlani) + "," + key(*Gorevi) + ")");
   }
   paneliKapat(*Ogretmen);
 }

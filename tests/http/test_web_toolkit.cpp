@@ -25,6 +25,18 @@ TEST_F(Toolkit, ClickChangesLabelAndRendersEscaped) {
   EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
 }
 
+TEST_F(Toolkit, FocusAskedByCodeIsRenderedOnce) {
+  d.control<Edit>("AdSoyad").focus();
+  const auto first = d.html();
+  const auto at = first.find("autofocus");
+  ASSERT_NE(at, std::string::npos);
+  // The attribute sits in the AdSoyad input's tag, and only there.
+  const auto tag = first.rfind('<', at);
+  EXPECT_NE(first.substr(tag, at - tag).find("data-name=\"AdSoyad\""), std::string::npos);
+  EXPECT_EQ(first.find("autofocus", at + 1), std::string::npos);
+  EXPECT_EQ(d.html().find("autofocus"), std::string::npos) << "a later render leaves the focus alone";
+}
+
 TEST_F(Toolkit, ValueFromBrowserFiresChangeButValueSetByCodeDoesNot) {
   auto& ad = d.control<Edit>("AdSoyad");
   ad.text = "Kod";  // by code: no event

@@ -1,6 +1,7 @@
 #include "platform/web/Controls.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/web/Html.hpp"
 #include "platform/web/Texts.hpp"
@@ -67,6 +68,7 @@ void InputControl::inputAttrs(std::string& out, std::string_view baseClass) cons
   st += style;
   if (!st.empty()) attr(out, "style", st);
   attrIf(out, static_cast<bool>(onChange), "data-change");
+  attrIf(out, std::exchange(focusPending_, false), "autofocus");
 }
 
 bool Edit::acceptValue(std::string_view v) {

@@ -31,11 +31,16 @@ class InputControl : public Control {
   void changed() override {
     if (onChange) onChange();
   }
+  // Puts the input focus here when the view is next shown in the browser (once).
+  void focus() { focusPending_ = true; }
 
  protected:
   void openField(std::string& out) const;
   void closeField(std::string& out) const;
   void inputAttrs(std::string& out, std::string_view baseClass) const;
+
+ private:
+  mutable bool focusPending_ = false;  // cleared by the render that carries it
 };
 
 class Edit : public InputControl {
