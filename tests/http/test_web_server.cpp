@@ -6,12 +6,14 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <future>
 #include <regex>
 #include <thread>
 
 #include "host/ServerModule.hpp"
+#include "platform/web/Clock.hpp"
 #include "platform/web/Server.hpp"
 #include "support/TestScreens.hpp"
 
@@ -220,26 +222,34 @@ TEST(WebServer, TwoSimultaneousCreationsFromOneAddressMakeOneSession) {
 }
 
 TEST(WebServer, IdleSessionExpiresAndUnusedSessionIsDiscarded) {
-  // Margins of seconds, so that a loaded machine does not decide the outcome.
+  // The sessions' clock runs ahead on demand; the sweeper looks every second of real time.
+  std::atomic<long long> ahead{0};
+  web::setClock([&ahead] { return std::chrono::steady_clock::now() + std::chrono::seconds(ahead.load()); });
+  struct Restore {
+    ~Restore() { web::setClock({}); }
+  } restore;
   Host host(TFrmToolkitTest::Fill, [](web::ServerConfig& c) {
-    c.sessionTimeout = 3000ms;
-    c.shadowTimeout = 300ms;
+    c.sessionTimeout = 30min;
+    c.shadowTimeout = 60s;
   });
+  const auto gone = [&](const std::string& sid) {
+    for (int i = 0; i < 100 && host.session(sid); ++i) std::this_thread::sleep_for(50ms);
+    return !host.session(sid);
+  };
   auto idle = host.browser("10.0.1.1"), shadow = host.browser("10.0.1.2"), busy = host.browser("10.0.1.3");
   idle.get("/");
   shadow.get("/");
   busy.get("/");
   idle.post({{"_c", ""}});  // the page's first request: in use
   busy.post({{"_c", ""}});
-  std::this_thread::sleep_for(1000ms);
-  EXPECT_FALSE(host.session(shadow.sid)) << "opened but never used";
+  ahead = 61;
+  EXPECT_TRUE(gone(shadow.sid)) << "opened but never used";
   EXPECT_TRUE(host.session(idle.sid));
   // The busy browser keeps its session alive while the idle one runs out.
-  for (int i = 0; i < 60 && host.session(idle.sid); ++i) {
-    std::this_thread::sleep_for(250ms);
-    busy.post({{"_c", ""}});
-  }
-  EXPECT_FALSE(host.session(idle.sid));
+  ahead = 29 * 60;
+  busy.post({{"_c", ""}});
+  ahead = 31 * 60;
+  EXPECT_TRUE(gone(idle.sid));
   EXPECT_TRUE(host.session(busy.sid));
   EXPECT_EQ(idle.post({{"_c", ""}}).header("HX-Redirect"), "/invalid");
 }

@@ -20,14 +20,15 @@ int satir(web::Grid& g, const std::string& adi) {
 }
 
 TEST(OgrenciArsivi, OpeningReloadsOnlyTheWorkingList) {
-  Ekran e;
-  const auto once = e.dm->Arsiv_Ogrenci.recordCount();
+  Driver e(demo().settings());
+  const auto once = e.dm().Arsiv_Ogrenci.recordCount();
   arsivle("Sonradan ARŞİVLENEN");
-  demo().run("INSERT INTO MepOgrenci (TcNo, AdiSoyadi) VALUES ('" + gecerliTc(tekSayi()) + "', 'Sonradan AKTİF')");
-  e.sayfa<TFrmArsiv>();
-  EXPECT_EQ(e.dm->Arsiv_Ogrenci.recordCount(), once);
-  EXPECT_TRUE(e.dm->OgrenciListesi.locate("AdiSoyadi", "Sonradan AKTİF"));
-  auto& g = e.c<web::Grid>("UniDBGrid1");
+  demo().run("INSERT INTO MepOgrenci (TcNo, AdiSoyadi) VALUES ('" + gecerliTc(tekSayi()) +
+             "', 'Sonradan AKTİF')");
+  e.open<TFrmArsiv>();
+  EXPECT_EQ(e.dm().Arsiv_Ogrenci.recordCount(), once);
+  EXPECT_TRUE(e.dm().OgrenciListesi.locate("AdiSoyadi", "Sonradan AKTİF"));
+  auto& g = e.control<web::Grid>("UniDBGrid1");
   EXPECT_FALSE(g.columns()[0].visible);
   EXPECT_EQ(g.columns()[5].title, "ARŞİV TARİHİ");
 }
@@ -35,35 +36,36 @@ TEST(OgrenciArsivi, OpeningReloadsOnlyTheWorkingList) {
 TEST(OgrenciArsivi, SendBackWithThePrefilledTextAndDeleteForGood) {
   const auto geri = arsivle("Geri Dönen KİŞİ");
   const auto sil = arsivle("Kalıcı Silinen KİŞİ");
-  Ekran e;
-  e.sayfa<TFrmArsiv>();
-  auto& g = e.c<web::Grid>("UniDBGrid1");
-  e.olay("AraAdiSoyadi", "keyup", {}, {{"AraAdiSoyadi", "Dönen"}});
+  Driver e(demo().settings());
+  e.open<TFrmArsiv>();
+  auto& g = e.control<web::Grid>("UniDBGrid1");
+  e.fire("AraAdiSoyadi", "keyup", {}, {{"AraAdiSoyadi", "Dönen"}});
   ASSERT_EQ(g.source->rowCount(), 1);
-  e.olay("UniDBGrid1", "action", "1:0");
-  ASSERT_NE(e.session->dialog(), nullptr);
-  EXPECT_EQ(e.diyalog(),
+  e.fire("UniDBGrid1", "action", "1:0");
+  ASSERT_NE(e.session().dialog(), nullptr);
+  EXPECT_EQ(e.dialogText(),
             "Geri Dönen KİŞİ adlı öğrenciyi asıl kayda göndermek istediğinizden emin misiniz? Asıl Kayda "
             "gönderecekseniz kayıt tarihi giriniz.");
-  EXPECT_EQ(e.session->dialog()->input, "00.00.0000");
-  e.cevap(true, "00.00.0000");
-  EXPECT_EQ(e.mesaj(), "Geri Dönen KİŞİ asıl kayda gönderildi.");
+  EXPECT_EQ(e.session().dialog()->input, "00.00.0000");
+  e.answer(true, "00.00.0000");
+  EXPECT_EQ(e.message(), "Geri Dönen KİŞİ asıl kayda gönderildi.");
   auto r = demo().run("SELECT arsiv, arsiv_tarihi, KayitTarihi, Telefon FROM MepOgrenci WHERE id=" + geri);
   EXPECT_EQ(r.rows[0].values(), (std::vector<data::Value>{"0", "00.00.0000", "2024-09-01", "0555"}));
   EXPECT_EQ(g.source->rowCount(), 0);
-  EXPECT_TRUE(e.dm->OgrenciListesi.locate("AdiSoyadi", "Geri Dönen KİŞİ"));
+  EXPECT_TRUE(e.dm().OgrenciListesi.locate("AdiSoyadi", "Geri Dönen KİŞİ"));
 
-  e.olay("AraAdiSoyadi", "keyup", {}, {{"AraAdiSoyadi", ""}});
+  e.fire("AraAdiSoyadi", "keyup", {}, {{"AraAdiSoyadi", ""}});
   const int r2 = satir(g, "Kalıcı Silinen KİŞİ");
   ASSERT_GE(r2, 0);
-  e.olay("UniDBGrid1", "action", "0:" + std::to_string(r2));
-  EXPECT_EQ(e.diyalog(), "Kalıcı Silinen KİŞİ adlı öğrenciyi KALICI OLARAK silmek istediğinizden emin misiniz?");
-  e.cevap(false);
-  EXPECT_EQ(e.sql1("SELECT COUNT(*) FROM MepOgrenci WHERE id=" + sil), "1");
-  e.olay("UniDBGrid1", "action", "0:" + std::to_string(satir(g, "Kalıcı Silinen KİŞİ")));
-  e.cevap(true);
-  EXPECT_EQ(e.diyalog(), "");
-  EXPECT_EQ(e.sql1("SELECT COUNT(*) FROM MepOgrenci WHERE id=" + sil), "0");
+  e.fire("UniDBGrid1", "action", "0:" + std::to_string(r2));
+  EXPECT_EQ(e.dialogText(),
+            "Kalıcı Silinen KİŞİ adlı öğrenciyi KALICI OLARAK silmek istediğinizden emin misiniz?");
+  e.answer(false);
+  EXPECT_EQ(sql1("SELECT COUNT(*) FROM MepOgrenci WHERE id=" + sil), "1");
+  e.fire("UniDBGrid1", "action", "0:" + std::to_string(satir(g, "Kalıcı Silinen KİŞİ")));
+  e.answer(true);
+  EXPECT_EQ(e.dialogText(), "");
+  EXPECT_EQ(sql1("SELECT COUNT(*) FROM MepOgrenci WHERE id=" + sil), "0");
   EXPECT_EQ(satir(g, "Kalıcı Silinen KİŞİ"), -1);
 }
 

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "session/Kullanici_islemleri.hpp"
-#include "shell_harness.hpp"
+#include "support/TestHost.hpp"
 
 namespace {
 
@@ -31,16 +31,16 @@ class Accounts : public ::testing::Test {
                                      const std::string& password = "gizli") {
     b = host.open(address);
     EXPECT_TRUE(host.loginPost(b, user, password));
-    host.post(b, "UniTreeMenu1", "click", host.node(b, "Kullanclemleri1"));
+    host.fire(b, "UniTreeMenu1", "click", host.node(b, "Kullanclemleri1"));
     auto* tab = host.mainPage(b)->UniPageControl1.activePage();
     return static_cast<TFrmKullaniciislemleri&>(*tab->children().at(0));
   }
   void setPassword(int row, const std::string& yeni, const std::string& tekrar) {
-    host.post(b, "UniStringGrid1", "click", std::to_string(row));
-    host.post(b, "UniButton1", "click");
-    host.post(b, "UniButton3", "click", {}, {{"UniEdit1", yeni}, {"UniEdit2", tekrar}});
+    host.fire(b, "UniStringGrid1", "click", std::to_string(row));
+    host.click(b, "UniButton1");
+    host.click(b, "UniButton3", {{"UniEdit1", yeni}, {"UniEdit2", tekrar}});
   }
-  void logout() { host.post(b, "UniTreeMenu1", "click", host.node(b, "MenuCikis")); }
+  void logout() { host.fire(b, "UniTreeMenu1", "click", host.node(b, "MenuCikis")); }
   std::string storeText() const {
     std::ifstream in(host.settings.accounts, std::ios::binary);
     std::ostringstream t;
@@ -48,7 +48,7 @@ class Accounts : public ::testing::Test {
     return t.str();
   }
 
-  ShellHost host;
+  TestHost host;
   Browser b;
 };
 
@@ -82,7 +82,7 @@ TEST_F(Accounts, NewPasswordCountsForLoginsAfterKaydet) {
   EXPECT_NE(s.UniButton2.style.find("#FF0000"), std::string::npos);
   EXPECT_EQ(host.readStore().Kullanicilar[0].sifre, passwordDigest("Şifre1"));  // not yet stored
 
-  host.post(b, "UniButton2", "click");
+  host.click(b, "UniButton2");
   EXPECT_EQ(host.messages(b), std::vector<std::string>{Saved});
   EXPECT_NE(s.UniButton2.style.find("#000000"), std::string::npos);
   const auto stored = host.readStore();
@@ -105,7 +105,7 @@ TEST_F(Accounts, LeadingBlankCountsForTheDigestNotForTheComparison) {
   openScreen();
   setPassword(1, " boşluk", "boşluk");
   EXPECT_EQ(host.messages(b), std::vector<std::string>{Remember});
-  host.post(b, "UniButton2", "click");
+  host.click(b, "UniButton2");
   EXPECT_EQ(host.messages(b), std::vector<std::string>{Saved});
   EXPECT_EQ(host.readStore().Kullanicilar[1].sifre, passwordDigest(" boşluk"));
   logout();
@@ -118,10 +118,10 @@ TEST_F(Accounts, LeadingBlankCountsForTheDigestNotForTheComparison) {
 TEST_F(Accounts, PanelRefusesBadInput) {
   auto& s = openScreen();
   // Nothing chosen yet: neither the panel nor its KAYDET acts.
-  host.post(b, "UniButton1", "click");
+  host.click(b, "UniButton1");
   EXPECT_EQ(host.messages(b), std::vector<std::string>{NoAccount});
   EXPECT_FALSE(s.UniPanel1.visible);
-  host.post(b, "UniButton3", "click");
+  host.click(b, "UniButton3");
   EXPECT_EQ(host.messages(b), std::vector<std::string>{NoAccount});
 
   struct Case {
@@ -137,7 +137,7 @@ TEST_F(Accounts, PanelRefusesBadInput) {
     EXPECT_EQ(s.UniStringGrid1.row(0).text(1), passwordDigest("Şifre1"));
   }
   // KAPAT hides the panel; the edits keep their texts.
-  host.post(b, "UniButton4", "click");
+  host.click(b, "UniButton4");
   EXPECT_FALSE(s.UniPanel1.visible);
   EXPECT_EQ(s.UniEdit1.text, "abc");
 }
@@ -147,10 +147,10 @@ TEST_F(Accounts, ClosingTheTabWithoutKaydetKeepsTheOldPassword) {
   setPassword(0, "başka", "başka");
   host.messages(b);
   auto* tab = host.mainPage(b)->UniPageControl1.activePage();
-  host.post(b, "UniPageControl1", "close", tab->id());
+  host.fire(b, "UniPageControl1", "close", tab->id());
   EXPECT_EQ(host.readStore().Kullanicilar[0].sifre, passwordDigest("Şifre1"));
   // A reopened screen shows the store as it is.
-  host.post(b, "UniTreeMenu1", "click", host.node(b, "Kullanclemleri1"));
+  host.fire(b, "UniTreeMenu1", "click", host.node(b, "Kullanclemleri1"));
   auto& fresh =
       static_cast<TFrmKullaniciislemleri&>(*host.mainPage(b)->UniPageControl1.activePage()->children()[0]);
   EXPECT_EQ(fresh.UniStringGrid1.row(0).text(1), passwordDigest("Şifre1"));
@@ -166,7 +166,7 @@ TEST_F(Accounts, NamesWithQuotesAndBackslashesAreWrittenBackUnchanged) {
   openScreen();
   setPassword(0, "y", "y");
   host.messages(b);
-  host.post(b, "UniButton2", "click");
+  host.click(b, "UniButton2");
   EXPECT_EQ(host.messages(b), std::vector<std::string>{Saved});
   const auto doc = nlohmann::json::parse(storeText());  // valid JSON
   EXPECT_EQ(doc["kradi"], "Kurum \"Adı\" \\ 1");
@@ -186,7 +186,7 @@ TEST_F(Accounts, UnwritableStoreIsReportedAndKeptAsItWas) {
   rlimit tiny = previous;
   tiny.rlim_cur = 8;
   ::setrlimit(RLIMIT_FSIZE, &tiny);
-  host.post(b, "UniButton2", "click");
+  host.click(b, "UniButton2");
   ::setrlimit(RLIMIT_FSIZE, &previous);
   auto s = host.session(b);
   std::lock_guard lock(s->mutex());
@@ -216,7 +216,7 @@ TEST_F(Accounts, SavesOfTwoSessionsAtOnceLeaveOneWholeStore) {
   const Browser second = b;
   auto saveMany = [&](const Browser& who) {
     for (int i = 0; i < 20; ++i) {
-      host.post(who, "UniButton2", "click");
+      host.click(who, "UniButton2");
       EXPECT_EQ(host.messages(who), std::vector<std::string>{Saved});
     }
   };

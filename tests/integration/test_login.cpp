@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "shell_harness.hpp"
+#include "support/TestHost.hpp"
 
 namespace {
 
@@ -22,7 +22,7 @@ class Login : public ::testing::Test {
     return name;
   }
 
-  ShellHost host;
+  TestHost host;
 };
 
 TEST_F(Login, RightPasswordShowsTheMainPageWithTheInstitution) {
@@ -80,7 +80,7 @@ TEST_F(Login, EitherOfTwoAccountsWithOneNameLetsIn) {
   host.writeStore(AccountsStore{"K", {{"ortak", passwordDigest("bir")}, {"ortak", passwordDigest("iki")}}});
   auto first = host.open("10.0.3.1");
   EXPECT_TRUE(host.loginPost(first, "ortak", "iki"));
-  host.post(first, "UniTreeMenu1", "click", host.node(first, "MenuCikis"));
+  host.fire(first, "UniTreeMenu1", "click", host.node(first, "MenuCikis"));
   auto second = host.open("10.0.3.2");
   EXPECT_TRUE(host.loginPost(second, "ortak", "bir"));
 }
@@ -114,7 +114,7 @@ TEST_F(Login, SecondSessionWithTheSameNameWaitsUntilTheFirstEnds) {
   auto third = host.open("10.0.5.3");
   EXPECT_TRUE(host.loginPost(third, "veli", "gizli"));
 
-  EXPECT_EQ(host.post(first, "UniTreeMenu1", "click", host.node(first, "MenuCikis")), "/ended");
+  EXPECT_EQ(host.fire(first, "UniTreeMenu1", "click", host.node(first, "MenuCikis")), "/ended");
   EXPECT_TRUE(host.loginPost(second, "Ali", "Şifre1"));
 }
 
@@ -130,7 +130,7 @@ TEST_F(Login, TwoSessionsLoggingInWithOneNameAtOnceLetOneIn) {
     EXPECT_NE(inA, inB) << "round " << round;
     auto& loser = inA ? b : a;
     EXPECT_EQ(host.messages(loser), std::vector<std::string>{AlreadyIn});
-    host.post(inA ? a : b, "UniTreeMenu1", "click", host.node(inA ? a : b, "MenuCikis"));
+    host.fire(inA ? a : b, "UniTreeMenu1", "click", host.node(inA ? a : b, "MenuCikis"));
   }
 }
 

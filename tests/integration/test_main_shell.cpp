@@ -7,8 +7,8 @@
 #include "session/Kullanici_islemleri.hpp"
 #include "session/MainModule.hpp"
 #include "session/ScreenContext.hpp"
-#include "shell_harness.hpp"
 #include "support/StubEndpoint.hpp"
+#include "support/TestHost.hpp"
 
 namespace {
 
@@ -21,7 +21,7 @@ class MainShell : public ::testing::Test {
     main = host.mainPage(b);
   }
 
-  void click(const std::string& item) { host.post(b, "UniTreeMenu1", "click", host.node(b, item)); }
+  void click(const std::string& item) { host.fire(b, "UniTreeMenu1", "click", host.node(b, item)); }
   std::vector<std::string> tabCaptions() {
     std::vector<std::string> out;
     for (auto* t : main->UniPageControl1.tabs()) out.push_back(t->caption);
@@ -34,7 +34,7 @@ class MainShell : public ::testing::Test {
     return nullptr;
   }
 
-  ShellHost host;
+  TestHost host;
   Browser b;
   TMainForm* main = nullptr;
 };
@@ -97,8 +97,8 @@ TEST_F(MainShell, SecondClickKeepsTheSameTabAndItsScreen) {
   ASSERT_NE(first, nullptr);
   auto* screen = first->children()[0].get();
   // Leave some state in the screen: a chosen account and the open password panel.
-  host.post(b, "UniStringGrid1", "click", "1");
-  host.post(b, "UniButton1", "click");
+  host.fire(b, "UniStringGrid1", "click", "1");
+  host.click(b, "UniButton1");
   click("MenuDenklik");
   EXPECT_EQ(active()->caption, "Denklik İşlemleri");
   click("Kullanclemleri1");
@@ -113,15 +113,15 @@ TEST_F(MainShell, SecondClickKeepsTheSameTabAndItsScreen) {
 
 TEST_F(MainShell, ClosedTabReopensFresh) {
   click("Kullanclemleri1");
-  host.post(b, "UniStringGrid1", "click", "0");
-  host.post(b, "UniButton1", "click");
+  host.fire(b, "UniStringGrid1", "click", "0");
+  host.click(b, "UniButton1");
   auto* t = tab("Kullanıcı İşlemleri");
   ASSERT_NE(t, nullptr);
-  host.post(b, "UniPageControl1", "close", t->id());
+  host.fire(b, "UniPageControl1", "close", t->id());
   EXPECT_EQ(tabCaptions(), std::vector<std::string>{"Ana Sayfa"});
   EXPECT_EQ(active(), &main->UniTabSheet1);
   // "Ana Sayfa" cannot be closed (the page offers no close button; a forged request is refused).
-  host.post(b, "UniPageControl1", "close", main->UniTabSheet1.id());
+  host.fire(b, "UniPageControl1", "close", main->UniTabSheet1.id());
   host.messages(b);
   EXPECT_EQ(tabCaptions(), std::vector<std::string>{"Ana Sayfa"});
 
@@ -161,10 +161,10 @@ TEST_F(MainShell, ScreenThatFailsLeavesItsTabEmptyAndReportsTheError) {
 }
 
 TEST_F(MainShell, CikisEndsTheSessionAndFreesTheName) {
-  EXPECT_EQ(host.post(b, "UniTreeMenu1", "click", host.node(b, "MenuCikis")), "/ended");
+  EXPECT_EQ(host.fire(b, "UniTreeMenu1", "click", host.node(b, "MenuCikis")), "/ended");
   EXPECT_EQ(host.session(b), nullptr);
   // The old cookie now meets the invalid-session answer.
-  EXPECT_EQ(host.post(b, "", "change"), "/invalid");
+  EXPECT_EQ(host.fire(b, "", "change"), "/invalid");
   auto ended = host.client(b).Get("/ended");
   ASSERT_TRUE(ended);
   EXPECT_NE(ended->body.find("Web oturumu sonlandırıldı."), std::string::npos);
@@ -181,7 +181,7 @@ TEST(MainShellAnnouncements, ListIsShownOnceAfterLoginAndAFailureLeavesItEmpty) 
   };
   for (const Case& c : {Case{endpoint.url(), true}, Case{"http://127.0.0.1:1/duyuru_listele.php", false}}) {
     SCOPED_TRACE(c.url);
-    ShellHost host(c.url);
+    TestHost host(c.url);
     host.writeStore(sampleStore());
     auto b = host.open("10.2.1.1");
     ASSERT_TRUE(host.loginPost(b, "veli", "gizli"));
@@ -196,7 +196,7 @@ TEST(MainShellAnnouncements, ListIsShownOnceAfterLoginAndAFailureLeavesItEmpty) 
       EXPECT_EQ(main->UniHTMLFrame1.html, "");
     }
     // The rest of the page works either way.
-    host.post(b, "UniTreeMenu1", "click", host.node(b, "MenuSinav"));
+    host.fire(b, "UniTreeMenu1", "click", host.node(b, "MenuSinav"));
     EXPECT_EQ(main->UniPageControl1.activePage()->caption, "Sınav İşlemleri");
   }
 }

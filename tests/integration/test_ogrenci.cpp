@@ -31,9 +31,9 @@ int satirBul(web::Grid& g, const std::string& adi) {
 TEST(OgrenciListesi, ListsZeroLinksEmptyAndSetsTitlesAndCounter) {
   const auto tc = gecerliTc(tekSayi());
   ekle(tc, "Sıfır Bağlantılı ÖĞRENCİ");
-  Ekran e;
-  e.sayfa<TFrmOgrenci_islemleri>();
-  auto& g = e.c<web::Grid>("UniDBGrid1");
+  Driver e(demo().settings());
+  e.open<TFrmOgrenci_islemleri>();
+  auto& g = e.control<web::Grid>("UniDBGrid1");
   const int r = satirBul(g, "Sıfır Bağlantılı ÖĞRENCİ");
   ASSERT_GE(r, 0);
   const auto row = g.row(r);
@@ -50,100 +50,100 @@ TEST(OgrenciListesi, ListsZeroLinksEmptyAndSetsTitlesAndCounter) {
     EXPECT_EQ(g.columns()[i + 1].width, titles[i].second);
   }
   EXPECT_EQ(g.pageSize, 100);
-  EXPECT_EQ(e.c<web::Label>("UniLabel1").caption,
-            "Öğrenci Sayısı: " + e.sql1("SELECT COUNT(*) FROM MepOgrenci WHERE arsiv=0"));
+  EXPECT_EQ(e.control<web::Label>("UniLabel1").caption,
+            "Öğrenci Sayısı: " + sql1("SELECT COUNT(*) FROM MepOgrenci WHERE arsiv=0"));
 }
 
 TEST(OgrenciListesi, ArchiveWithTypedDateReachesTheArchiveAndKeepsTheCounter) {
   const auto tc = gecerliTc(tekSayi());
   const auto id = ekle(tc, "Arşivlenecek KİŞİ");
-  Ekran e;
-  e.sayfa<TFrmOgrenci_islemleri>();
-  auto& g = e.c<web::Grid>("UniDBGrid1");
-  const auto sayac = e.c<web::Label>("UniLabel1").caption;
-  const auto arsivOnce = e.dm->Arsiv_Ogrenci.recordCount();
+  Driver e(demo().settings());
+  e.open<TFrmOgrenci_islemleri>();
+  auto& g = e.control<web::Grid>("UniDBGrid1");
+  const auto sayac = e.control<web::Label>("UniLabel1").caption;
+  const auto arsivOnce = e.dm().Arsiv_Ogrenci.recordCount();
 
   // No: nothing happens.
-  e.olay("UniDBGrid1", "action", "2:" + std::to_string(satirBul(g, "Arşivlenecek KİŞİ")));
-  ASSERT_NE(e.session->dialog(), nullptr);
-  EXPECT_EQ(e.session->dialog()->kind, web::Dialog::Prompt);
-  EXPECT_EQ(e.session->dialog()->input, base::todayText());
-  e.cevap(false);
-  EXPECT_EQ(e.sql1("SELECT arsiv FROM MepOgrenci WHERE id=" + id), "0");
+  e.fire("UniDBGrid1", "action", "2:" + std::to_string(satirBul(g, "Arşivlenecek KİŞİ")));
+  ASSERT_NE(e.session().dialog(), nullptr);
+  EXPECT_EQ(e.session().dialog()->kind, web::Dialog::Prompt);
+  EXPECT_EQ(e.session().dialog()->input, base::todayText());
+  e.answer(false);
+  EXPECT_EQ(sql1("SELECT arsiv FROM MepOgrenci WHERE id=" + id), "0");
 
-  e.olay("UniDBGrid1", "action", "2:" + std::to_string(satirBul(g, "Arşivlenecek KİŞİ")));
+  e.fire("UniDBGrid1", "action", "2:" + std::to_string(satirBul(g, "Arşivlenecek KİŞİ")));
   EXPECT_EQ(
-      e.diyalog(),
+      e.dialogText(),
       "Arşivlenecek KİŞİ adlı öğrenciyi arşive göndermek istediğinizden emin misiniz? Arşive gönderecekseniz "
       "arşiv tarihini kontrol ediniz.");
-  e.cevap(true, "1\"5.0'3.20\\26");
-  EXPECT_EQ(e.mesaj(), "Arşivlenecek KİŞİ arşive gönderildi.");
-  EXPECT_EQ(e.sql1("SELECT arsiv_tarihi FROM MepOgrenci WHERE id=" + id), "1\"5.0'3.20\\26");
+  e.answer(true, "1\"5.0'3.20\\26");
+  EXPECT_EQ(e.message(), "Arşivlenecek KİŞİ arşive gönderildi.");
+  EXPECT_EQ(sql1("SELECT arsiv_tarihi FROM MepOgrenci WHERE id=" + id), "1\"5.0'3.20\\26");
   EXPECT_EQ(satirBul(g, "Arşivlenecek KİŞİ"), -1);
-  EXPECT_EQ(e.dm->Arsiv_Ogrenci.recordCount(), arsivOnce + 1);
-  EXPECT_TRUE(e.dm->Arsiv_Ogrenci.locate("AdiSoyadi", "Arşivlenecek KİŞİ"));
-  EXPECT_EQ(e.c<web::Label>("UniLabel1").caption, sayac);
+  EXPECT_EQ(e.dm().Arsiv_Ogrenci.recordCount(), arsivOnce + 1);
+  EXPECT_TRUE(e.dm().Arsiv_Ogrenci.locate("AdiSoyadi", "Arşivlenecek KİŞİ"));
+  EXPECT_EQ(e.control<web::Label>("UniLabel1").caption, sayac);
 }
 
 TEST(OgrenciListesi, DeleteAsksThenRemovesWithoutAMessage) {
   const auto id = ekle(gecerliTc(tekSayi()), "Silinecek KİŞİ");
-  Ekran e;
-  e.sayfa<TFrmOgrenci_islemleri>();
-  auto& g = e.c<web::Grid>("UniDBGrid1");
-  const auto sayac = e.c<web::Label>("UniLabel1").caption;
-  e.olay("UniDBGrid1", "action", "1:" + std::to_string(satirBul(g, "Silinecek KİŞİ")));
-  EXPECT_EQ(e.diyalog(), "Silinecek KİŞİ adlı öğrenciyi silmek istediğinizden emin misiniz?");
-  e.cevap(true);
-  EXPECT_EQ(e.session->dialog(), nullptr);
-  EXPECT_EQ(e.sql1("SELECT COUNT(*) FROM MepOgrenci WHERE id=" + id), "0");
+  Driver e(demo().settings());
+  e.open<TFrmOgrenci_islemleri>();
+  auto& g = e.control<web::Grid>("UniDBGrid1");
+  const auto sayac = e.control<web::Label>("UniLabel1").caption;
+  e.fire("UniDBGrid1", "action", "1:" + std::to_string(satirBul(g, "Silinecek KİŞİ")));
+  EXPECT_EQ(e.dialogText(), "Silinecek KİŞİ adlı öğrenciyi silmek istediğinizden emin misiniz?");
+  e.answer(true);
+  EXPECT_EQ(e.session().dialog(), nullptr);
+  EXPECT_EQ(sql1("SELECT COUNT(*) FROM MepOgrenci WHERE id=" + id), "0");
   EXPECT_EQ(satirBul(g, "Silinecek KİŞİ"), -1);
-  EXPECT_EQ(e.c<web::Label>("UniLabel1").caption, sayac);
+  EXPECT_EQ(e.control<web::Label>("UniLabel1").caption, sayac);
 }
 
 TEST(OgrenciListesi, NameFilterFindsAnywhereWithApostropheAndSortTwiceReverses) {
   ekle(gecerliTc(tekSayi()), "Mary O''Neil");
-  Ekran e;
-  e.sayfa<TFrmOgrenci_islemleri>();
-  auto& g = e.c<web::Grid>("UniDBGrid1");
+  Driver e(demo().settings());
+  e.open<TFrmOgrenci_islemleri>();
+  auto& g = e.control<web::Grid>("UniDBGrid1");
   const int hepsi = g.source->rowCount();
-  e.olay("AraAdiSoyadi", "keyup", {}, {{"AraAdiSoyadi", "O'Ne"}});
+  e.fire("AraAdiSoyadi", "keyup", {}, {{"AraAdiSoyadi", "O'Ne"}});
   ASSERT_EQ(g.source->rowCount(), 1);
   EXPECT_EQ(g.row(0).text(2), "Mary O'Neil");
-  e.olay("AraAdiSoyadi", "keyup", {}, {{"AraAdiSoyadi", "o'ne"}});  // letter case counts
+  e.fire("AraAdiSoyadi", "keyup", {}, {{"AraAdiSoyadi", "o'ne"}});  // letter case counts
   EXPECT_EQ(g.source->rowCount(), 0);
-  e.olay("AraAdiSoyadi", "keyup", {}, {{"AraAdiSoyadi", "an"}});
+  e.fire("AraAdiSoyadi", "keyup", {}, {{"AraAdiSoyadi", "an"}});
   const int an = g.source->rowCount();
   EXPECT_GT(an, 1);
   for (int r = 0; r < an; ++r) EXPECT_NE(g.row(r).text(2).find("an"), std::string::npos);
 
   // Sorting keeps the filter; the second sort of a column reverses the order.
-  e.olay("UniDBGrid1", "sort", "AlanAdi");
-  EXPECT_EQ(e.dm->OgrenciListesi.sortOrder()->field, "AlanAdi");
-  EXPECT_FALSE(e.dm->OgrenciListesi.sortOrder()->descending);
+  e.fire("UniDBGrid1", "sort", "AlanAdi");
+  EXPECT_EQ(e.dm().OgrenciListesi.sortOrder()->field, "AlanAdi");
+  EXPECT_FALSE(e.dm().OgrenciListesi.sortOrder()->descending);
   std::vector<std::string> asc;
   for (int r = 0; r < an; ++r) asc.push_back(g.row(r).text(6));
   EXPECT_TRUE(std::is_sorted(asc.begin(), asc.end()));
-  e.olay("UniDBGrid1", "sort", "AlanAdi");
-  EXPECT_TRUE(e.dm->OgrenciListesi.sortOrder()->descending);
+  e.fire("UniDBGrid1", "sort", "AlanAdi");
+  EXPECT_TRUE(e.dm().OgrenciListesi.sortOrder()->descending);
   ASSERT_EQ(g.source->rowCount(), an);
   std::vector<std::string> des;
   for (int r = 0; r < an; ++r) des.push_back(g.row(r).text(6));
   EXPECT_TRUE(std::is_sorted(des.rbegin(), des.rend()));
 
-  e.olay("AraAdiSoyadi", "keyup", {}, {{"AraAdiSoyadi", ""}});
+  e.fire("AraAdiSoyadi", "keyup", {}, {{"AraAdiSoyadi", ""}});
   EXPECT_EQ(g.source->rowCount(), hepsi);
 }
 
 TEST(OgrenciListesi, ReopenedTabKeepsFilterAndSortAndTypingKeepsTheOrder) {
-  Ekran e;
-  e.sayfa<TFrmOgrenci_islemleri>();
-  e.olay("AraAdiSoyadi", "keyup", {}, {{"AraAdiSoyadi", "e"}});
-  e.olay("UniDBGrid1", "sort", "AlanAdi");
-  e.olay("UniDBGrid1", "sort", "AlanAdi");
-  const int suzulen = e.dm->OgrenciListesi.recordCount();
+  Driver e(demo().settings());
+  e.open<TFrmOgrenci_islemleri>();
+  e.fire("AraAdiSoyadi", "keyup", {}, {{"AraAdiSoyadi", "e"}});
+  e.fire("UniDBGrid1", "sort", "AlanAdi");
+  e.fire("UniDBGrid1", "sort", "AlanAdi");
+  const int suzulen = e.dm().OgrenciListesi.recordCount();
   // Descending by field name, every name holding the typed text.
   const auto kontrol = [&](const std::string& yazilan) {
-    auto& g = e.c<web::Grid>("UniDBGrid1");
+    auto& g = e.control<web::Grid>("UniDBGrid1");
     for (int r = 0; r < g.source->rowCount(); ++r) {
       EXPECT_NE(g.row(r).text(2).find(yazilan), std::string::npos) << r;
       if (r > 0) {
@@ -152,31 +152,31 @@ TEST(OgrenciListesi, ReopenedTabKeepsFilterAndSortAndTypingKeepsTheOrder) {
     }
   };
 
-  e.sayfa<TFrmOgrenci_islemleri>();  // the tab opened again: a new frame on the same dataset
-  auto& g = e.c<web::Grid>("UniDBGrid1");
-  EXPECT_EQ(e.c<web::Edit>("AraAdiSoyadi").text, "e");
+  e.open<TFrmOgrenci_islemleri>();  // the tab opened again: a new frame on the same dataset
+  auto& g = e.control<web::Grid>("UniDBGrid1");
+  EXPECT_EQ(e.control<web::Edit>("AraAdiSoyadi").text, "e");
   ASSERT_TRUE(g.source->sortOrder());
   EXPECT_EQ(g.source->sortOrder()->field, "AlanAdi");
   EXPECT_FALSE(g.source->sortOrder()->ascending);
   EXPECT_EQ(g.source->rowCount(), suzulen);
   kontrol("e");
 
-  e.olay("AraAdiSoyadi", "keyup", {}, {{"AraAdiSoyadi", "a"}});
+  e.fire("AraAdiSoyadi", "keyup", {}, {{"AraAdiSoyadi", "a"}});
   EXPECT_GT(g.source->rowCount(), 1);
   kontrol("a");
 }
 
 TEST(OgrenciListesi, ExcelExportHasTitlesAndTheRowsAsShown) {
-  Ekran e;
-  e.sayfa<TFrmOgrenci_islemleri>();
-  e.olay("AraAdiSoyadi", "keyup", {}, {{"AraAdiSoyadi", "e"}});
-  e.olay("UniDBGrid1", "sort", "AdiSoyadi");
-  e.olay("UniDBGrid1", "sort", "AdiSoyadi");
-  auto& g = e.c<web::Grid>("UniDBGrid1");
-  e.tikla("UniButton3");
-  const auto url = e.session->pendingDownload();
+  Driver e(demo().settings());
+  e.open<TFrmOgrenci_islemleri>();
+  e.fire("AraAdiSoyadi", "keyup", {}, {{"AraAdiSoyadi", "e"}});
+  e.fire("UniDBGrid1", "sort", "AdiSoyadi");
+  e.fire("UniDBGrid1", "sort", "AdiSoyadi");
+  auto& g = e.control<web::Grid>("UniDBGrid1");
+  e.click("UniButton3");
+  const auto url = e.session().pendingDownload();
   ASSERT_NE(url.find("download=Ogrenci_Listesi.xlsx"), std::string::npos) << url;
-  const auto file = e.session->cacheDir() / url.substr(7, url.find('?') - 7);
+  const auto file = e.session().cacheDir() / url.substr(7, url.find('?') - 7);
   const auto rows = sheet::readFirstSheet(file);
   ASSERT_EQ(rows.size(), static_cast<size_t>(g.source->rowCount()) + 2);
   EXPECT_EQ(rows[0][0], "Öğrenci Listesi");
@@ -189,37 +189,37 @@ TEST(OgrenciListesi, ExcelExportHasTitlesAndTheRowsAsShown) {
 }
 
 TEST(OgrenciListesi, EditOpensTheFormByActionAndDoubleClickAndBulkImportSaysSo) {
-  Ekran e;
-  e.sayfa<TFrmOgrenci_islemleri>();
-  auto& g = e.c<web::Grid>("UniDBGrid1");
+  Driver e(demo().settings());
+  e.open<TFrmOgrenci_islemleri>();
+  auto& g = e.control<web::Grid>("UniDBGrid1");
   const auto row = g.row(0);
-  e.olay("UniDBGrid1", "dblclick", "0");
-  ASSERT_NE(e.form(), nullptr);
-  EXPECT_EQ(e.form()->mode, 2);
-  EXPECT_EQ(e.form()->id, row.integer(0));
-  EXPECT_EQ(e.form()->caption, "Düzenle - " + row.text(2));
-  e.form()->close();
-  e.olay("", "");
-  e.olay("UniDBGrid1", "action", "0:0");
-  ASSERT_NE(e.form(), nullptr);
-  EXPECT_EQ(e.form()->id, row.integer(0));
-  e.form()->close();
-  e.olay("", "");
-  e.tikla("UniButton1");
-  ASSERT_NE(e.form(), nullptr);
-  EXPECT_EQ(e.form()->mode, 1);
-  EXPECT_EQ(e.form()->caption, "Yeni Öğrenci Kayıt");
-  e.form()->close();
-  e.olay("", "");
-  e.tikla("UniButton2");
-  EXPECT_FALSE(e.mesaj().empty());
+  e.fire("UniDBGrid1", "dblclick", "0");
+  ASSERT_NE(ogrenciFormu(e), nullptr);
+  EXPECT_EQ(ogrenciFormu(e)->mode, 2);
+  EXPECT_EQ(ogrenciFormu(e)->id, row.integer(0));
+  EXPECT_EQ(ogrenciFormu(e)->caption, "Düzenle - " + row.text(2));
+  ogrenciFormu(e)->close();
+  e.fire("", "");
+  e.fire("UniDBGrid1", "action", "0:0");
+  ASSERT_NE(ogrenciFormu(e), nullptr);
+  EXPECT_EQ(ogrenciFormu(e)->id, row.integer(0));
+  ogrenciFormu(e)->close();
+  e.fire("", "");
+  e.click("UniButton1");
+  ASSERT_NE(ogrenciFormu(e), nullptr);
+  EXPECT_EQ(ogrenciFormu(e)->mode, 1);
+  EXPECT_EQ(ogrenciFormu(e)->caption, "Yeni Öğrenci Kayıt");
+  ogrenciFormu(e)->close();
+  e.fire("", "");
+  e.click("UniButton2");
+  EXPECT_FALSE(e.message().empty());
 }
 
 TEST(OgrenciFormu, NewStudentStoredWithDefaultsAndEmptyInsuranceEndShownEmptyAgain) {
-  Ekran e;
-  e.sayfa<TFrmOgrenci_islemleri>();
-  e.tikla("UniButton1");
-  auto& f = *e.form();
+  Driver e(demo().settings());
+  e.open<TFrmOgrenci_islemleri>();
+  e.click("UniButton1");
+  auto& f = *ogrenciFormu(e);
   EXPECT_EQ(f.DTarihi->text(), base::todayText());
   EXPECT_EQ(f.KayitTarihi->text(), base::todayText());
   EXPECT_TRUE(f.Sig_Bitis->empty());
@@ -230,10 +230,10 @@ TEST(OgrenciFormu, NewStudentStoredWithDefaultsAndEmptyInsuranceEndShownEmptyAga
   v["OgrIBAN"] = "  ";
   v["OkulNo"] = "";
   v["KayitTarihi"] = "01/09/2025";
-  e.tikla("OgrenciKaydet", v);
-  EXPECT_EQ(e.diyalog(), "");
-  EXPECT_EQ(e.form(), nullptr);
-  const auto id = e.sql1("SELECT id FROM MepOgrenci WHERE TcNo='" + tc + "'");
+  e.click("OgrenciKaydet", v);
+  EXPECT_EQ(e.dialogText(), "");
+  EXPECT_EQ(ogrenciFormu(e), nullptr);
+  const auto id = sql1("SELECT id FROM MepOgrenci WHERE TcNo='" + tc + "'");
   auto r = demo().run(
       "SELECT Sig_Bitis, OkulNo, IBAN, Isletme_id, Usta_id, KoordOgr_id, BelgeTuru_id, arsiv, "
       "arsiv_tarihi, DogumTarihi, KayitTarihi, Cinsiyeti, Devamsiz FROM MepOgrenci WHERE id=" +
@@ -243,10 +243,10 @@ TEST(OgrenciFormu, NewStudentStoredWithDefaultsAndEmptyInsuranceEndShownEmptyAga
   for (auto& c : r.rows[0].values()) got.push_back(c.value_or("NULL"));
   EXPECT_EQ(got, (std::vector<std::string>{"30.12.2199", "0", "TR", "0", "0", "0", "0", "0", "", "05.04.2008",
                                            "2025-09-01", "Erkek", "0"}));
-  EXPECT_TRUE(e.dm->OgrenciListesi.locate("AdiSoyadi", "Yeni ÖĞRENCİ Bir"));
+  EXPECT_TRUE(e.dm().OgrenciListesi.locate("AdiSoyadi", "Yeni ÖĞRENCİ Bir"));
 
   // Editing shows the end date empty again and the stored dates.
-  auto& g = e.yeniForm(2, std::stoi(id));
+  auto& g = yeniForm(e, 2, std::stoi(id));
   EXPECT_TRUE(g.Sig_Bitis->empty());
   EXPECT_EQ(g.KayitTarihi->text(), "01.09.2025");
   EXPECT_EQ(g.DTarihi->text(), "05.04.2008");
@@ -262,15 +262,15 @@ TEST(OgrenciFormu, ImportedStudentWithoutClassOrYearPassesInEditAndKeepsZero) {
       "Sinifi, OkulNo) VALUES ('" +
       tc + "', 'Aktarılmış KİŞİ', '02.02.2008', 2, 3, 1, 1, 0, 0, 0)");
   const auto id = demo().scalar("SELECT id FROM MepOgrenci WHERE TcNo='" + tc + "'");
-  Ekran e;
-  auto& f = e.yeniForm(2, std::stoi(id));
+  Driver e(demo().settings());
+  auto& f = yeniForm(e, 2, std::stoi(id));
   EXPECT_EQ(f.Sinifi->keyValue, "0");
   EXPECT_EQ(f.EgtOgrYili->keyValue, "0");
   EXPECT_EQ(f.Dali->keyValue, "3");
-  EXPECT_GT(e.dm->Tbl_Dallar.recordCount(), 0u);  // the branches of the stored field
-  e.tikla("OgrenciKaydet", {{"Telefon", "0555 111 22 33"}, {"OkulNo", " "}});
-  EXPECT_EQ(e.diyalog(), "");
-  EXPECT_EQ(e.form(), nullptr);
+  EXPECT_GT(e.dm().Tbl_Dallar.recordCount(), 0u);  // the branches of the stored field
+  e.click("OgrenciKaydet", {{"Telefon", "0555 111 22 33"}, {"OkulNo", " "}});
+  EXPECT_EQ(e.dialogText(), "");
+  EXPECT_EQ(ogrenciFormu(e), nullptr);
   auto r = demo().run("SELECT Sinifi, Egt_id, Telefon, OkulNo FROM MepOgrenci WHERE id=" + id);
   EXPECT_EQ(r.rows[0][0], "0");
   EXPECT_EQ(r.rows[0][1], "0");
@@ -284,38 +284,38 @@ TEST(OgrenciFormu, DuplicateNationalIdRefusedInNewModeButTakenSilentlyInEdit) {
   demo().run("UPDATE MepOgrenci SET Egt_id=3 WHERE id=" + aktifId);
   const auto arsivId = ekle(arsivde, "Arşivdeki KİŞİ");
   demo().run("UPDATE MepOgrenci SET arsiv=1 WHERE id=" + arsivId);
-  Ekran e;
-  const auto once = e.sql1("SELECT COUNT(*) FROM MepOgrenci");
-  e.yeniForm();
-  e.tikla("OgrenciKaydet", ogrenciDegerleri(aktif, "İkinci Kayıt"));
-  EXPECT_EQ(e.mesaj(),
+  Driver e(demo().settings());
+  const auto once = sql1("SELECT COUNT(*) FROM MepOgrenci");
+  yeniForm(e);
+  e.click("OgrenciKaydet", ogrenciDegerleri(aktif, "İkinci Kayıt"));
+  EXPECT_EQ(e.message(),
             "Bu TC Kimlik Numaralı öğrenci \"2024-2025\" Eğitim-Öğretim yılında zaten kayıtlı! Arşiv No:" +
                 aktifId);
-  ASSERT_NE(e.form(), nullptr);
-  EXPECT_EQ(e.form()->Adi->text, "İkinci Kayıt");
-  e.tikla("OgrenciKaydet", {{"TcNo", arsivde}});
-  EXPECT_EQ(e.mesaj(), "Bu TC Kimlik Numaralı öğrenci arşivinizde kayıtlı! Arşiv No:" + arsivId);
-  EXPECT_EQ(e.sql1("SELECT COUNT(*) FROM MepOgrenci"), once);
-  e.form()->close();
-  e.olay("", "");
+  ASSERT_NE(ogrenciFormu(e), nullptr);
+  EXPECT_EQ(ogrenciFormu(e)->Adi->text, "İkinci Kayıt");
+  e.click("OgrenciKaydet", {{"TcNo", arsivde}});
+  EXPECT_EQ(e.message(), "Bu TC Kimlik Numaralı öğrenci arşivinizde kayıtlı! Arşiv No:" + arsivId);
+  EXPECT_EQ(sql1("SELECT COUNT(*) FROM MepOgrenci"), once);
+  ogrenciFormu(e)->close();
+  e.fire("", "");
 
   // Editing another student may take the active student's number without a word.
   const auto baska = ekle(gecerliTc(tekSayi()), "Başka KİŞİ");
-  e.yeniForm(2, std::stoi(baska));
-  e.tikla("OgrenciKaydet", {{"TcNo", aktif}});
-  EXPECT_EQ(e.diyalog(), "");
-  EXPECT_EQ(e.form(), nullptr);
-  EXPECT_EQ(e.sql1("SELECT COUNT(*) FROM MepOgrenci WHERE TcNo='" + aktif + "'"), "2");
+  yeniForm(e, 2, std::stoi(baska));
+  e.click("OgrenciKaydet", {{"TcNo", aktif}});
+  EXPECT_EQ(e.dialogText(), "");
+  EXPECT_EQ(ogrenciFormu(e), nullptr);
+  EXPECT_EQ(sql1("SELECT COUNT(*) FROM MepOgrenci WHERE TcNo='" + aktif + "'"), "2");
 }
 
 TEST(OgrenciFormu, ThreeEmptyRequiredControlsTurnRedWithOneMessage) {
-  Ekran e;
-  auto& f = e.yeniForm();
+  Driver e(demo().settings());
+  auto& f = yeniForm(e);
   auto v = ogrenciDegerleri("12345678901", "  ");
   v.erase("Mezuniyet");
-  e.tikla("OgrenciKaydet", v);
-  EXPECT_EQ(e.mesaj(), "Zorunlu Alanların Doldurulması Gerekmektedir. Lütfen Kontrol Ediniz.");
-  EXPECT_EQ(e.diyalog(), "");
+  e.click("OgrenciKaydet", v);
+  EXPECT_EQ(e.message(), "Zorunlu Alanların Doldurulması Gerekmektedir. Lütfen Kontrol Ediniz.");
+  EXPECT_EQ(e.dialogText(), "");
   EXPECT_EQ(f.TcNo->color, "#FF0000");
   EXPECT_EQ(f.Adi->color, "#FF0000");
   EXPECT_EQ(f.Mezuniyet->color, "#FF0000");
@@ -323,14 +323,14 @@ TEST(OgrenciFormu, ThreeEmptyRequiredControlsTurnRedWithOneMessage) {
                                                                f.EgtOgrYili, f.Sinifi})
     EXPECT_EQ(ok->color, "#FFF8F0") << ok->name();
   // Corrections give the cream back; a cleared class stays red.
-  e.olay("Adi", "keyup", {}, {{"Adi", "A"}});
+  e.fire("Adi", "keyup", {}, {{"Adi", "A"}});
   EXPECT_EQ(f.Adi->color, "#FFF8F0");
-  e.olay("", "", {}, {{"Mezuniyet", "2"}, {"Sinifi", ""}});
+  e.fire("", "", {}, {{"Mezuniyet", "2"}, {"Sinifi", ""}});
   EXPECT_EQ(f.Mezuniyet->color, "#FFF8F0");
-  e.tikla("OgrenciKaydet");
-  e.mesaj();
+  e.click("OgrenciKaydet");
+  e.message();
   EXPECT_EQ(f.Sinifi->color, "#FF0000");
-  e.olay("", "", {}, {{"Sinifi", "2"}});
+  e.fire("", "", {}, {{"Sinifi", "2"}});
   EXPECT_EQ(f.Sinifi->color, "#FF0000");
 }
 
@@ -338,36 +338,36 @@ TEST(OgrenciFormu, RefusedStatementKeepsTheFormOpenWithTheDefaultsShown) {
   demo().run(
       "CREATE TRIGGER ret_ogrenci BEFORE INSERT ON MepOgrenci FOR EACH ROW "
       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'kayıt reddedildi'");
-  Ekran e;
-  auto& f = e.yeniForm();
+  Driver e(demo().settings());
+  auto& f = yeniForm(e);
   auto v = ogrenciDegerleri(gecerliTc(tekSayi()), "Reddedilen KİŞİ");
   v["OkulNo"] = "";
-  e.tikla("OgrenciKaydet", v);
+  e.click("OgrenciKaydet", v);
   demo().run("DROP TRIGGER ret_ogrenci");
-  EXPECT_NE(e.mesaj().find("kayıt reddedildi"), std::string::npos);
-  ASSERT_EQ(e.form(), &f);
+  EXPECT_NE(e.message().find("kayıt reddedildi"), std::string::npos);
+  ASSERT_EQ(ogrenciFormu(e), &f);
   EXPECT_EQ(f.Isletmesi->keyValue, "0");
   EXPECT_EQ(f.KoordOgr->keyValue, "0");
   EXPECT_EQ(f.BelgeTuru->keyValue, "0");
   EXPECT_EQ(f.OkulNo->text, "0");
   EXPECT_EQ(f.Sig_Bitis->text(), "30.12.2199");
   // A typed school number that is no number never reaches the statement.
-  e.tikla("OgrenciKaydet", {{"OkulNo", "1 OR 1=1"}});
-  EXPECT_EQ(e.mesaj(), "Okul No yalnızca rakamlardan oluşmalıdır.");
-  EXPECT_EQ(e.form(), &f);
+  e.click("OgrenciKaydet", {{"OkulNo", "1 OR 1=1"}});
+  EXPECT_EQ(e.message(), "Okul No yalnızca rakamlardan oluşmalıdır.");
+  EXPECT_EQ(ogrenciFormu(e), &f);
 }
 
 TEST(OgrenciFormu, HostileTextIsStoredUnchangedAndShownEscaped) {
-  Ekran e;
-  e.yeniForm();
+  Driver e(demo().settings());
+  yeniForm(e);
   const std::string kotu = "a\"b'c\\d<script>x</script>";
   const auto tc = gecerliTc(tekSayi());
   auto v = ogrenciDegerleri(tc, kotu);
   for (const char* n :
        {"AnaAdi", "BabaAdi", "Telefon", "Adres", "VeliAdi", "VeliTelefon", "VeliTcNo", "OgrIBAN"})
     v[n] = kotu;
-  e.tikla("OgrenciKaydet", v);
-  EXPECT_EQ(e.diyalog(), "");
+  e.click("OgrenciKaydet", v);
+  EXPECT_EQ(e.dialogText(), "");
   auto r = demo().run(
       "SELECT AdiSoyadi, AnaAdi, BabaAdi, Telefon, Adres, VeliAdi, VeliTelefon, VeliTC, IBAN, "
       "id FROM MepOgrenci WHERE TcNo='" +
@@ -376,34 +376,34 @@ TEST(OgrenciFormu, HostileTextIsStoredUnchangedAndShownEscaped) {
   // Each box keeps at most its own length.
   const std::vector<size_t> limits = {80, 50, 50, 25, 100, 50, 25, 11, 100};
   for (size_t i = 0; i < limits.size(); ++i) EXPECT_EQ(*r.rows[0][i], kotu.substr(0, limits[i])) << i;
-  auto& f = e.yeniForm(2, std::stoi(*r.rows[0][9]));
-  const auto html = e.session->render();
+  auto& f = yeniForm(e, 2, std::stoi(*r.rows[0][9]));
+  const auto html = e.session().render();
   EXPECT_EQ(html.find("<script>x"), std::string::npos);
   EXPECT_NE(html.find("&lt;script&gt;x"), std::string::npos);
   EXPECT_EQ(f.Adres->text, kotu);
 }
 
 TEST(OgrenciFormu, PhotoNeedsANationalIdAndIsStoredUnderTheNumber) {
-  Ekran e;
-  auto& f = e.yeniForm();
+  Driver e(demo().settings());
+  auto& f = yeniForm(e);
   EXPECT_EQ(f.UniImage1->url, "");
-  e.olay("", "", {}, {{"TcNo", "12345"}});
-  e.yukle("UniFileUploadButton1", "JPEGDATA", "resim.jpg");
-  EXPECT_EQ(e.mesaj(), "T.C. Kimlik Numarasını girdikten sonra yükleyiniz.");
-  const auto klasor = e.home / "files" / "resimler";
+  e.fire("", "", {}, {{"TcNo", "12345"}});
+  e.upload("UniFileUploadButton1", "resim.jpg", "JPEGDATA");
+  EXPECT_EQ(e.message(), "T.C. Kimlik Numarasını girdikten sonra yükleyiniz.");
+  const auto klasor = e.home() / "files" / "resimler";
   EXPECT_TRUE(std::filesystem::is_empty(klasor));
   const auto tc = gecerliTc(tekSayi());
-  e.olay("", "", {}, {{"TcNo", tc}});
-  e.yukle("UniFileUploadButton1", "JPEGDATA", "C:\\fotolar\\vesikalık.jpg");
-  EXPECT_EQ(e.mesaj(), "Fotograf başarıyla yüklenmiştir.");
+  e.fire("", "", {}, {{"TcNo", tc}});
+  e.upload("UniFileUploadButton1", "C:\\fotolar\\vesikalık.jpg", "JPEGDATA");
+  EXPECT_EQ(e.message(), "Fotograf başarıyla yüklenmiştir.");
   std::ifstream in(klasor / (tc + ".jpg"), std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "JPEGDATA");
   EXPECT_EQ(f.UniImage1->url.rfind("/resimler/" + tc + ".jpg", 0), 0u);
-  e.yukle("UniFileUploadButton1", "X", "foto.J/P..EG");
-  e.mesaj();
+  e.upload("UniFileUploadButton1", "foto.J/P..EG", "X");
+  e.message();
   EXPECT_TRUE(std::filesystem::exists(klasor / (tc + ".EG")));
-  e.yukle("UniFileUploadButton1", "Y", "foto.JPEG");
-  e.mesaj();
+  e.upload("UniFileUploadButton1", "foto.JPEG", "Y");
+  e.message();
   EXPECT_TRUE(std::filesystem::exists(klasor / (tc + ".JPEG")));
 }
 
@@ -426,8 +426,8 @@ TEST(OgrenciFormu, EveryColumnLoadsAndAnUnchangedSaveWritesTheRecordBackAsItWas)
     return out;
   };
   const auto once = satir();
-  Ekran e;
-  auto& f = e.yeniForm(2, std::stoi(id));
+  Driver e(demo().settings());
+  auto& f = yeniForm(e, 2, std::stoi(id));
   const std::pair<web::Control*, std::string> beklenen[] = {{f.TcNo, tc},
                                                             {f.Adi, "Tam KAYIT"},
                                                             {f.AnaAdi, "Ana"},
@@ -460,8 +460,8 @@ TEST(OgrenciFormu, EveryColumnLoadsAndAnUnchangedSaveWritesTheRecordBackAsItWas)
     const auto* tarih = dynamic_cast<const web::DatePicker*>(control);
     EXPECT_EQ(tarih ? tarih->text() : control->value(), deger) << control->name();
   }
-  e.tikla("OgrenciKaydet");
-  EXPECT_EQ(e.diyalog(), "");
-  EXPECT_EQ(e.form(), nullptr);
+  e.click("OgrenciKaydet");
+  EXPECT_EQ(e.dialogText(), "");
+  EXPECT_EQ(ogrenciFormu(e), nullptr);
   EXPECT_EQ(satir(), once);
 }

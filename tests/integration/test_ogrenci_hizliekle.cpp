@@ -19,114 +19,117 @@ bool sunuluyor(web::LookupCombo& l, const std::string& text) {
 
 TEST(HizliEkleme, ClassOfferedRightAfterSavingThenRefusedAsDuplicate) {
   demo().run("DELETE FROM Siniflar WHERE Sinif=10 AND Sube='B'");
-  Ekran e;
-  auto& f = e.yeniForm();
-  e.olay("", "", {}, {{"Adi", "Yazılan Ad"}});
+  Driver e(demo().settings());
+  auto& f = yeniForm(e);
+  e.fire("", "", {}, {{"Adi", "Yazılan Ad"}});
   EXPECT_FALSE(sunuluyor(*f.Sinifi, "10-B"));
-  e.olay("Sinifi", "trigger", "0");
+  e.fire("Sinifi", "trigger", "0");
   ASSERT_TRUE(f.Siniflar->visible);
   EXPECT_TRUE(formKilitli(f));
   EXPECT_EQ(f.SinifSeviye->text, "9");
   // Another panel cannot open meanwhile.
-  e.olay("Isletmesi", "trigger", "0");
+  e.fire("Isletmesi", "trigger", "0");
   EXPECT_FALSE(f.Isletme->visible);
 
-  e.tikla("SinifKaydet", {{"SubeAdi", "  "}});
-  EXPECT_EQ(e.mesaj(), "Şube Adı boş bırakılamaz!");
+  e.click("SinifKaydet", {{"SubeAdi", "  "}});
+  EXPECT_EQ(e.message(), "Şube Adı boş bırakılamaz!");
   EXPECT_TRUE(f.Siniflar->visible);
-  e.tikla("SinifKaydet", {{"SinifSeviye", "10"}, {"SubeAdi", "B"}});
-  EXPECT_EQ(e.diyalog(), "");
+  e.click("SinifKaydet", {{"SinifSeviye", "10"}, {"SubeAdi", "B"}});
+  EXPECT_EQ(e.dialogText(), "");
   EXPECT_FALSE(f.Siniflar->visible);
   EXPECT_FALSE(formKilitli(f));
   EXPECT_TRUE(sunuluyor(*f.Sinifi, "10-B"));
   EXPECT_EQ(f.Sinifi->keyValue, "");  // not chosen for the user
   EXPECT_EQ(f.Adi->text, "Yazılan Ad");
-  EXPECT_EQ(e.sql1("SELECT COUNT(*) FROM MepOgrenci WHERE AdiSoyadi='Yazılan Ad'"), "0");
+  EXPECT_EQ(sql1("SELECT COUNT(*) FROM MepOgrenci WHERE AdiSoyadi='Yazılan Ad'"), "0");
 
   // Again: the duplicate message, the panel closes and keeps its input.
-  e.olay("Sinifi", "trigger", "0");
+  e.fire("Sinifi", "trigger", "0");
   EXPECT_EQ(f.SubeAdi->text, "B");
   EXPECT_EQ(f.SinifSeviye->text, "10");
-  e.tikla("SinifKaydet");
-  EXPECT_EQ(e.mesaj(), "Bu Sınıf zaten kayıtlı!");
+  e.click("SinifKaydet");
+  EXPECT_EQ(e.message(), "Bu Sınıf zaten kayıtlı!");
   EXPECT_FALSE(f.Siniflar->visible);
-  EXPECT_EQ(e.sql1("SELECT COUNT(*) FROM Siniflar WHERE Sinif=10 AND Sube='B'"), "1");
+  EXPECT_EQ(sql1("SELECT COUNT(*) FROM Siniflar WHERE Sinif=10 AND Sube='B'"), "1");
   // A level that is no number is refused; the panel stays open and the form locked until VAZGEÇ.
-  e.olay("Sinifi", "trigger", "0");
-  e.tikla("SinifKaydet", {{"SinifSeviye", "10; DROP TABLE Siniflar"}, {"SubeAdi", "Z"}});
-  EXPECT_EQ(e.mesaj(), "Sınıf Seviyesi bir sayı olmalıdır.");
+  e.fire("Sinifi", "trigger", "0");
+  e.click("SinifKaydet", {{"SinifSeviye", "10; DROP TABLE Siniflar"}, {"SubeAdi", "Z"}});
+  EXPECT_EQ(e.message(), "Sınıf Seviyesi bir sayı olmalıdır.");
   EXPECT_TRUE(f.Siniflar->visible);
   EXPECT_TRUE(formKilitli(f));
-  e.tikla("SinifVazgec");
+  e.click("SinifVazgec");
   EXPECT_FALSE(f.Siniflar->visible);
   EXPECT_FALSE(formKilitli(f));
 }
 
 TEST(HizliEkleme, WorkplaceValidatesStoresAndRefusesItsTaxNumberTwice) {
-  Ekran e;
-  auto& f = e.yeniForm();
-  e.olay("Isletmesi", "trigger", "0");
+  Driver e(demo().settings());
+  auto& f = yeniForm(e);
+  e.fire("Isletmesi", "trigger", "0");
   ASSERT_TRUE(f.Isletme->visible);
   EXPECT_EQ(f.Durumu->text, "Kamu");
   EXPECT_EQ(f.IBAN->text, "TR");
-  std::map<std::string, std::string> v = {{"IsletmeAdi", "Yeni \"Usta\" Atölye"}, {"Adresi", "Çarşı Mah."},
-                                          {"IsletmeTelefon", "0222 111"}, {"Temsilci", "Ali VELİ"},
-                                          {"Temsilci_TC", "12345678901"}, {"Vergi", "V-" + std::to_string(tekSayi())}};
-  e.tikla("IsletmeKaydet", v);  // representative's number fails the check: the general message
-  EXPECT_EQ(e.mesaj(), "Tüm Bilgilerin Girilmesi Zorunldur! Lütfen Bilgileri Kontrol Ediniz.");
+  std::map<std::string, std::string> v = {
+      {"IsletmeAdi", "Yeni \"Usta\" Atölye"}, {"Adresi", "Çarşı Mah."},
+      {"IsletmeTelefon", "0222 111"},         {"Temsilci", "Ali VELİ"},
+      {"Temsilci_TC", "12345678901"},         {"Vergi", "V-" + std::to_string(tekSayi())}};
+  e.click("IsletmeKaydet", v);  // representative's number fails the check: the general message
+  EXPECT_EQ(e.message(), "Tüm Bilgilerin Girilmesi Zorunldur! Lütfen Bilgileri Kontrol Ediniz.");
   EXPECT_TRUE(f.Isletme->visible);
   v["Temsilci_TC"] = gecerliTc(tekSayi());
   v["Adresi"] = " ";
-  e.tikla("IsletmeKaydet", v);
-  EXPECT_EQ(e.mesaj(), "Tüm Bilgilerin Girilmesi Zorunldur! Lütfen Bilgileri Kontrol Ediniz.");
+  e.click("IsletmeKaydet", v);
+  EXPECT_EQ(e.message(), "Tüm Bilgilerin Girilmesi Zorunldur! Lütfen Bilgileri Kontrol Ediniz.");
   v["Adresi"] = "Çarşı Mah.";
-  e.tikla("IsletmeKaydet", v);
-  EXPECT_EQ(e.diyalog(), "");
+  e.click("IsletmeKaydet", v);
+  EXPECT_EQ(e.dialogText(), "");
   EXPECT_FALSE(f.Isletme->visible);
-  auto r = demo().run("SELECT IsletmeAdi, Durumu, Sicil, IsletmeIBAN FROM Isletmeler WHERE Vergi='" + v["Vergi"] + "'");
+  auto r = demo().run("SELECT IsletmeAdi, Durumu, Sicil, IsletmeIBAN FROM Isletmeler WHERE Vergi='" +
+                      v["Vergi"] + "'");
   ASSERT_EQ(r.rows.size(), 1u);
   EXPECT_EQ(r.rows[0][0], "Yeni \"Usta\" Atölye");
   EXPECT_EQ(r.rows[0][1], "Kamu");
   EXPECT_EQ(r.rows[0][2], "");
   EXPECT_EQ(r.rows[0][3], "TR");
   EXPECT_TRUE(sunuluyor(*f.Isletmesi, "Yeni \"Usta\" Atölye"));
-  e.olay("Isletmesi", "trigger", "0");
-  e.tikla("IsletmeKaydet", {{"IsletmeAdi", "Başka Ad"}});
-  EXPECT_EQ(e.mesaj(), "Bu Vergi Numarası \"Yeni \"Usta\" Atölye\" adlı işletmede zaten kayıtlı!");
+  e.fire("Isletmesi", "trigger", "0");
+  e.click("IsletmeKaydet", {{"IsletmeAdi", "Başka Ad"}});
+  EXPECT_EQ(e.message(), "Bu Vergi Numarası \"Yeni \"Usta\" Atölye\" adlı işletmede zaten kayıtlı!");
   EXPECT_FALSE(f.Isletme->visible);
   EXPECT_EQ(f.IsletmeAdi->text, "Başka Ad");
 }
 
 TEST(HizliEkleme, MasterInstructorAndTeacherRefuseTheirNumberTwice) {
-  Ekran e;
-  auto& f = e.yeniForm();
+  Driver e(demo().settings());
+  auto& f = yeniForm(e);
   const auto ustaTc = gecerliTc(tekSayi());
-  e.olay("Ustasi", "trigger", "0");
+  e.fire("Ustasi", "trigger", "0");
   EXPECT_EQ(f.Personel_Sayisi->text, "0");
-  e.tikla("UstaKaydet", {{"UstaAdi", "Usta BİR"}, {"TC", ustaTc}, {"UstaTel", "0555"}, {"Personel_Sayisi", "x"}});
-  EXPECT_EQ(e.mesaj(), "Personel Sayısı bir sayı olmalıdır.");
+  e.click("UstaKaydet",
+          {{"UstaAdi", "Usta BİR"}, {"TC", ustaTc}, {"UstaTel", "0555"}, {"Personel_Sayisi", "x"}});
+  EXPECT_EQ(e.message(), "Personel Sayısı bir sayı olmalıdır.");
   EXPECT_TRUE(f.UstaOgretici->visible);
-  e.tikla("UstaKaydet", {{"Personel_Sayisi", "12"}});
-  EXPECT_EQ(e.diyalog(), "");
-  EXPECT_EQ(e.sql1("SELECT Personel_Sayisi FROM UstaOgreticiler WHERE TC='" + ustaTc + "'"), "12");
+  e.click("UstaKaydet", {{"Personel_Sayisi", "12"}});
+  EXPECT_EQ(e.dialogText(), "");
+  EXPECT_EQ(sql1("SELECT Personel_Sayisi FROM UstaOgreticiler WHERE TC='" + ustaTc + "'"), "12");
   EXPECT_TRUE(sunuluyor(*f.Ustasi, "Usta BİR"));
-  e.olay("Ustasi", "trigger", "0");
-  e.tikla("UstaKaydet");
-  EXPECT_EQ(e.mesaj(), "Bu TC Kimlik Numaralı usta öğretici zaten kayıtlı!");
+  e.fire("Ustasi", "trigger", "0");
+  e.click("UstaKaydet");
+  EXPECT_EQ(e.message(), "Bu TC Kimlik Numaralı usta öğretici zaten kayıtlı!");
   EXPECT_FALSE(f.UstaOgretici->visible);
 
   const auto ogrTc = gecerliTc(tekSayi());
-  e.olay("KoordOgr", "trigger", "0");
-  e.tikla("OgretmenKaydet", {{"OgrTcNo", ogrTc}, {"OgrAdiSoyadi", "Öğretmen İKİ"}, {"OgretmenAlani", "2"}});
-  EXPECT_EQ(e.mesaj(), "Tüm Bilgilerin Girilmesi Zorunldur! Lütfen Bilgileri Kontrol Ediniz.");
-  e.tikla("OgretmenKaydet", {{"Gorevi", "3"}});
-  EXPECT_EQ(e.diyalog(), "");
-  EXPECT_EQ(e.sql1("SELECT CONCAT(Alan_id,'/',Gorev_id) FROM Ogretmenler WHERE TcNo='" + ogrTc + "'"), "2/3");
+  e.fire("KoordOgr", "trigger", "0");
+  e.click("OgretmenKaydet", {{"OgrTcNo", ogrTc}, {"OgrAdiSoyadi", "Öğretmen İKİ"}, {"OgretmenAlani", "2"}});
+  EXPECT_EQ(e.message(), "Tüm Bilgilerin Girilmesi Zorunldur! Lütfen Bilgileri Kontrol Ediniz.");
+  e.click("OgretmenKaydet", {{"Gorevi", "3"}});
+  EXPECT_EQ(e.dialogText(), "");
+  EXPECT_EQ(sql1("SELECT CONCAT(Alan_id,'/',Gorev_id) FROM Ogretmenler WHERE TcNo='" + ogrTc + "'"), "2/3");
   EXPECT_TRUE(sunuluyor(*f.KoordOgr, "Öğretmen İKİ"));
-  e.olay("KoordOgr", "trigger", "0");
-  e.tikla("OgretmenKaydet");
-  EXPECT_EQ(e.mesaj(), "Bu TC Kimlik Numaralı öğretmen zaten kayıtlı!");
-  EXPECT_EQ(e.sql1("SELECT COUNT(*) FROM Ogretmenler WHERE TcNo='" + ogrTc + "'"), "1");
+  e.fire("KoordOgr", "trigger", "0");
+  e.click("OgretmenKaydet");
+  EXPECT_EQ(e.message(), "Bu TC Kimlik Numaralı öğretmen zaten kayıtlı!");
+  EXPECT_EQ(sql1("SELECT COUNT(*) FROM Ogretmenler WHERE TcNo='" + ogrTc + "'"), "1");
 }
 
 }  // namespace

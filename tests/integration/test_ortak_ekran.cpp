@@ -11,9 +11,9 @@ namespace {
 // The header filter box and the sort buttons of a grid act on its dataset; a grid made again over
 // the same dataset (a reopened tab) shows the dataset's filter and order.
 TEST(GridOverDataset, HeaderFilterAndSortBelongToTheDatasetAndOutliveTheGrid) {
-  Ekran e;
+  Driver e(demo().settings());
   demo().run("INSERT INTO MepOgrenci (TcNo, AdiSoyadi) VALUES ('1', 'Ayşe D''Arc')");
-  auto& liste = e.dm->OgrenciListesi;
+  auto& liste = e.dm().OgrenciListesi;
   liste.refresh();
   const auto hepsi = static_cast<int>(liste.recordCount());
   web::Edit kutu("Ara");
@@ -90,20 +90,20 @@ TEST(OrtakEkran, NumbersEnterStatementsOnlyAsIntegers) {
 }
 
 TEST(OrtakEkran, BranchAndCourseRefillAndStudentFormVtb) {
-  Ekran e;
-  dallar(*e.dm, "1");
-  EXPECT_EQ(e.dm->Tbl_Dallar.recordCount(), 2u);
-  dersler(*e.dm, "2");
-  EXPECT_EQ(e.dm->Tbl_Dersler.recordCount(), 3u);
-  dallar(*e.dm, "");
-  EXPECT_EQ(e.dm->Tbl_Dallar.recordCount(), 0u);
-  EXPECT_THROW(dallar(*e.dm, "1 OR 1=1"), data::BadValue);
+  Driver e(demo().settings());
+  dallar(e.dm(), "1");
+  EXPECT_EQ(e.dm().Tbl_Dallar.recordCount(), 2u);
+  dersler(e.dm(), "2");
+  EXPECT_EQ(e.dm().Tbl_Dersler.recordCount(), 3u);
+  dallar(e.dm(), "");
+  EXPECT_EQ(e.dm().Tbl_Dallar.recordCount(), 0u);
+  EXPECT_THROW(dallar(e.dm(), "1 OR 1=1"), data::BadValue);
 
-  const auto once = e.dm->SinifListesi.recordCount();
-  vtbOgrenciFormu(*e.dm, "INSERT INTO Siniflar VALUES (NULL, ?, ?)", {12, "Ç"});
-  EXPECT_EQ(e.dm->SinifListesi.recordCount(), once + 1);
-  EXPECT_TRUE(e.dm->SinifListesi.locate("SinifAdi", "12-Ç"));
-  EXPECT_FALSE(e.dm->genel.active());
+  const auto once = e.dm().SinifListesi.recordCount();
+  vtbOgrenciFormu(e.dm(), "INSERT INTO Siniflar VALUES (NULL, ?, ?)", {12, "Ç"});
+  EXPECT_EQ(e.dm().SinifListesi.recordCount(), once + 1);
+  EXPECT_TRUE(e.dm().SinifListesi.locate("SinifAdi", "12-Ç"));
+  EXPECT_FALSE(e.dm().genel.active());
 }
 
 }  // namespace

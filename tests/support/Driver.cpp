@@ -5,56 +5,86 @@
 #include <atomic>
 #include <stdexcept>
 
-Driver::Driver(const web::SessionFactory& factory, std::string address) {
+namespace {
+std::string uniqueId() {
   static std::atomic<int> counter{0};
-  auto id = "driver-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-  session_ = std::make_shared<web::Session>(id, std::move(address),
-                                            std::filesystem::temp_directory_path() / "tuvek-driver" / id);
+  return "driver-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+}
+}  // namespace
+
+Driver::Driver(const web::SessionFactory& factory, std::string address) {
+  const auto id = uniqueId();
+  home_ = std::filesystem::temp_directory_path() / "tuvek-driver" / id;
+  session_ = std::make_shared<web::Session>(id, std::move(address), home_ / "cache");
   std::lock_guard lock(session_->mutex());
   factory(*session_);
   session_->used = true;
 }
 
-Driver::~Driver() = default;
+Driver::Driver(Settings settings) {
+  const auto id = uniqueId();
+  home_ = std::filesystem::temp_directory_path() / "tuvek-driver" / id;
+  std::filesystem::create_directories(home_ / "files" / "resimler");
+  settings.home = home_;
+  module_ = std::make_unique<TUniMainModule>(settings);
+  session_ = std::make_shared<web::Session>(id, "127.0.0.1", home_ / "cache");
+  session_->used = true;
+}
 
-web::Control& Driver::find(const std::string& name) {
+Driver::~Driver() {
+  session_.reset();
+  module_.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(home_, ec);
+}
+
+ScreenContext Driver::context() {
+  if (!module_) throw std::logic_error("this driver's session has no session module");
+  return ScreenContext(*session_, *module_);
+}
+
+web::Control& Driver::control(const std::string& name) {
   auto* c = session_->findControl(name);
   if (!c) throw std::logic_error("no control " + name + " in the open view");
   return *c;
 }
 
-void Driver::set(const std::string& control, std::string value) {
-  values_.emplace_back(find(control).id(), std::move(value));
+void Driver::set(const std::string& name, std::string value) {
+  values_.emplace_back(control(name).id(), std::move(value));
 }
 
-void Driver::fire(const std::string& control, const std::string& event, const std::string& arg) {
+void Driver::handle(web::Event& ev, const Values& values) {
+  ev.values = std::exchange(values_, {});
+  for (const auto& [name, value] : values) ev.values.emplace_back(control(name).id(), value);
+  std::lock_guard lock(session_->mutex());
+  session_->handle(ev);
+}
+
+void Driver::fire(const std::string& name, const std::string& event, const std::string& arg,
+                  const Values& values) {
   web::Event ev;
-  ev.control = control == "_dialog" ? control : find(control).id();
+  if (!name.empty()) ev.control = name == "_dialog" ? name : control(name).id();
   ev.event = event;
   ev.arg = arg;
-  ev.values = std::exchange(values_, {});
-  std::lock_guard lock(session_->mutex());
-  session_->handle(ev);
+  handle(ev, values);
 }
 
-void Driver::type(const std::string& control, std::string text) {
-  set(control, std::move(text));
-  fire(control, "keyup");
+void Driver::type(const std::string& name, std::string text) {
+  set(name, std::move(text));
+  fire(name, "keyup");
 }
 
-void Driver::choose(const std::string& control, std::string value) {
-  set(control, std::move(value));
-  fire(control, "change");
+void Driver::choose(const std::string& name, std::string value) {
+  set(name, std::move(value));
+  fire(name, "change");
 }
 
-void Driver::upload(const std::string& control, std::string fileName, std::string content) {
+void Driver::upload(const std::string& name, std::string fileName, std::string content) {
   web::Event ev;
-  ev.control = find(control).id();
+  ev.control = control(name).id();
   ev.event = "upload";
-  ev.values = std::exchange(values_, {});
   ev.upload = web::Event::Upload{std::move(content), std::move(fileName)};
-  std::lock_guard lock(session_->mutex());
-  session_->handle(ev);
+  handle(ev, {});
 }
 
 void Driver::gridAction(const std::string& grid, int button, int row) {
@@ -66,14 +96,19 @@ void Driver::answer(bool yes, const std::string& input) {
   ev.control = "_dialog";
   ev.event = "answer";
   ev.arg = yes ? "yes" : "no";
-  ev.values = std::exchange(values_, {});
-  ev.values.emplace_back("_prompt", input);
+  values_.emplace_back("_prompt", input);
+  handle(ev, {});
+}
+
+std::string Driver::message() {
+  auto t = dialogText();
   std::lock_guard lock(session_->mutex());
-  session_->handle(ev);
+  if (dialog()) session_->answer(true);
+  return t;
 }
 
 std::string Driver::text(const std::string& name) {
-  auto& c = find(name);
+  auto& c = control(name);
   if (auto* l = dynamic_cast<web::Label*>(&c)) return l->caption;
   if (auto* b = dynamic_cast<web::Button*>(&c)) return b->caption;
   if (auto* d = dynamic_cast<web::DatePicker*>(&c)) return d->text();

@@ -1,7 +1,12 @@
 #pragma once
-// Headless driver for screen tests: a session filled as the server fills it, inputs set and
-// events fired by control name through the same request cycle as the browser's, control state,
-// dialogs, open forms and tabs.
+// The one driver of screen tests: a browser session driven by control names through the same
+// request cycle as the browser's — input values sent with an event, events fired, files uploaded,
+// dialogs read and answered, open forms and tabs looked at. It drives either a session filled by
+// a factory (the toolkit's own screens) or a session of the application with its session module
+// on the given settings, where screens and forms are made with the session's context.
+#include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,31 +15,59 @@
 #include "platform/web/Grid.hpp"
 #include "platform/web/Server.hpp"
 #include "platform/web/Session.hpp"
+#include "session/ScreenContext.hpp"
 
 class Driver {
  public:
+  using Values = std::map<std::string, std::string>;  // input values by control name
+
   explicit Driver(const web::SessionFactory& factory, std::string address = "127.0.0.1");
+  // A session of the application in a program folder of its own (files/resimler made).
+  explicit Driver(Settings settings);
   ~Driver();
+  Driver(const Driver&) = delete;
+  Driver& operator=(const Driver&) = delete;
 
   web::Session& session() { return *session_; }
+  ScreenContext context();
+  Tdm& dm() { return context().dm(); }
+  const std::filesystem::path& home() const { return home_; }
+
+  // The screen F as the session's page.
+  template <class F>
+  F& open() {
+    auto f = std::make_unique<F>(context());
+    F& ref = *f;
+    session_->setPage(std::move(f));
+    return ref;
+  }
+  // A new modal form F of the session, to be configured and shown by the test.
+  template <class F>
+  F& newForm() {
+    return session_->newForm<F>(context());
+  }
 
   // A value typed or chosen in the browser; sent with the next event.
   void set(const std::string& control, std::string value);
-  void fire(const std::string& control, const std::string& event, const std::string& arg = {});
-  void click(const std::string& control) { fire(control, "click"); }
+  // An event on a control ("" for none: only the values are sent) with input values.
+  void fire(const std::string& control, const std::string& event, const std::string& arg = {},
+            const Values& values = {});
+  void click(const std::string& control, const Values& values = {}) { fire(control, "click", {}, values); }
   // Typing: the text is set and the key-up event fires.
   void type(const std::string& control, std::string text);
   // A choice in a list: the value is set and sent as a change.
   void choose(const std::string& control, std::string value);
   void upload(const std::string& control, std::string fileName, std::string content);
-  // Grid action button, double click, sort, page and ticks by row number of the source.
+  // Grid action button by row number of the source.
   void gridAction(const std::string& grid, int button, int row);
+  // Answers the open dialog (Yes/OK or No), with the text of a prompt.
   void answer(bool yes, const std::string& input = {});
 
+  web::Control& control(const std::string& name);
   template <class T>
   T& control(const std::string& name) {
-    auto* c = dynamic_cast<T*>(session_->findControl(name));
-    if (!c) throw std::logic_error("no control " + name + " of that kind in the open view");
+    auto* c = dynamic_cast<T*>(&control(name));
+    if (!c) throw std::logic_error("control " + name + " is of another kind");
     return *c;
   }
   bool has(const std::string& name) const { return session_->findControl(name) != nullptr; }
@@ -43,13 +76,23 @@ class Driver {
 
   const web::Dialog* dialog() const { return session_->dialog(); }
   std::string dialogText() const { return dialog() ? dialog()->text : std::string{}; }
-  std::vector<std::string> forms() const;                         // captions, bottom to top
+  // The text of the open dialog, which is then answered with OK ("" when none is open).
+  std::string message();
+  std::vector<std::string> forms() const;  // captions, bottom to top
+  // The topmost open form when it is an F.
+  template <class F = web::Form>
+  F* topForm() const {
+    auto open = session_->forms();
+    return open.empty() ? nullptr : dynamic_cast<F*>(open.back());
+  }
   std::vector<std::string> tabs(const std::string& pageControl);  // captions
   std::string activeTab(const std::string& pageControl);
   std::string html() const { return session_->render(); }
 
  private:
-  web::Control& find(const std::string& name);
+  void handle(web::Event& ev, const Values& values);
+  std::filesystem::path home_;
+  std::unique_ptr<TUniMainModule> module_;
   std::shared_ptr<web::Session> session_;
   std::vector<std::pair<std::string, std::string>> values_;
 };

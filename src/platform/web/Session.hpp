@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/web/Clock.hpp"
 #include "platform/web/View.hpp"
 
 namespace web {
@@ -109,11 +110,10 @@ class Session {
   Control* findControl(std::string_view name) const;
 
   // Kept by the session list.
-  std::chrono::steady_clock::time_point created = std::chrono::steady_clock::now();
-  void touch() { lastUse_ = std::chrono::steady_clock::now().time_since_epoch().count(); }
+  TimePoint created = web::now();
+  void touch() { lastUse_ = web::now().time_since_epoch().count(); }
   std::chrono::steady_clock::duration idle() const {
-    return std::chrono::steady_clock::now().time_since_epoch() -
-           std::chrono::steady_clock::duration(lastUse_.load());
+    return web::now().time_since_epoch() - std::chrono::steady_clock::duration(lastUse_.load());
   }
   std::atomic<bool> used{false};  // a request after the first page: not a shadow session
   std::string userName;           // guarded by the session list's lock

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/web/Clock.hpp"
+
 namespace web {
 
 SessionList::Ptr SessionList::find(const std::string& id) {
@@ -38,7 +40,7 @@ SessionList::Ptr SessionList::remove(const std::string& id) {
 
 std::vector<SessionList::Ptr> SessionList::removeExpired(std::chrono::milliseconds timeout,
                                                          std::chrono::milliseconds shadow) {
-  const auto now = std::chrono::steady_clock::now();
+  const auto now = web::now();
   std::vector<Ptr> out;
   std::lock_guard lock(mutex_);
   auto it = std::stable_partition(sessions_.begin(), sessions_.end(), [&](auto& s) {

@@ -1,7 +1,8 @@
 #pragma once
-// The real host for the shell's tests: the server module on a free port with the login page as
-// first page, browsers told apart by their client address (the test is a trusted proxy), events
-// posted over HTTP as the page posts them, and a look at each session's objects.
+// The real host for tests of the whole program: the server module on a free port with the login
+// page as first page, browsers told apart by their client address (the test is a trusted proxy),
+// events posted over HTTP as the page posts them, in the words of the screen driver (fire, click,
+// values by control name, messages), and a look at each session's objects.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <unistd.h>
@@ -26,9 +27,9 @@ struct Browser {
   std::string sid;  // session cookie
 };
 
-class ShellHost {
+class TestHost {
  public:
-  explicit ShellHost(std::string announcementsUrl = {}) {
+  explicit TestHost(std::string announcementsUrl = {}) {
     home = std::filesystem::temp_directory_path() /
            ("tuvek-shell-" + std::to_string(::getpid()) + "-" + std::to_string(++instances()));
     std::filesystem::remove_all(home);
@@ -51,7 +52,7 @@ class ShellHost {
       }
     }
   }
-  ~ShellHost() {
+  ~TestHost() {
     server.reset();
     std::filesystem::remove_all(home);
   }
@@ -87,7 +88,7 @@ class ShellHost {
 
   // Posts an event on the control named `control` of the open view with input values by control
   // name. Returns the address the browser is sent to ("" when it stays on the page).
-  std::string post(const Browser& b, const std::string& control, const std::string& event,
+  std::string fire(const Browser& b, const std::string& control, const std::string& event,
                    const std::string& arg = {}, const std::map<std::string, std::string>& values = {}) {
     httplib::Params params;
     if (auto s = session(b)) {
@@ -112,6 +113,11 @@ class ShellHost {
     return res ? res->get_header_value("HX-Redirect") : std::string("no answer");
   }
 
+  std::string click(const Browser& b, const std::string& control,
+                    const std::map<std::string, std::string>& values = {}) {
+    return fire(b, control, "click", {}, values);
+  }
+
   // The texts of the dialogs waiting in the session, each answered.
   std::vector<std::string> messages(const Browser& b) {
     std::vector<std::string> out;
@@ -126,7 +132,7 @@ class ShellHost {
   }
 
   bool loginPost(const Browser& b, const std::string& user, const std::string& password) {
-    post(b, "UniButton1", "click", {}, {{"txtKullanici", user}, {"txtSifre", password}});
+    click(b, "UniButton1", {{"txtKullanici", user}, {"txtSifre", password}});
     return mainPage(b) != nullptr;
   }
 
