@@ -41,6 +41,7 @@ TFrmOgrenci_islemleri::TFrmOgrenci_islemleri(web::Session& s, Tdm& dm)
   // Placeholder titles of the layout; bilgi_doldur sets the real ones when the screen is ready.
   auto& g = *UniDBGrid1;
   g.style = "font-size:13px;";
+  g.accessibleName = "Öğrenci Listesi";
   g.column("id", "id", 64);
   g.column("TcNo", "TcNo", 64);
   g.column("AdiSoyadi", "AdiSoyadi", 64).sort().filter(*AraAdiSoyadi);
@@ -60,6 +61,7 @@ TFrmOgrenci_islemleri::TFrmOgrenci_islemleri(web::Session& s, Tdm& dm)
   g.onSort = [this](const std::string& f, bool asc) { UniDBGrid1ColumnSort(f, asc); };
 
   AraAdiSoyadi->setEmptyText("Ara...");
+  AraAdiSoyadi->accessibleName = "Ara";
   AraAdiSoyadi->onKeyUp = [this] { AraAdiSoyadiKeyUp(); };
   onReady = [this] { UniFrameReady(); };
 }
