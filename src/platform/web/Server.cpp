@@ -367,6 +367,7 @@ void Server::event(const httplib::Request& req, httplib::Response& res) {
     return;
   }
   Event ev;
+  std::string held;  // the render the browser holds
   auto take = [&](const std::string& k, const std::string& v) {
     if (k == "_c")
       ev.control = v;
@@ -375,7 +376,7 @@ void Server::event(const httplib::Request& req, httplib::Response& res) {
     else if (k == "_a")
       ev.arg = v;
     else if (k == "_v")
-      ev.version = v;
+      held = v;
     else
       ev.values.emplace_back(k, v);
   };
@@ -389,12 +390,12 @@ void Server::event(const httplib::Request& req, httplib::Response& res) {
   } else {
     for (auto& [k, v] : req.params) take(k, v);
   }
-  std::string body, version;
+  std::string body, version;  // the answer, and the render the browser holds once it has applied it
   {
     std::lock_guard lock(s->mutex());
     s->handle(ev);
     if (!s->terminated()) {
-      body = s->renderAnswer(ev.version);
+      body = s->renderAnswer(held);
       version = s->version();
     }
   }

@@ -41,7 +41,6 @@ struct Event {
     std::string content, fileName;
   };
   std::optional<Upload> upload;  // for event "upload" of a file-upload control
-  std::string version;           // the render the browser holds (Session::version)
 };
 
 class Session {
