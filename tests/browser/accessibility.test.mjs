@@ -15,10 +15,14 @@ const { ctl, act, settle, ok } = app;
 const node = (caption) => app.page.locator('.tv-node', { hasText: caption }).first();
 const focused = () => app.page.evaluate(() => document.activeElement.textContent.trim());
 
-// The names in the accessibility tree of what is on screen, against the control names in the page.
+// The names in the accessibility tree of what is on screen that are internal control names and
+// no text on the screen (a label may happen to read as its control is named: "Telefon").
 async function internalNamesShown() {
   const { page } = app;
-  const internal = new Set(await page.$$eval('[data-name]:not([role=tabpanel])', (els) => els.map((e) => e.dataset.name)));
+  const internal = new Set(await page.evaluate(() => {
+    const shown = new Set(document.body.innerText.split('\n').map((line) => line.trim()));
+    return [...document.querySelectorAll('[data-name]')].map((e) => e.dataset.name).filter((n) => !shown.has(n));
+  }));
   const tree = await page.locator('body').ariaSnapshot();
   const names = [...tree.matchAll(/^\s*- [\w-]+ "((?:[^"\\]|\\.)*)"/gm)].map((m) => JSON.parse(`"${m[1]}"`));
   assert.ok(names.length > 5, tree);
