@@ -32,12 +32,13 @@
 
 #include "Measure.hpp"
 #include "host/ServerModule.hpp"
-#include "host/Settings.hpp"
 #include "platform/web/Controls.hpp"
 #include "platform/web/Grid.hpp"
 #include "platform/web/Server.hpp"
 #include "platform/web/Session.hpp"
 #include "session/Main.hpp"
+#include "session/ScreenContext.hpp"
+#include "session/Settings.hpp"
 #include "session/giris.hpp"
 
 namespace {
@@ -184,7 +185,7 @@ bool studentForm(Settings settings, const std::filesystem::path& home) {
   TMainForm* main = nullptr;
   {
     std::lock_guard lock(session->mutex());
-    auto page = std::make_unique<TMainForm>(*session, settings);
+    auto page = std::make_unique<TMainForm>(ScreenContext::of(*session));
     main = page.get();
     session->loggedIn = true;
     session->setPage(std::move(page));
@@ -200,8 +201,8 @@ bool studentForm(Settings settings, const std::filesystem::path& home) {
   const auto v = page ? page->body.find("data-version=\"") : std::string::npos;
   if (v == std::string::npos) die("the page names no version");
   std::string version = page->body.substr(v + 14, page->body.find('"', v + 14) - v - 14);
-  auto post = [&](const std::string& control, const char* event, const std::string& arg, httplib::Params values,
-                  bool held = true) {
+  auto post = [&](const std::string& control, const char* event, const std::string& arg,
+                  httplib::Params values, bool held = true) {
     values.emplace("_c", control);
     values.emplace("_e", event);
     values.emplace("_a", arg);

@@ -14,18 +14,15 @@
 #include "platform/report/Report.hpp"
 #include "platform/web/Controls.hpp"
 #include "platform/web/View.hpp"
-
-class TUniMainModule;
-class Tdm;
+#include "session/ScreenContext.hpp"
 
 // Where the templates (<name>.xml, and the pictures they name) are read from: the folder
 // "reports" beside the program (Settings::home), where the build copies src/reports/templates.
-std::filesystem::path RaporSablonKlasoru();
+std::filesystem::path RaporSablonKlasoru(const Settings& settings);
 
 class TRaporCalistirici {
  public:
-  explicit TRaporCalistirici(TUniMainModule& mainModule,
-                             std::filesystem::path sablonKlasoru = RaporSablonKlasoru());
+  TRaporCalistirici(TUniMainModule& mainModule, std::filesystem::path sablonKlasoru);
   ~TRaporCalistirici();
 
   // Settings, written by the caller before the run; all start empty or 0.
@@ -82,8 +79,7 @@ class TRaporCalistirici {
 // The viewer window: a maximised modal form whose only control is the URL frame.
 class TFrmRaporGoster : public web::Form, public TRaporCalistirici {
  public:
-  explicit TFrmRaporGoster(web::Session& session);  // the session's own main module
-  TFrmRaporGoster(web::Session& session, TUniMainModule& mainModule);
+  explicit TFrmRaporGoster(const ScreenContext& ctx);
 
   // Runs the report (UniFormBeforeShow), then shows the window with the PDF.
   void ShowModal();
@@ -93,5 +89,4 @@ class TFrmRaporGoster : public web::Form, public TRaporCalistirici {
 };
 
 // A new viewer window of the session, its settings empty: each run has a window of its own.
-TFrmRaporGoster& FrmRaporGoster(web::Session& session);
-TFrmRaporGoster& FrmRaporGoster(web::Session& session, TUniMainModule& mainModule);
+TFrmRaporGoster& FrmRaporGoster(const ScreenContext& ctx);

@@ -2,8 +2,8 @@
 // The session's data module: its own database connection, the scratch query `genel` and the
 // shared datasets that every screen of the session displays, looks values up in or refills.
 // Grids, lookups and reports bind to the datasets themselves.
-#include "host/Settings.hpp"
 #include "platform/data/Dataset.hpp"
+#include "session/Settings.hpp"
 
 class Tdm {
  public:
