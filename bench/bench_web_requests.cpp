@@ -3,12 +3,16 @@
 //      of the same size as that event's response, one kept-alive connection, interleaved;
 //   2. N sessions, each from its own client address (the benchmark is the trusted proxy and names
 //      the address in X-Forwarded-For), sending key-ups on kept-alive connections for S seconds;
-//   3. the heap held by an idle, logged-out session: the login page without a data module.
+//   3. the heap held by an idle, logged-out session: the login page without a data module;
+//   4. with a database named (TUVEK_DB_SOCKET or TUVEK_DB_PORT, the demo centre or a larger one):
+//      the size of the answer to a key-up in the student form "Yeni Öğrenci Kayıt", open over the
+//      student list, as the browser posts it with the render it holds, beside the whole page.
 //
-//   bench_web_requests [SECONDS=60] [SESSIONS=200]
+//   [TUVEK_DB_SOCKET=… TUVEK_DB_PORT=…] bench_web_requests [SECONDS=60] [SESSIONS=200]
 //
 // Goals: event median at most 3 × the static file median; no failed request and p99 under 100 ms
-// with the sessions; under 256 KB per idle session. The program exits with 2 when one is missed.
+// with the sessions; under 256 KB per idle session; a student-form key-up answered in under 10 KB.
+// The program exits with 2 when one is missed.
 #include <httplib.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -32,6 +36,8 @@
 #include "platform/web/Grid.hpp"
 #include "platform/web/Server.hpp"
 #include "platform/web/Session.hpp"
+#include "session/Main.hpp"
+#include "session/ScreenContext.hpp"
 #include "session/Settings.hpp"
 #include "session/giris.hpp"
 
@@ -156,6 +162,78 @@ void keepAlive(httplib::Client& client) {
   client.set_keep_alive(true);
   client.set_tcp_nodelay(true);
   client.set_read_timeout(10, 0);
+}
+
+// The student form over the real screens: a session of the program's own server module, logged in
+// to the main page as the login leaves it, the student list opened from the menu and the form from
+// its button, each as the browser posts them; then key-ups in the national ID number box.
+bool studentForm(Settings settings, const std::filesystem::path& home) {
+  settings.home = home;
+  settings.port = 0;
+  settings.announcementsUrl.clear();
+  TUniServerModule module(settings);
+  module.Start();
+  httplib::Client client("127.0.0.1", module.server().port());
+  keepAlive(client);
+  auto first = client.Get("/");
+  if (!first || first->status != 200) die("no session on the database");
+  const auto cookie = first->get_header_value("Set-Cookie");
+  const auto at = cookie.find("sid="), end = cookie.find(';');
+  if (at == std::string::npos) die("no session cookie");
+  const std::string sid = cookie.substr(at + 4, end - at - 4);
+  auto session = module.server().sessions().find(sid);
+  TMainForm* main = nullptr;
+  {
+    std::lock_guard lock(session->mutex());
+    auto page = std::make_unique<TMainForm>(ScreenContext::of(*session));
+    main = page.get();
+    session->loggedIn = true;
+    session->setPage(std::move(page));
+  }
+  const auto id = [&](const char* name) {
+    std::lock_guard lock(session->mutex());
+    auto* c = session->findControl(name);
+    if (!c) die(std::string("no control ") + name);
+    return c->id();
+  };
+  // The page as a reload shows it, then events with the render the browser holds.
+  auto page = client.Get("/", {{"Cookie", "sid=" + sid}});
+  const auto v = page ? page->body.find("data-version=\"") : std::string::npos;
+  if (v == std::string::npos) die("the page names no version");
+  std::string version = page->body.substr(v + 14, page->body.find('"', v + 14) - v - 14);
+  auto post = [&](const std::string& control, const char* event, const std::string& arg,
+                  httplib::Params values, bool held = true) {
+    values.emplace("_c", control);
+    values.emplace("_e", event);
+    values.emplace("_a", arg);
+    if (held) values.emplace("_v", version);
+    auto r = client.Post("/event", {{"HX-Request", "true"}, {"Cookie", "sid=" + sid}}, values);
+    if (!r || r->status != 200) die(std::string("the event ") + event + " failed");
+    version = r->get_header_value("X-Tv-Version");
+    return r->body;
+  };
+  post(id("UniTreeMenu1"), "click", main->UniTreeMenu1.node("MenuOgrenci")->id, {});
+  const auto list = post(id("UniButton1"), "click", {}, {});
+  if (list.find("Yeni Öğrenci Kayıt") == std::string::npos) die("the student form did not open");
+  const auto tc = id("TcNo");
+  const std::string typed = "10000000146";
+  std::vector<double> sizes, times;
+  for (int i = 0; i < 200; ++i) {
+    const auto text = typed.substr(0, 1 + i % typed.size());
+    const auto t = Clock::now();
+    const auto body = post(tc, "keyup", {}, {{tc, text}});
+    times.push_back(ms(Clock::now() - t));
+    sizes.push_back(static_cast<double>(body.size()));
+  }
+  const auto whole = post(tc, "keyup", {}, {{tc, typed}}, false).size();
+  module.Stop();
+  const double kb = percentile(sizes, 1) / 1024;
+  std::printf(
+      "4. student form key-up: answer at most %.2f KB (median %.0f bytes; the whole page %.1f KB), "
+      "median %.2f ms\n",
+      kb, percentile(sizes, .5), static_cast<double>(whole) / 1024, percentile(times, .5));
+  std::printf("   goal: under 10 KB %s\n", kb < 10 ? "met" : "MISSED");
+  return kb < 10;
 }
 
 // Filter texts that each leave more than one page of rows, so that every key-up renders 100.
@@ -305,5 +383,10 @@ int main(int argc, char** argv) {
     met = met && kb < 256;
     server.stop();
   }
+
+  if (std::getenv("TUVEK_DB_SOCKET") || std::getenv("TUVEK_DB_PORT"))
+    met = studentForm(Settings::fromEnvironment(argv[0]), home) && met;
+  else
+    std::printf("4. student form: no database named (TUVEK_DB_SOCKET, TUVEK_DB_PORT), not measured\n");
   return met ? 0 : 2;
 }

@@ -1,6 +1,10 @@
 // Browser side of the toolkit: sends each event with the values of the open view and morphs the
-// answer into #app; date pickers, the digits-only key filter, cell tooltips, keyboard use,
-// downloads, the loading notice and the connection-retry notice.
+// elements of the answer into #app; date pickers, the digits-only key filter, cell tooltips,
+// keyboard use, downloads, the loading notice and the connection-retry notice.
+//
+// The body carries data-version (the render of the server this page holds, sent with each event so
+// that the server answers only what changed since), data-pending (events not yet answered) and
+// data-applied (answers applied so far, failed ones included), which tests wait on.
 (() => {
   'use strict';
   const app = () => document.getElementById('app');
@@ -8,6 +12,22 @@
   const status = document.getElementById('tv-status');
   let queue = Promise.resolve();
   let loadingTimer = null;
+  let pending = 0;
+  let applied = 0;
+
+  // Inputs the user changed, with the number of events sent at that moment: a control changed
+  // after an event was sent keeps the user's value when that event's answer arrives, and the
+  // value goes with the next event.
+  let sent = 0;
+  const touched = new Map();
+  let answering = null;  // {mine: number of the event whose answer is applied, kept: saved values}
+  const changedSince = (el, mine) => touched.has(el.name) && touched.get(el.name) >= mine;
+  function touch(e) {
+    const el = e.target;
+    if (el.matches && el.matches('[data-v]') && el.name) touched.set(el.name, sent);
+  }
+  document.addEventListener('input', touch, true);
+  document.addEventListener('change', touch, true);
 
   function showStatus(text) {
     status.textContent = text;
@@ -33,34 +53,80 @@
     return values;
   }
 
+  function setPending(n) {
+    pending = n;
+    body.dataset.pending = String(n);
+  }
+
   function send(control, event, arg, extra, source) {
-    queue = queue.then(() => attempt(control, event, arg, extra, source, 0)).catch(() => {});
+    setPending(pending + 1);
+    queue = queue.then(() => attempt(control, event, arg, extra, source, 0)).catch(() => {}).finally(() => {
+      body.dataset.applied = String(++applied);
+      setPending(pending - 1);
+    });
     return queue;
   }
 
   // htmx reports a failed fetch as an event, not as a rejection.
   let unreachable = false;
+  let answer = null;  // what the answer in hand says: {ok, version}
   document.addEventListener('htmx:error', (e) => {
     if (e.detail && e.detail.error instanceof TypeError) unreachable = true;
   });
+  // Only a good answer is applied: a refused or failed one (no session, a server error) never
+  // replaces the page, which stays as it is beside the message.
+  document.addEventListener('htmx:after:request', (e) => {
+    const response = e.detail.ctx.response;
+    answer = {ok: response.status === 200, version: response.headers.get('X-Tv-Version')};
+    if (!answer.ok) e.preventDefault();
+  });
 
   async function attempt(control, event, arg, extra, source, tries) {
-    const values = Object.assign(collectValues(), {_c: control || '', _e: event || '', _a: arg || ''}, extra || {});
+    const mine = ++sent;
+    const values = Object.assign(collectValues(), {_c: control || '', _e: event || '', _a: arg || '',
+                                                   _v: body.dataset.version || ''}, extra || {});
     clearTimeout(loadingTimer);
     loadingTimer = setTimeout(() => showStatus(body.dataset.loading), 300);
     unreachable = false;
+    answer = null;
+    answering = {mine, kept: []};
     try {
-      await htmx.ajax('POST', '/event', {target: '#app', swap: 'innerMorph', values, source: source || body});
+      await htmx.ajax('POST', '/event', {target: '#app', swap: 'none', values, source: source || body});
     } catch (e) {
       unreachable = true;
     } finally {
       clearTimeout(loadingTimer);
+      answering = null;
     }
-    if (!unreachable) return showStatus('');
-    // The request never arrived: the notice stays while it is sent again.
+    if (answer && !answer.ok) return showStatus(body.dataset.connectionError);
+    if (!unreachable) {
+      if (answer && answer.version) body.dataset.version = answer.version;
+      return showStatus('');
+    }
+    // The request never arrived, or its answer did not: the notice stays while it is sent again,
+    // and the page, no longer known to match the server's, is asked for whole.
+    delete body.dataset.version;
     showStatus(body.dataset.connectionError + ' ' + body.dataset.retrying);
     await new Promise((r) => setTimeout(r, Math.min(1000 * (tries + 1), 10000)));
     return attempt(control, event, arg, extra, source, tries + 1);
+  }
+
+  // The values the user changed while the answer was on its way, kept over the morph.
+  document.addEventListener('htmx:before:swap', () => {
+    if (!answering) return;
+    for (const el of app().querySelectorAll('[data-v]'))
+      if (el.name && changedSince(el, answering.mine))
+        answering.kept.push({name: el.name, value: el.value, checked: el.checked});
+  });
+
+  function restoreKept() {
+    for (const k of answering ? answering.kept : []) {
+      const el = app().querySelector('[data-v][name="' + CSS.escape(k.name) + '"]');
+      if (!el) continue;
+      if (el.type === 'checkbox') el.checked = k.checked;
+      else if (el._flatpickr) el._flatpickr.setDate(k.value, false);
+      else el.value = k.value;
+    }
   }
 
   function fireFrom(el, event) {
@@ -119,6 +185,8 @@
       }
       return;
     }
+    if (el.matches && el.matches('[role=tab]') && moveInTabs(el, e.key)) return e.preventDefault();
+    if (el.matches && el.matches('.tv-node') && moveInTree(el, e.key)) return e.preventDefault();
     // Tabs, tree items and labels acting as buttons answer Enter and Space like buttons.
     if ((e.key === 'Enter' || e.key === ' ') && el.matches && el.matches('[role=tab],.tv-node,label.tv-upload')) {
       e.preventDefault();
@@ -126,6 +194,37 @@
       else fireFrom(el);
     }
   });
+
+  // Arrow keys, Home and End move the focus along the tab strip; Enter or Space selects.
+  function moveInTabs(tab, key) {
+    const tabs = [...tab.closest('[role=tablist]').querySelectorAll('[role=tab]')];
+    const i = tabs.indexOf(tab), n = tabs.length;
+    const to = {ArrowRight: (i + 1) % n, ArrowLeft: (i + n - 1) % n, Home: 0, End: n - 1}[key];
+    if (to === undefined) return false;
+    tabs[to].focus();
+    return true;
+  }
+
+  // Up and down move through the shown items of the tree; right opens a group or enters it, left
+  // closes it or goes up to the group around.
+  function moveInTree(node, key) {
+    const nodes = [...node.closest('[role=tree]').querySelectorAll('.tv-node')];
+    const item = node.closest('[role=treeitem]');
+    const expanded = item.getAttribute('aria-expanded');
+    const i = nodes.indexOf(node);
+    let to = null;
+    if (key === 'ArrowDown') to = nodes[i + 1];
+    else if (key === 'ArrowUp') to = nodes[i - 1];
+    else if (key === 'Home') to = nodes[0];
+    else if (key === 'End') to = nodes[nodes.length - 1];
+    else if (key === 'ArrowRight' && expanded === 'false') fireFrom(node);
+    else if (key === 'ArrowRight' && expanded === 'true') to = item.querySelector('[role=group] .tv-node');
+    else if (key === 'ArrowLeft' && expanded === 'true') fireFrom(node);
+    else if (key === 'ArrowLeft') to = item.parentElement.closest('[role=treeitem]')?.querySelector('.tv-node');
+    else return false;
+    if (to) to.focus();
+    return true;
+  }
 
   async function upload(input) {
     const file = input.files[0];
@@ -147,20 +246,24 @@
 
   function afterSwap() {
     const root = app();
-    // Checked and selected states follow the server's rendering.
-    for (const el of root.querySelectorAll('input[type=checkbox]')) el.checked = el.hasAttribute('checked');
+    // Checked and selected states follow the server's rendering, except where the user changed
+    // them after the event was sent.
+    const kept = (el) => answering && changedSince(el, answering.mine);
+    for (const el of root.querySelectorAll('input[type=checkbox]'))
+      if (!kept(el)) el.checked = el.hasAttribute('checked');
     for (const sel of root.querySelectorAll('select')) {
       const chosen = sel.querySelector('option[selected]') || sel.options[0];
-      if (chosen && sel !== document.activeElement) sel.value = chosen.value;
+      if (chosen && sel !== document.activeElement && !kept(sel)) sel.value = chosen.value;
     }
     for (const el of root.querySelectorAll('input[data-date]')) {
       if (el._flatpickr || !window.flatpickr) continue;
       flatpickr(el, {dateFormat: 'd/m/Y', allowInput: true, disableMobile: true,
                      onChange: () => el.matches('[data-change]') && send(el.name, 'change', '')});
     }
+    restoreKept();
     const dl = document.getElementById('tv-download');
-    if (dl && !dl.dataset.done) {
-      dl.dataset.done = '1';
+    if (dl && dl.dataset.done !== dl.dataset.n) {
+      dl.dataset.done = dl.dataset.n;
       const a = document.createElement('a');
       a.href = dl.dataset.url;
       a.download = '';

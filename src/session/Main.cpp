@@ -61,6 +61,7 @@ TMainForm::TMainForm(const ScreenContext& ctx)
   body.row = true;
   body.style = "align-items:flex-start;flex-wrap:nowrap;";
   UniTreeMenu1.width = 225;
+  UniTreeMenu1.accessibleName = "Menü";
   UniTreeMenu1.style = "flex:none;";
   UniPageControl1.style = "flex:1;min-width:0;";
   UniPageControl1.setActivePage(UniTabSheet1);

@@ -18,9 +18,11 @@ TFrmOgrenci_islemleri::TFrmOgrenci_islemleri(const ScreenContext& ctx)
   caption = "Öğrenci İşlemleri";
   AraAdiSoyadi.parent()->visible = false;
   AraAdiSoyadi.setEmptyText("Ara...");
+  AraAdiSoyadi.accessibleName = "Ara";
 
   auto& g = UniDBGrid1;
   g.style = "font-size:13px;";
+  g.accessibleName = "Öğrenci Listesi";
   g.column("id", "id", 64).hidden();
   g.column("TcNo", "T.C. NO", 100);
   g.column("AdiSoyadi", "ADI SOYADI", 150).sort().filter(AraAdiSoyadi);

@@ -1,8 +1,9 @@
-// Shared set-up of the browser tests: the real program on a free port, a private database of its
-// own, an accounts store, Chromium through playwright-core (headless, with a fresh profile), the
-// page helpers every screen test uses, screenshots under TUVEK_TEST_OUTPUT, and the teardown.
+// Shared set-up of the browser tests: the real program on a free port, on the browser tests'
+// database (the demo centre, loaded once by database.mjs as a CTest fixture), an accounts store,
+// Chromium through playwright-core (headless, with a fresh profile), the page helpers every screen
+// test uses, screenshots under TUVEK_TEST_OUTPUT, and the teardown.
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -26,20 +27,6 @@ export function freePort() {
       s.close(() => resolve(port));
     });
   });
-}
-
-// A private MariaDB with the demo centre in `dir`, on a free port.
-export async function startDatabase(dir) {
-  const port = await freePort();
-  execFileSync(path.join(root, 'scripts/db.sh'), ['start', dir, String(port), '--demo'], { stdio: 'pipe' });
-  const stop = () => {
-    try {
-      execFileSync(path.join(root, 'scripts/db.sh'), ['stop', dir], { stdio: 'ignore' });
-    } catch {
-      /* already gone */
-    }
-  };
-  return { port, socket: path.join(dir, 'mysqld.sock'), stop };
 }
 
 // The accounts store: the institution's name and each user's password as its MD5 digest.
@@ -122,15 +109,21 @@ export async function screenshot(page, name, { fullPage = true } = {}) {
   await page.screenshot({ path: path.join(dir, name + '.png'), fullPage });
 }
 
+// The number of event answers the page has applied (app.js counts them on <body>).
+const appliedCount = (page) => page.evaluate(() => Number(document.body.dataset.applied || 0));
+
+// Waits until every event the page has sent is answered and its answer applied.
+export const settled = (page) => page.waitForFunction(() => document.body.dataset.pending === '0');
+
 // The helpers of the screens' tests, on the page `pageOf()` gives when they are called.
 export function pageHelpers(pageOf) {
   const ctl = (name) => pageOf().locator(`[data-name="${name}"]`).first();
-  // Runs a step that posts an event and waits until its answer is in the page.
+  // Runs a step that posts an event and waits until its answer, and any it set off, are applied.
   async function act(step) {
-    const answered = pageOf().waitForResponse((r) => r.url().endsWith('/event'));
+    const before = await appliedCount(pageOf());
     await step();
-    await answered;
-    await pageOf().waitForTimeout(50);
+    await pageOf().waitForFunction(
+      (n) => Number(document.body.dataset.applied || 0) > n && document.body.dataset.pending === '0', before);
   }
   const dialogText = () => pageOf().locator('#tv-dialog-text').innerText();
   // Presses the first (Evet, Tamam) or the second (Hayır) button of the message on screen.
@@ -142,12 +135,12 @@ export function pageHelpers(pageOf) {
     assert.equal(await dialogText(), expected);
     await answer(true);
   }
-  return { ctl, act, dialogText, answer, ok };
+  return { ctl, act, settle: () => settled(pageOf()), dialogText, answer, ok };
 }
 
 // The whole set-up of a screen test, registered as the file's before and after hooks: a work folder,
-// a database with the demo centre, an accounts store with `institution` and `users` (name: password),
-// the program on them, and one page of a fresh Chromium with `viewport`. The returned object gets
+// an accounts store with `institution` and `users` (name: password), the program on it and the
+// tests' database, and one page of a fresh Chromium with `viewport`. The returned object gets
 // work, accounts, origin, url, context and page in before(); its helpers may be taken at once.
 export function useProgram(name, { institution, users, viewport }) {
   const app = { ...pageHelpers(() => app.page) };
@@ -157,13 +150,9 @@ export function useProgram(name, { institution, users, viewport }) {
   before(async () => {
     app.work = fs.mkdtempSync(path.join(os.tmpdir(), `tuvek-${name}-browser-`));
     teardown.push(() => fs.rmSync(app.work, { recursive: true, force: true }));
-    const database = await startDatabase(path.join(app.work, 'db'));
-    teardown.push(database.stop);
     app.accounts = path.join(app.work, 'accounts.json');
     writeAccounts(app.accounts, institution, users);
-    const server = await startProgram({ TUVEK_DB_SOCKET: database.socket, TUVEK_DB_PORT: String(database.port),
-                                        TUVEK_DB_NAME: 'tuvek', TUVEK_ACCOUNTS: app.accounts,
-                                        TUVEK_ANNOUNCEMENTS_URL: '' });
+    const server = await startProgram({ TUVEK_ACCOUNTS: app.accounts, TUVEK_ANNOUNCEMENTS_URL: '' });
     teardown.push(server.stop);
     Object.assign(app, { origin: server.origin, url: server.url });
     const browser = await openBrowser({ viewport });
@@ -172,7 +161,7 @@ export function useProgram(name, { institution, users, viewport }) {
     app.page = app.context.pages()[0] ?? (await app.context.newPage());
     app.page.setDefaultTimeout(15000);
   });
-  // Every step runs even when one before it fails, so no database or program is left behind.
+  // Every step runs even when one before it fails, so no program or browser is left behind.
   after(async () => {
     const failures = [];
     for (const step of teardown.reverse()) {

@@ -31,7 +31,7 @@ test('the class list of a chosen class opens as a PDF in the viewer', async () =
   await ctl('SinifListesi').selectOption({ label: '10-A' });
   await page.getByRole('button', { name: 'SINIF LİSTESİ AL' }).click();
 
-  const frame = page.locator('iframe[title="UniURLFrame1"]');
+  const frame = ctl('UniURLFrame1');
   await frame.waitFor();
   const src = await frame.getAttribute('src');
   assert.match(src, /^\/cache\/[0-9a-f]+\.pdf$/);

@@ -80,7 +80,7 @@ test('login, tabs, a new password and logout', async () => {
   assert.equal(stored.Kullanicilar[1].sifre, md5('ders'));
 
   // Closing a tab discards it.
-  await act(() => tab('Denklik Arşivi').locator('.tv-tab-close').click());
+  await act(() => page.getByRole('button', { name: 'Kapat: Denklik Arşivi' }).click());
   assert.deepEqual((await tabs().allInnerTexts()).map((t) => t.trim()), ['Ana Sayfa', 'Kullanıcı İşlemleri']);
 
   // "Çıkış": the session-ended page, whose link starts a new login page.

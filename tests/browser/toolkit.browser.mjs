@@ -1,5 +1,5 @@
-// The toolkit in a real browser, against the test screens served by tests/http/test_browser_toolkit
-// (TUVEK_URL). Started by that test, not by the browser label, since the screens are test-only.
+// The toolkit in a real browser, against the test screens served by tests/browser/test_browser_toolkit
+// (TUVEK_URL), which starts this script; the screens are test-only, so the program cannot serve them.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { openBrowser, pageHelpers, screenshot } from './browser.mjs';
@@ -111,4 +111,42 @@ test('an error in a handler shows a message and the page goes on', async () => {
   await page.getByRole('button', { name: 'Tamam' }).click();
   await ctl('Degistir').click();
   await page.getByText('Tıklandı').waitFor();
+});
+
+test('inputs changed while an answer is on its way keep their values and reach the server', async () => {
+  const { settle } = pageHelpers(() => page);
+  const echoed = () => ctl('Degerler').innerText();
+  // Each event's answer comes 400 ms late; every answer carries each input's element back.
+  await page.route('**/event', async (route) => {
+    await new Promise((r) => setTimeout(r, 400));
+    await route.continue();
+  });
+  try {
+    await page.getByLabel('Renk').selectOption('Mavi');
+    await page.getByLabel('Beden').selectOption('L');
+    await page.getByLabel('Şehir').selectOption({ label: 'İzmir' });
+    await page.getByLabel('Onaylı').check();
+    await page.getByLabel('Not').fill('kısa not');
+    await page.getByLabel('Tarih').fill('05/06/2024');
+    await page.getByLabel('Tarih').press('Enter');
+    await settle();
+    assert.equal(await page.getByLabel('Renk').inputValue(), 'Mavi');
+    assert.equal(await page.getByLabel('Beden').inputValue(), 'L');
+    assert.equal(await page.getByLabel('Şehir').inputValue(), '3');
+    assert.equal(await page.getByLabel('Onaylı').isChecked(), true);
+    assert.equal(await page.getByLabel('Not').inputValue(), 'kısa not');
+    assert.equal(await page.getByLabel('Tarih').inputValue(), '05/06/2024');
+    // Each value went to the server with a later event.
+    await ctl('Goster').click();
+    await settle();
+    assert.equal(await echoed(), 'Renk=Mavi|Beden=L|Şehir=3|Not=kısa not|Onay=1|Tarih=05.06.2024');
+  } finally {
+    await page.unroute('**/event');
+  }
+  // Values the server sets reach inputs the user left alone.
+  await ctl('Temizle').click();
+  await settle();
+  assert.equal(await echoed(), 'Renk=|Beden=|Şehir=|Not=|Onay=0|Tarih=');
+  for (const label of ['Renk', 'Beden', 'Şehir', 'Not', 'Tarih']) assert.equal(await page.getByLabel(label).inputValue(), '', label);
+  assert.equal(await page.getByLabel('Onaylı').isChecked(), false);
 });

@@ -150,6 +150,67 @@ TEST(WebServer, EventRunsHandlerAndAnswersWithTheView) {
   EXPECT_EQ(host.label(b.sid, "Sonuc"), "Tıklandı");
 }
 
+// The targets and swaps of an answer's partials, in order.
+std::vector<std::string> partials(const std::string& body) {
+  std::vector<std::string> out;
+  static const std::regex partial("<hx-partial hx-target=\"([^\"]+)\" hx-swap=\"([^\"]+)\">");
+  for (auto it = std::sregex_iterator(body.begin(), body.end(), partial); it != std::sregex_iterator(); ++it)
+    out.push_back((*it)[2].str() + " " + (*it)[1].str());
+  return out;
+}
+
+TEST(WebServer, AnswerCarriesOnlyTheElementsThatChangedSinceTheBrowsersRender) {
+  Host host;
+  auto b = host.browser("10.0.0.20");
+  std::smatch m;
+  const auto page = b.get("/").body;
+  ASSERT_TRUE(std::regex_search(page, m, std::regex("data-version=\"([0-9]+)\"")));
+  std::string version = m[1];
+  const auto frame = "#" + host.id(b.sid, "FrmToolkitTest");
+  const auto id = [&](const char* name) { return "#" + host.id(b.sid, name); };
+  // An event with the browser's version; the answer names the version the browser then holds.
+  auto event = [&](const char* control, const char* ev, httplib::Params values = {}) {
+    values.emplace("_v", version);
+    auto r = b.event(control, ev, {}, values);
+    EXPECT_EQ(r.status, 200);
+    version = r.header("X-Tv-Version");
+    return r;
+  };
+
+  // A click changes one label: its element alone comes back, not the grid behind it.
+  auto r = event("Degistir", "click");
+  EXPECT_EQ(partials(r.body), std::vector<std::string>{"outerMorph " + id("Sonuc")});
+  EXPECT_NE(r.body.find("Tıklandı"), std::string::npos);
+  EXPECT_EQ(r.body.find("<tr data-row"), std::string::npos);
+  EXPECT_EQ(event("Degistir", "click").body, "");  // nothing changed
+
+  // A typed value and its change handler: the input's field and the label.
+  r = event("", "", {{host.id(b.sid, "AdSoyad"), "Ayşe"}});
+  EXPECT_EQ(partials(r.body), (std::vector<std::string>{"outerMorph " + id("Sonuc"), "outerMorph " + id("AdSoyad")}));
+
+  // A form comes after the page and goes again; a message comes and goes.
+  r = event("FormAc", "click");
+  ASSERT_EQ(partials(r.body).size(), 1u);
+  EXPECT_EQ(partials(r.body)[0], "afterend " + frame);
+  EXPECT_NE(r.body.find("Deneme Formu"), std::string::npos);
+  const auto form = id("FrmToolkitForm");
+  EXPECT_EQ(partials(event("Vazgec", "click").body), std::vector<std::string>{"delete " + form});
+  r = event("Sor", "click");
+  EXPECT_EQ(partials(r.body), std::vector<std::string>{"afterend " + frame});
+  EXPECT_NE(r.body.find("id=\"tv-msg\""), std::string::npos);
+  r = b.post({{"_c", "_dialog"}, {"_e", "answer"}, {"_a", "no"}, {"_v", version}});
+  EXPECT_EQ(partials(r.body), (std::vector<std::string>{"delete #tv-msg", "outerMorph " + id("Sonuc")}));
+  version = r.header("X-Tv-Version");
+
+  // A browser holding another render (an answer lost, no version) gets the whole content.
+  for (std::string held : {std::string("1"), std::string()}) {
+    version = held;
+    r = event("Degistir", "click");
+    EXPECT_EQ(partials(r.body), std::vector<std::string>{"innerMorph #app"}) << held;
+    EXPECT_NE(r.body.find("<tr data-row"), std::string::npos);
+  }
+}
+
 TEST(WebServer, EventWithoutHtmxHeaderIsRefused) {
   Host host;
   auto b = host.browser("10.0.0.3");

@@ -7,7 +7,8 @@
 
 using namespace web;
 
-TFrmToolkitTest::TFrmToolkitTest(Session& s) : Frame(s, "FrmToolkitTest"), rows({"id", "Adi", "Sayi"}) {
+TFrmToolkitTest::TFrmToolkitTest(Session& s)
+    : Frame(s, "FrmToolkitTest"), rows({"id", "Adi", "Sayi"}), cities({"id", "Ad"}) {
   for (int i = 1; i <= 250; ++i)
     rows.rows.push_back(
         {std::to_string(i), "Kişi " + std::to_string(1000 + i), std::to_string((i * 37) % 101)});
@@ -75,9 +76,51 @@ TFrmToolkitTest::TFrmToolkitTest(Session& s) : Frame(s, "FrmToolkitTest"), rows(
     Sonuc->caption = "Seçili: " + std::to_string(get<Grid>("Liste").tickedRows().size());
   };
 
+  // One input of each kind; every change is echoed, and touches every input's element (its hint), so
+  // that each answer carries them all back.
+  cities.rows = {{"1", "Ankara"}, {"2", "İstanbul"}, {"3", "İzmir"}};
+  auto& girdiler = add<Panel>("Girdiler");
+  girdiler.row = true;
+  auto& renk = girdiler.add<ComboBox>("Renk");
+  renk.fieldLabel = "Renk";
+  renk.items = {"Kırmızı", "Yeşil", "Mavi"};
+  auto& beden = girdiler.add<ComboBox>("Beden");
+  beden.fieldLabel = "Beden";
+  beden.items = {"S", "M", "L"};
+  auto& sehir = girdiler.add<LookupCombo>("Sehir", &cities, "id", "Ad");
+  sehir.fieldLabel = "Şehir";
+  girdiler.add<Edit>("Not").fieldLabel = "Not";
+  girdiler.add<CheckBox>("Onay", "Onaylı").onClick = [this] { echo(); };
+  auto& tarih = girdiler.add<DatePicker>("Tarih");
+  tarih.fieldLabel = "Tarih";
+  for (InputControl* c : std::initializer_list<InputControl*>{&renk, &beden, &sehir, &tarih})
+    c->onChange = [this] { echo(); };
+  girdiler.add<Button>("Goster", "Göster").onClick = [this] { echo(); };
+  girdiler.add<Button>("Temizle", "Temizle").onClick = [this] {
+    get<ComboBox>("Renk").text.clear();
+    get<ComboBox>("Beden").text.clear();
+    get<LookupCombo>("Sehir").keyValue.clear();
+    get<Edit>("Not").text.clear();
+    get<CheckBox>("Onay").checked = false;
+    get<DatePicker>("Tarih").setText("");
+    echo();
+  };
+  add<Label>("Degerler");
+
   auto& pages = add<PageControl>("Sekmeler");
   pages.addTab("Ana Sayfa", false).add<Label>("AnaYazi", "Ana sayfa içeriği");
   pages.addTab("İkinci", true).add<Label>("IkinciYazi", "İkinci sekme");
+}
+
+void TFrmToolkitTest::echo() {
+  const auto olay = "Olay " + std::to_string(++changes_);
+  for (const char* name : {"Renk", "Beden", "Sehir", "Not", "Onay", "Tarih"})
+    get<InputControl>(name).hint = olay;
+  const auto& tarih = get<DatePicker>("Tarih");
+  get<Label>("Degerler").caption =
+      "Renk=" + get<ComboBox>("Renk").text + "|Beden=" + get<ComboBox>("Beden").text +
+      "|Şehir=" + get<LookupCombo>("Sehir").keyValue + "|Not=" + get<Edit>("Not").text +
+      "|Onay=" + get<CheckBox>("Onay").value() + "|Tarih=" + (tarih.empty() ? "" : tarih.text());
 }
 
 TFrmToolkitForm::TFrmToolkitForm(Session& s) : Form(s, "FrmToolkitForm") {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/web/Answer.hpp"
 #include "platform/web/Html.hpp"
 #include "platform/web/View.hpp"
 
@@ -46,9 +47,15 @@ Control* Control::findById(std::string_view id) {
   return nullptr;
 }
 
+void Control::renderElement(std::string& out) const {
+  PartLog::open(id_, out.size());
+  render(out);
+  PartLog::close(out.size());
+}
+
 void Control::renderChildren(std::string& out) const {
   for (auto& c : children_)
-    if (!c->hosted) c->render(out);
+    if (!c->hosted) c->renderElement(out);
 }
 
 void Control::afterEvent() {
@@ -65,8 +72,8 @@ void Control::fire(std::string_view event, std::string_view) {
   throw std::invalid_argument("unknown event " + std::string(event) + " on " + name_);
 }
 
-void Control::commonAttrs(std::string& out, std::string_view baseClass) const {
-  attr(out, "id", id_);
+void Control::commonAttrs(std::string& out, std::string_view baseClass, bool withId) const {
+  if (withId) attr(out, "id", id_);
   attr(out, "data-name", name_);
   std::string cls(baseClass);
   if (!cssClass.empty()) cls += (cls.empty() ? "" : " ") + cssClass;

@@ -31,7 +31,10 @@ class Control {
 
   bool visible = true;
   bool enabled = true;
-  std::string hint;      // tooltip
+  std::string hint;  // tooltip
+  // The name assistive technology gives the control where it shows no label of its own (a tree,
+  // a grid, a filter box); never its internal name.
+  std::string accessibleName;
   std::string cssClass;  // extra classes, e.g. "btn btn-success"
   std::string color;     // background colour, "#FFF8F0"
   std::string style;     // extra inline style
@@ -53,7 +56,10 @@ class Control {
   virtual Control* find(std::string_view name);
   Control* findById(std::string_view id);
 
+  // One element whose id is id(): an answer sends a changed control's element alone.
   virtual void render(std::string& out) const = 0;
+  // Renders and notes where the element lies (see PartLog); how containers render their controls.
+  void renderElement(std::string& out) const;
   void renderChildren(std::string& out) const;
 
   // Inputs: the value as the browser posts it, and taking a posted value. Returns true when the
@@ -75,8 +81,8 @@ class Control {
   virtual void fire(std::string_view event, std::string_view arg);
 
  protected:
-  // Common attributes: id, hidden, disabled, title, class, colours and size.
-  void commonAttrs(std::string& out, std::string_view baseClass) const;
+  // Common attributes: id (unless an outer element carries it), hidden, title, class, colours and size.
+  void commonAttrs(std::string& out, std::string_view baseClass, bool withId = true) const;
 
  private:
   std::string name_, id_;

@@ -43,6 +43,7 @@ void Label::render(std::string& out) const {
 
 void InputControl::openField(std::string& out) const {
   out += "<div";
+  attr(out, "id", id());
   attr(out, "class", "tv-field");
   attrIf(out, !visible, "hidden");
   out += '>';
@@ -55,7 +56,7 @@ void InputControl::openField(std::string& out) const {
 
 void InputControl::closeField(std::string& out) const { out += "</div>"; }
 
-void InputControl::inputAttrs(std::string& out, std::string_view baseClass) const {
+void InputControl::inputAttrs(std::string& out, std::string_view baseClass, bool labelled) const {
   attr(out, "id", id() + "-in");
   attr(out, "name", id());
   attr(out, "data-name", name());
@@ -67,7 +68,7 @@ void InputControl::inputAttrs(std::string& out, std::string_view baseClass) cons
   attrIf(out, !enabled, "disabled");
   attrIf(out, readOnly, "readonly");
   attrIf(out, isRequired, "aria-required", "true");
-  if (fieldLabel.empty()) attr(out, "aria-label", name());
+  attrIf(out, !labelled && fieldLabel.empty() && !accessibleName.empty(), "aria-label", accessibleName);
   std::string st;
   if (!color.empty()) st += "background-color:" + color + ";";
   if (width > 0) st += "width:" + std::to_string(width) + "px;";
@@ -129,9 +130,10 @@ void CheckBox::changed() {
 
 void CheckBox::render(std::string& out) const {
   out += "<div class=\"form-check\"";
+  attr(out, "id", id());
   attrIf(out, !visible, "hidden");
   out += "><input type=\"checkbox\"";
-  inputAttrs(out, "form-check-input");
+  inputAttrs(out, "form-check-input", !caption.empty());
   if (onClick) out += " data-change";
   attrIf(out, checked, "checked");
   out += "><label class=\"form-check-label\"";
@@ -393,6 +395,7 @@ void PageControl::render(std::string& out) const {
   for (auto* t : tabs()) {
     if (!t->visible) continue;
     bool on = t == active;
+    // The close button stands beside the tab, not in it: the tab is named by its caption alone.
     out += "<li class=\"nav-item\" role=\"presentation\"><span class=\"nav-link";
     out += on ? " active\"" : "\"";
     out += " role=\"tab\"";
@@ -401,17 +404,17 @@ void PageControl::render(std::string& out) const {
     attr(out, "aria-controls", t->id());
     attr(out, "tabindex", on ? "0" : "-1");
     clickAttrs(out, id(), "select", t->id());
-    out += '>' + escape(t->caption);
+    out += '>' + escape(t->caption) + "</span>";
     if (t->closable) {
       out += "<button type=\"button\" class=\"btn-close tv-tab-close\"";
       clickAttrs(out, id(), "close", t->id());
       attr(out, "aria-label", texts().close + ": " + t->caption);
       out += "></button>";
     }
-    out += "</span></li>";
+    out += "</li>";
   }
   out += "</ul>";
-  if (active) active->render(out);
+  if (active) active->renderElement(out);
   out += "</div>";
 }
 
@@ -482,7 +485,7 @@ void TreeMenu::fire(std::string_view event, std::string_view arg) {
 void TreeMenu::render(std::string& out) const {
   out += "<ul role=\"tree\"";
   commonAttrs(out, "tv-tree");
-  attr(out, "aria-label", name());
+  attrIf(out, !accessibleName.empty(), "aria-label", accessibleName);
   out += '>';
   renderNodes(out, nodes, id(), selected, 1);
   out += "</ul>";
@@ -514,7 +517,7 @@ void UrlFrame::render(std::string& out) const {
   out += "<iframe";
   commonAttrs(out, "tv-frame");
   attr(out, "src", url.empty() ? "about:blank" : url);
-  attr(out, "title", name());
+  attrIf(out, !accessibleName.empty(), "title", accessibleName);
   out += "></iframe>";
 }
 
@@ -522,7 +525,7 @@ void HtmlFrame::render(std::string& out) const {
   out += "<iframe";
   commonAttrs(out, "tv-frame tv-htmlframe");
   attr(out, "sandbox", "allow-popups allow-popups-to-escape-sandbox");
-  attr(out, "title", name());
+  attrIf(out, !accessibleName.empty(), "title", accessibleName);
   attr(out, "srcdoc", "<!DOCTYPE html><meta charset=\"utf-8\">" + html);
   out += "></iframe>";
 }

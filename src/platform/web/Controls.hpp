@@ -45,7 +45,8 @@ class InputControl : public Control {
  protected:
   void openField(std::string& out) const;
   void closeField(std::string& out) const;
-  void inputAttrs(std::string& out, std::string_view baseClass) const;
+  // `labelled`: a label of the kind's own (a check box's caption) names the input.
+  void inputAttrs(std::string& out, std::string_view baseClass, bool labelled = false) const;
 
  private:
   mutable bool focusPending_ = false;  // cleared by the render that carries it

@@ -192,7 +192,7 @@ void Grid::render(std::string& out) const {
   out +=
       "><div class=\"tv-grid-scroll\"><table class=\"table table-sm table-hover table-bordered\" "
       "role=\"grid\"";
-  attr(out, "aria-label", name());
+  attrIf(out, !accessibleName.empty(), "aria-label", accessibleName);
   out += "><thead><tr>";
   if (ticks) {
     out += "<th scope=\"col\" class=\"tv-tick\"><input type=\"checkbox\" class=\"form-check-input\"";
@@ -220,7 +220,7 @@ void Grid::render(std::string& out) const {
     }
     if (c.filterEditor) {
       out += "<div class=\"tv-filter\">";
-      c.filterEditor->render(out);
+      c.filterEditor->renderElement(out);
       out += "</div>";
     }
     out += "</th>";
@@ -359,7 +359,7 @@ void Navigator::render(std::string& out) const {
   const bool editing = grid.source && grid.source->editing();
   out += "<div role=\"toolbar\"";
   commonAttrs(out, "tv-navigator btn-group btn-group-sm");
-  attr(out, "aria-label", name());
+  attrIf(out, !accessibleName.empty(), "aria-label", accessibleName);
   out += '>';
   for (size_t i = 0; i < buttons.size(); ++i) {
     auto b = static_cast<size_t>(buttons[i]);

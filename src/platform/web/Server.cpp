@@ -309,9 +309,11 @@ std::string Server::shell(Session& s) const {
   attr(out, "data-connection-error", t.connectionError);
   attr(out, "data-connection-lost", t.connectionLost);
   attr(out, "data-retrying", t.retrying);
-  out += "><div id=\"tv-status\" role=\"status\" aria-live=\"polite\" hidden></div><div id=\"app\">";
   std::lock_guard lock(s.mutex());
-  out += s.render();
+  const auto content = s.renderPage();
+  attr(out, "data-version", s.version());
+  out += "><div id=\"tv-status\" role=\"status\" aria-live=\"polite\" hidden></div><div id=\"app\">";
+  out += content;
   out += "</div></body></html>";
   return out;
 }
@@ -364,6 +366,7 @@ void Server::event(const httplib::Request& req, httplib::Response& res) {
     return;
   }
   Event ev;
+  std::string held;  // the render the browser holds
   auto take = [&](const std::string& k, const std::string& v) {
     if (k == "_c")
       ev.control = v;
@@ -371,6 +374,8 @@ void Server::event(const httplib::Request& req, httplib::Response& res) {
       ev.event = v;
     else if (k == "_a")
       ev.arg = v;
+    else if (k == "_v")
+      held = v;
     else
       ev.values.emplace_back(k, v);
   };
@@ -384,17 +389,23 @@ void Server::event(const httplib::Request& req, httplib::Response& res) {
   } else {
     for (auto& [k, v] : req.params) take(k, v);
   }
-  std::string body;
+  std::string body, version;  // the answer, and the render the browser holds once it has applied it
   {
     std::lock_guard lock(s->mutex());
     s->handle(ev);
-    if (!s->terminated()) body = s->render();
+    if (!s->terminated()) {
+      body = s->renderAnswer(held);
+      version = s->version();
+    }
   }
   if (s->terminated()) {
     sessions_.remove(s->id());
     res.set_header("HX-Redirect", "/ended");
     return;
   }
+  // The answer is a list of partials, each morphed into the page by htmx; the version names the
+  // render the browser holds once it has applied them.
+  res.set_header("X-Tv-Version", version);
   res.set_content(body, "text/html; charset=utf-8");
 }
 

@@ -2,7 +2,8 @@
 // The HTTP server: static files, the session's page and its events, uploads and downloads.
 //
 //   GET  /               the page of the browser's session (created on its first request)
-//   POST /event          an event with the values of the open view (htmx request only)
+//   POST /event          an event with the values of the open view and the render the browser
+//                        holds (htmx request only); answers the elements changed since that render
 //   GET  /cache/NAME     a file of the session's cache (reports, exports)
 //   GET  /lib/…, /assets/…            browser libraries and the style sheet, for everyone
 //   GET  /<folder>/…                   the configured private folders, for logged-in sessions only

@@ -90,6 +90,7 @@ std::string Session::cacheUrl(const std::filesystem::path& file) const {
 void Session::download(const std::filesystem::path& file, const std::string& name) {
   if (file.parent_path() != cacheDir_) throw std::logic_error("downloads come from the session cache");
   download_ = cacheUrl(file) + "?download=" + name;
+  ++downloads_;
 }
 
 Control* Session::findControl(std::string_view name) const {
@@ -193,10 +194,38 @@ void Session::finishEvent() {
 std::string Session::render() const {
   std::string out;
   out.reserve(16384);
-  if (page_) page_->render(out);
-  for (auto* f : forms()) f->render(out);
+  render(out);
+  return out;
+}
+
+std::string Session::renderPage() {
+  sent_ = {};
+  PartLog log(sent_);
+  render(sent_.html);
+  ++renders_;
+  return sent_.html;
+}
+
+std::string Session::renderAnswer(std::string_view version) {
+  Rendered now;
+  now.html.reserve(sent_.html.size() + 1024);
+  {
+    PartLog log(now);
+    render(now.html);
+  }
+  const bool held = !sent_.html.empty() && version == this->version();
+  auto answer = held ? changes(sent_, now) : whole(now);
+  sent_ = std::move(now);
+  ++renders_;
+  return answer;
+}
+
+void Session::render(std::string& out) const {
+  if (page_) page_->renderElement(out);
+  for (auto* f : forms()) f->renderElement(out);
   if (auto* d = dialog()) {
-    out += "<div class=\"tv-overlay tv-message\"><div class=\"tv-dialog\"";
+    PartLog::open("tv-msg", out.size());
+    out += "<div class=\"tv-overlay tv-message\" id=\"tv-msg\"><div class=\"tv-dialog\"";
     out += d->kind == Dialog::Message ? " role=\"alertdialog\"" : " role=\"dialog\"";
     out += " aria-modal=\"true\" aria-describedby=\"tv-dialog-text\"><div class=\"tv-dialog-body\">";
     out += d->error ? "<p id=\"tv-dialog-text\" class=\"tv-error\">" : "<p id=\"tv-dialog-text\">";
@@ -224,13 +253,16 @@ std::string Session::render() const {
           escape(texts().no) + "</button>";
     }
     out += "</div></div></div>";
+    PartLog::close(out.size());
   }
   if (!download_.empty()) {
+    PartLog::open("tv-download", out.size());
     out += "<span hidden id=\"tv-download\"";
     attr(out, "data-url", download_);
+    attr(out, "data-n", std::to_string(downloads_));
     out += "></span>";
+    PartLog::close(out.size());
   }
-  return out;
 }
 
 }  // namespace web

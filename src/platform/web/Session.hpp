@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/web/Answer.hpp"
 #include "platform/web/Clock.hpp"
 #include "platform/web/View.hpp"
 
@@ -105,6 +106,13 @@ class Session {
   // The request cycle: values, change events, the event, exceptions to a message box.
   void handle(const Event& event);
   std::string render() const;  // the content of the page's #app element
+  // The content as a page load gets it; the browser then holds this render.
+  std::string renderPage();
+  // An event's answer to a browser that holds the render `version`: the elements changed since
+  // then, or the whole content for a browser holding another (a lost answer, a second window).
+  std::string renderAnswer(std::string_view version);
+  // The render the browser holds after the last page or answer.
+  std::string version() const { return std::to_string(renders_); }
 
   // Control by layout name in what the user sees: the top form, else the page.
   Control* findControl(std::string_view name) const;
@@ -122,6 +130,7 @@ class Session {
   void dispatch(const Event& event);
   void storeUpload(Control& control, const Event::Upload& upload);
   void finishEvent();
+  void render(std::string& out) const;
 
   std::string id_, address_;
   std::filesystem::path cacheDir_;
@@ -131,6 +140,9 @@ class Session {
   std::vector<std::unique_ptr<Form>> created_, stack_;
   std::vector<Dialog> dialogs_;
   std::string download_;
+  unsigned downloads_ = 0;  // tells one offer of a download from the next of the same file
+  Rendered sent_;           // what the browser holds
+  unsigned long renders_ = 0;
   bool terminated_ = false;
   unsigned uploads_ = 0;
   std::atomic<std::chrono::steady_clock::duration::rep> lastUse_{created.time_since_epoch().count()};

@@ -39,8 +39,10 @@ void Form::fire(std::string_view event, std::string_view arg) {
 }
 
 void Form::render(std::string& out) const {
-  out += "<div class=\"tv-overlay\"><div role=\"dialog\" aria-modal=\"true\"";
-  commonAttrs(out, "tv-dialog tv-form");
+  out += "<div class=\"tv-overlay\"";
+  attr(out, "id", id());
+  out += "><div role=\"dialog\" aria-modal=\"true\"";
+  commonAttrs(out, "tv-dialog tv-form", false);
   attr(out, "aria-labelledby", id() + "-cap");
   attrIf(out, !defaultButton.empty(), "data-default", defaultButton);
   out += "><div class=\"tv-dialog-head\"><span";
