@@ -23,7 +23,7 @@
 
 #include "Measure.hpp"
 #include "host/Settings.hpp"
-#include "reports/RaporGoster.hpp"
+#include "reports/RaporCalistirici.hpp"
 #include "reports/Rapor_Cesitli.hpp"
 #include "session/MainModule.hpp"
 

@@ -19,7 +19,7 @@
 
 #include "Measure.hpp"
 #include "host/Settings.hpp"
-#include "reports/RaporGoster.hpp"
+#include "reports/RaporCalistirici.hpp"
 #include "session/MainModule.hpp"
 
 namespace {
