@@ -6,7 +6,6 @@
 // variables, then run. A template names the data-module dataset behind each of its aliases
 // (<dataset alias="DsSinifListesi" source="Rapor"/>); a loop mode is a driver of the registry in
 // drivers/, looked up by `tur`.
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
