@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "Measure.hpp"
-#include "host/Settings.hpp"
 #include "reports/RaporCalistirici.hpp"
 #include "reports/Rapor_Cesitli.hpp"
 #include "session/MainModule.hpp"
+#include "session/Settings.hpp"
 
 namespace {
 

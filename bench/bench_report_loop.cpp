@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "Measure.hpp"
-#include "host/Settings.hpp"
 #include "reports/RaporCalistirici.hpp"
 #include "session/MainModule.hpp"
+#include "session/Settings.hpp"
 
 namespace {
 

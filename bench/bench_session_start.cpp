@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "Measure.hpp"
-#include "host/Settings.hpp"
 #include "session/MainModule.hpp"
+#include "session/Settings.hpp"
 
 namespace {
 

@@ -23,10 +23,10 @@
 
 #include "Measure.hpp"
 #include "host/ServerModule.hpp"
-#include "host/Settings.hpp"
 #include "platform/web/Session.hpp"
 #include "session/Main.hpp"
 #include "session/MainModule.hpp"
+#include "session/Settings.hpp"
 
 namespace {
 
@@ -47,7 +47,7 @@ class Host {
     session_ = server_.server().sessions().find(cookie.substr(at + 4, end - at - 4));
     if (!session_) die("session not found");
     std::lock_guard lock(session_->mutex());
-    auto page = std::make_unique<TMainForm>(*session_, settings_);
+    auto page = std::make_unique<TMainForm>(ScreenContext::of(*session_));
     main_ = page.get();
     session_->loggedIn = true;
     session_->setPage(std::move(page));
@@ -61,7 +61,7 @@ class Host {
 
   web::Session& session() { return *session_; }
   TMainForm& main() { return *main_; }
-  Tdm& data() { return dm(*session_); }
+  Tdm& data() { return ScreenContext::of(*session_).dm(); }
 
   std::string id(const std::string& control) {
     auto* c = session_->findControl(control);
@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
     const auto sort = [&] { host.request(event(grid, "sort", sortField)); };
     const auto datasetSort = [&] {
       ascending = !ascending;
-      liste.setIndexName(sortField + (ascending ? "_index_asc" : "_index_des"));
+      liste.sortBy(sortField, !ascending);
     };
 
     std::printf("large centre: %zu students in the list; %d runs each side, medians in ms\n",

@@ -28,11 +28,11 @@
 
 #include "Measure.hpp"
 #include "host/ServerModule.hpp"
-#include "host/Settings.hpp"
 #include "platform/web/Controls.hpp"
 #include "platform/web/Grid.hpp"
 #include "platform/web/Server.hpp"
 #include "platform/web/Session.hpp"
+#include "session/Settings.hpp"
 #include "session/giris.hpp"
 
 namespace {

@@ -2,10 +2,12 @@
 
 #include <mutex>
 
+#include "platform/data/Texts.hpp"
+#include "platform/sheet/Workbook.hpp"
 #include "platform/web/Controls.hpp"
 #include "platform/web/Html.hpp"
 #include "platform/web/Texts.hpp"
-#include "session/MainModule.hpp"
+#include "session/ScreenContext.hpp"
 
 namespace {
 
@@ -18,11 +20,6 @@ std::string page(bool withHeading, const std::string& message, const std::string
   out += "</body>\n</html>";
   return out;
 }
-
-struct MainModuleObject : web::SessionObject {
-  explicit MainModuleObject(const Settings& settings) : module(settings) {}
-  TUniMainModule module;
-};
 
 std::mutex firstPageMutex;
 FirstPage& firstPage() {
@@ -69,6 +66,23 @@ web::Texts HostTexts() {
   return t;
 }
 
+void SetHostTexts() {
+  web::setTexts(HostTexts());
+  data::Texts d;
+  d.notAKey = "Geçersiz kayıt numarası: {value}";
+  d.notADate = "Geçersiz tarih: {value}";
+  d.notANumber = "\"{field}\" sütunundaki değer bir sayı değil: {value}";
+  d.readOnlyField = "Bu sütun yalnızca gösterilir, yazılamaz: {field}";
+  d.nothingToEdit = "Düzenlenecek kayıt yok.";
+  d.nothingToDelete = "Silinecek kayıt yok.";
+  data::setTexts(std::move(d));
+  sheet::Texts x;
+  x.cannotCreate = "Excel dosyası oluşturulamadı.";
+  x.cannotWrite = "Excel dosyası yazılamadı.";
+  x.cannotRead = "Excel dosyası okunamadı: ";
+  sheet::setTexts(std::move(x));
+}
+
 std::string ErrorPage(const std::string& message, const std::string& url) { return page(true, message, url); }
 std::string InvalidSessionPage(const std::string& message, const std::string& url) {
   return page(false, message, url);
@@ -76,14 +90,6 @@ std::string InvalidSessionPage(const std::string& message, const std::string& ur
 std::string SessionEndedPage(const std::string& message, const std::string& url) {
   return page(false, message, url);
 }
-
-TUniMainModule& UniMainModule(web::Session& session) {
-  auto* o = session.object<MainModuleObject>();
-  if (!o) throw std::logic_error("session without a main module");
-  return o->module;
-}
-
-Tdm& dm(web::Session& session) { return UniMainModule(session).dm; }
 
 void RegisterFirstPage(FirstPage page) {
   std::lock_guard lock(firstPageMutex);
@@ -98,6 +104,8 @@ web::ServerConfig TUniServerModule::UniGUIServerModuleBeforeInit(const Settings&
   c.title = "Tuvek Otomasyon";
   c.trustedProxies = settings.trustedProxies;
   c.stylesheets = {"/assets/bootstrap.min.css"};
+  c.language = "tr";
+  c.privateFolders = {"resimler", "docs"};  // students' photos, candidates' documents
   c.errorPage = ErrorPage;
   c.invalidSessionPage = InvalidSessionPage;
   c.sessionEndedPage = SessionEndedPage;
@@ -106,10 +114,10 @@ web::ServerConfig TUniServerModule::UniGUIServerModuleBeforeInit(const Settings&
 
 TUniServerModule::TUniServerModule(const Settings& settings, web::SessionFactory factory)
     : settings_(settings) {
-  web::setTexts(HostTexts());
+  SetHostTexts();
   if (!factory) {
     factory = [this](web::Session& s) {
-      s.attach(std::make_unique<MainModuleObject>(settings_));
+      AttachMainModule(s, settings_);
       FirstPage make;
       {
         std::lock_guard lock(firstPageMutex);

@@ -5,12 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "host/Settings.hpp"
 #include "platform/web/Server.hpp"
 #include "platform/web/Texts.hpp"
-
-class TUniMainModule;
-class Tdm;
+#include "session/Settings.hpp"
 
 // The three pages the host shows outside a working session; the message is escaped.
 std::string ErrorPage(const std::string& message, const std::string& url);
@@ -20,10 +17,8 @@ std::string SessionEndedPage(const std::string& message, const std::string& url)
 // The toolkit's texts in this system's words (set by the server module; tests of bare servers
 // set them too).
 web::Texts HostTexts();
-
-// The session module and data module of a session made by the server module.
-TUniMainModule& UniMainModule(web::Session& session);
-Tdm& dm(web::Session& session);
+// Every layer's texts (web, data, sheet) in this system's words; once, before serving.
+void SetHostTexts();
 
 // The first page of every new session (the login page); registered once, before serving.
 using FirstPage = std::function<std::unique_ptr<web::View>(web::Session&)>;

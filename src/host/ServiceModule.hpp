@@ -1,6 +1,6 @@
 #pragma once
 // The service: TuvekOtomasyonService as a systemd unit, its switches and its start and stop.
-#include "host/Settings.hpp"
+#include "session/Settings.hpp"
 
 class TTuvekOtomasyonService {
  public:

@@ -4,8 +4,8 @@
 #include <iostream>
 
 #include "host/ServiceModule.hpp"
-#include "host/Settings.hpp"
 #include "platform/service/Service.hpp"
+#include "session/Settings.hpp"
 #include "session/giris.hpp"
 
 int main(int argc, char** argv) {

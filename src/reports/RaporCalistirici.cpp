@@ -5,12 +5,11 @@
 #include <random>
 #include <stdexcept>
 
-#include "host/Settings.hpp"
 #include "platform/report/DatasetSource.hpp"
 #include "reports/drivers/DonguSurucusu.hpp"
 #include "session/MainModule.hpp"
 
-std::filesystem::path RaporSablonKlasoru() { return Settings::fromEnvironment().home / "reports"; }
+std::filesystem::path RaporSablonKlasoru(const Settings& settings) { return settings.home / "reports"; }
 
 namespace {
 

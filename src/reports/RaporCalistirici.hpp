@@ -13,18 +13,18 @@
 #include <vector>
 
 #include "platform/report/Report.hpp"
+#include "session/Settings.hpp"
 
 class TUniMainModule;
 class Tdm;
 
 // Where the templates (<name>.xml, and the pictures they name) are read from: the folder
 // "reports" beside the program (Settings::home), where the build copies src/reports/templates.
-std::filesystem::path RaporSablonKlasoru();
+std::filesystem::path RaporSablonKlasoru(const Settings& settings);
 
 class TRaporCalistirici {
  public:
-  explicit TRaporCalistirici(TUniMainModule& mainModule,
-                             std::filesystem::path sablonKlasoru = RaporSablonKlasoru());
+  TRaporCalistirici(TUniMainModule& mainModule, std::filesystem::path sablonKlasoru);
   ~TRaporCalistirici();
 
   // Settings, written by the caller before the run; all start empty or 0.

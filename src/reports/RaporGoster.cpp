@@ -1,20 +1,14 @@
 #include "reports/RaporGoster.hpp"
 
-#include "host/ServerModule.hpp"
 #include "platform/web/Session.hpp"
-#include "session/MainModule.hpp"
 
-TFrmRaporGoster& FrmRaporGoster(web::Session& session) { return session.newForm<TFrmRaporGoster>(); }
-
-TFrmRaporGoster& FrmRaporGoster(web::Session& session, TUniMainModule& mainModule) {
-  return session.newForm<TFrmRaporGoster>(mainModule);
+TFrmRaporGoster& FrmRaporGoster(const ScreenContext& ctx) {
+  return ctx.session().newForm<TFrmRaporGoster>(ctx);
 }
 
-TFrmRaporGoster::TFrmRaporGoster(web::Session& session) : TFrmRaporGoster(session, UniMainModule(session)) {}
-
-TFrmRaporGoster::TFrmRaporGoster(web::Session& session, TUniMainModule& mainModule)
-    : web::Form(session, "FrmRaporGoster"),
-      TRaporCalistirici(mainModule),
+TFrmRaporGoster::TFrmRaporGoster(const ScreenContext& ctx)
+    : web::Form(ctx.session(), "FrmRaporGoster"),
+      TRaporCalistirici(ctx.mainModule(), RaporSablonKlasoru(ctx.settings())),
       UniURLFrame1(add<web::UrlFrame>("UniURLFrame1")) {
   caption = "Rapor";
   UniURLFrame1.style = "width:100%;height:calc(100vh - 4rem);border:0";

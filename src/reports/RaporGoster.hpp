@@ -6,13 +6,11 @@
 #include "platform/web/Controls.hpp"
 #include "platform/web/View.hpp"
 #include "reports/RaporCalistirici.hpp"
-
-class TUniMainModule;
+#include "session/ScreenContext.hpp"
 
 class TFrmRaporGoster : public web::Form, public TRaporCalistirici {
  public:
-  explicit TFrmRaporGoster(web::Session& session);  // the session's own main module
-  TFrmRaporGoster(web::Session& session, TUniMainModule& mainModule);
+  explicit TFrmRaporGoster(const ScreenContext& ctx);
 
   // Runs the report (UniFormBeforeShow), then shows the window with the PDF.
   void ShowModal();
@@ -22,5 +20,4 @@ class TFrmRaporGoster : public web::Form, public TRaporCalistirici {
 };
 
 // A new viewer window of the session, its settings empty: each run has a window of its own.
-TFrmRaporGoster& FrmRaporGoster(web::Session& session);
-TFrmRaporGoster& FrmRaporGoster(web::Session& session, TUniMainModule& mainModule);
+TFrmRaporGoster& FrmRaporGoster(const ScreenContext& ctx);

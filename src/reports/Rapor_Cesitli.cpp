@@ -1,24 +1,18 @@
 #include "reports/Rapor_Cesitli.hpp"
 
-#include <algorithm>
-#include <ctime>
-#include <stdexcept>
-
-#include "host/ServerModule.hpp"
+#include "platform/base/Dates.hpp"
+#include "platform/base/Text.hpp"
 #include "platform/web/Session.hpp"
 #include "reports/RaporGoster.hpp"
 #include "session/MainModule.hpp"
 
-TFrmRapor_Cesitli::TFrmRapor_Cesitli(web::Session& session)
-    : TFrmRapor_Cesitli(session, UniMainModule(session)) {}
-
-TFrmRapor_Cesitli::TFrmRapor_Cesitli(web::Session& session, TUniMainModule& mainModule)
-    : web::Frame(session, "FrmRapor_Cesitli"),
+TFrmRapor_Cesitli::TFrmRapor_Cesitli(const ScreenContext& ctx)
+    : web::Frame(ctx.session(), "FrmRapor_Cesitli"),
       SinifListesi(add<web::Panel>("UniPanel1")
                        .add<web::LookupCombo>("SinifListesi", &DsSinifListesi, "id", "SinifAdi")),
       UniButton1(get<web::Panel>("UniPanel1").add<web::Button>("UniButton1", "SINIF LİSTESİ AL")),
-      mm_(mainModule),
-      DsSinifListesi(mainModule.dm.SinifListesi) {
+      ctx_(ctx),
+      DsSinifListesi(ctx.dm().SinifListesi) {
   auto& bar = get<web::Panel>("UniPanel1");
   bar.row = true;
   bar.color = "#2E8B57";
@@ -39,19 +33,12 @@ std::string TFrmRapor_Cesitli::SinifListesiSorgusu(const std::string& sinifId,
 void TFrmRapor_Cesitli::UniButton1Click() {
   // The key comes from the lookup's own list: digits only, never typed text.
   const auto& sinif = SinifListesi.keyValue;
-  if (sinif.empty() ||
-      !std::all_of(sinif.begin(), sinif.end(), [](unsigned char c) { return std::isdigit(c); })) {
+  if (!base::digitsOnly(sinif)) {
     showMessage("Lütfen bir sınıf seçiniz.");
     return;
   }
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  const std::chrono::year_month_day bugun{std::chrono::year{local.tm_year + 1900},
-                                          std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
-                                          std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
-  auto& frm = FrmRaporGoster(session(), mm_);
+  auto& frm = FrmRaporGoster(ctx_);
   frm.Rapor = "SinifListesi";
-  frm.sorgu = SinifListesiSorgusu(sinif, bugun);
+  frm.sorgu = SinifListesiSorgusu(sinif, base::localToday());
   frm.ShowModal();
 }

@@ -6,13 +6,11 @@
 #include "platform/web/Controls.hpp"
 #include "platform/web/DatasetSource.hpp"
 #include "platform/web/View.hpp"
-
-class TUniMainModule;
+#include "session/ScreenContext.hpp"
 
 class TFrmRapor_Cesitli : public web::Frame {
  public:
-  explicit TFrmRapor_Cesitli(web::Session& session);  // the session's own main module
-  TFrmRapor_Cesitli(web::Session& session, TUniMainModule& mainModule);
+  explicit TFrmRapor_Cesitli(const ScreenContext& ctx);
 
   // The class list statement for a class id on a given day: from September on, every active
   // student registered so far; before, only those registered before 1 January of this year.
@@ -24,6 +22,6 @@ class TFrmRapor_Cesitli : public web::Frame {
   web::Button& UniButton1;
 
  private:
-  TUniMainModule& mm_;
+  ScreenContext ctx_;
   web::DatasetSource DsSinifListesi;
 };

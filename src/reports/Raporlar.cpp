@@ -2,20 +2,17 @@
 
 #include <memory>
 
-#include "host/ServerModule.hpp"
 #include "reports/Rapor_Cesitli.hpp"
 
-TFrmRaporlar::TFrmRaporlar(web::Session& session) : TFrmRaporlar(session, UniMainModule(session)) {}
-
-TFrmRaporlar::TFrmRaporlar(web::Session& session, TUniMainModule& mainModule)
-    : web::Frame(session, "FrmRaporlar"),
+TFrmRaporlar::TFrmRaporlar(const ScreenContext& ctx)
+    : web::Frame(ctx.session(), "FrmRaporlar"),
       UniPageControl1(add<web::PageControl>("UniPageControl1")),
       UniTabSheet1(UniPageControl1.addTab("Öğrenci Raporları", false, "UniTabSheet1")),
       UniTabSheet2(UniPageControl1.addTab("Denklik Raporları", false, "UniTabSheet2")),
       UniTabSheet3(UniPageControl1.addTab("Sınav Raporları", false, "UniTabSheet3")),
       UniTabSheet4(UniPageControl1.addTab("İşletme-Koord. Raporları", false, "UniTabSheet4")),
       UniTabSheet5(UniPageControl1.addTab("Çeşitli Raporlar", false, "UniTabSheet5")),
-      mm_(mainModule) {
+      ctx_(ctx) {
   onReady = [this] { UniFrameReady(); };
 }
 
@@ -26,6 +23,6 @@ void TFrmRaporlar::UniFrameReady() {
   UniTabSheet2.adopt(std::make_unique<web::Frame>(session(), "FrmRapor_Denklik"));
   UniTabSheet3.adopt(std::make_unique<web::Frame>(session(), "FrmRapor_Sinav"));
   UniTabSheet4.adopt(std::make_unique<web::Frame>(session(), "FrmRapor_Koord"));
-  UniTabSheet5.adopt(std::make_unique<TFrmRapor_Cesitli>(session(), mm_));
+  UniTabSheet5.adopt(std::make_unique<TFrmRapor_Cesitli>(ctx_));
   UniPageControl1.setActivePage(UniTabSheet1);
 }

@@ -2,13 +2,11 @@
 // "Raporlar": the entry to every printed form and list, one selection screen per tab.
 #include "platform/web/Controls.hpp"
 #include "platform/web/View.hpp"
-
-class TUniMainModule;
+#include "session/ScreenContext.hpp"
 
 class TFrmRaporlar : public web::Frame {
  public:
-  explicit TFrmRaporlar(web::Session& session);  // the session's own main module
-  TFrmRaporlar(web::Session& session, TUniMainModule& mainModule);
+  explicit TFrmRaporlar(const ScreenContext& ctx);
 
   // Creates the five selection screens in their tabs and shows the first tab.
   void UniFrameReady();
@@ -21,5 +19,5 @@ class TFrmRaporlar : public web::Frame {
   web::TabSheet& UniTabSheet5;
 
  private:
-  TUniMainModule& mm_;
+  ScreenContext ctx_;
 };

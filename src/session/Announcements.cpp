@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "common/Ortak.hpp"
 #include "platform/web/Html.hpp"
-#include "schema/Ortak.hpp"
 
 namespace {
 std::size_t collect(char* data, std::size_t size, std::size_t count, void* target) {

@@ -22,11 +22,8 @@ const char* const Remember =
 const char* const Saved = "Kayıt işlemi başarıyla gerçekleşmiştir.";
 }  // namespace
 
-TFrmKullaniciislemleri::TFrmKullaniciislemleri(TMainForm& owner)
-    : TFrmKullaniciislemleri(owner.session(), owner.settings().accounts) {}
-
-TFrmKullaniciislemleri::TFrmKullaniciislemleri(web::Session& session, std::filesystem::path store)
-    : web::Frame(session, "TFrmKullaniciislemleri"),
+TFrmKullaniciislemleri::TFrmKullaniciislemleri(const ScreenContext& ctx)
+    : web::Frame(ctx.session(), "TFrmKullaniciislemleri"),
       UniLabel2(add<web::Panel>("KurumSatiri").add<web::Label>("UniLabel2", "Kurum Adı :")),
       KurumAdi(UniLabel2.parent()->add<web::Label>("KurumAdi")),
       UniStringGrid1(add<web::Panel>("GridAlani", "Kullanıcılar").add<web::Grid>("UniStringGrid1", &rows_)),
@@ -37,7 +34,7 @@ TFrmKullaniciislemleri::TFrmKullaniciislemleri(web::Session& session, std::files
       UniEdit2(UniPanel1.add<web::Edit>("UniEdit2")),
       UniButton3(UniPanel1.add<web::Button>("UniButton3", "KAYDET")),
       UniButton4(UniPanel1.add<web::Button>("UniButton4", "KAPAT")),
-      store_(std::move(store)) {
+      store_(ctx.settings().accounts) {
   width = 274;
   style = "min-height:350px;";
   static_cast<web::Panel*>(UniLabel2.parent())->row = true;

@@ -7,13 +7,11 @@
 #include "platform/web/Controls.hpp"
 #include "platform/web/Grid.hpp"
 #include "platform/web/View.hpp"
-
-class TMainForm;
+#include "session/ScreenContext.hpp"
 
 class TFrmKullaniciislemleri : public web::Frame {
  public:
-  explicit TFrmKullaniciislemleri(TMainForm& owner);
-  TFrmKullaniciislemleri(web::Session& session, std::filesystem::path store);
+  explicit TFrmKullaniciislemleri(const ScreenContext& ctx);
 
   web::Label& UniLabel2;
   web::Label& KurumAdi;

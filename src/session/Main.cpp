@@ -1,6 +1,5 @@
 #include "session/Main.hpp"
 
-#include "host/ServerModule.hpp"
 #include "platform/web/Session.hpp"
 #include "reports/Raporlar.hpp"
 #include "session/Announcements.hpp"
@@ -37,8 +36,8 @@ const std::vector<MenuItem>& MenuItems() {
   return items;
 }
 
-TMainForm::TMainForm(web::Session& session, Settings settings)
-    : web::Frame(session, "MainForm"),
+TMainForm::TMainForm(const ScreenContext& ctx)
+    : web::Frame(ctx.session(), "MainForm"),
       UniContainerPanel1(add<web::ContainerPanel>("UniContainerPanel1")),
       KurumAdi(UniContainerPanel1.add<web::Label>("KurumAdi", "KurumAdi")),
       UniTreeMenu1(add<web::Panel>("Govde").add<web::TreeMenu>("UniTreeMenu1")),
@@ -47,7 +46,7 @@ TMainForm::TMainForm(web::Session& session, Settings settings)
       Egt_id(UniTabSheet1.add<web::Label>("Egt_id", "Egt_id")),
       Denklik_id(UniTabSheet1.add<web::Label>("Denklik_id", "Denklik_id")),
       UniHTMLFrame1(UniTabSheet1.add<web::HtmlFrame>("UniHTMLFrame1")),
-      settings_(std::move(settings)) {
+      ctx_(ctx) {
   caption = "TUVEK OTOMASYON";
   onReady = [this] { UniFormShow(); };
   cssClass = "tv-main";
@@ -111,9 +110,9 @@ web::TabSheet& TMainForm::YeniSayfa(const ScreenFactory& FrameAdi, const std::st
 }
 
 void TMainForm::UniFormShow() {
-  if (auto answer = fetchAnnouncements(settings_.announcementsUrl))
+  if (auto answer = fetchAnnouncements(ctx_.settings().announcementsUrl))
     UniHTMLFrame1.html += announcementsHtml(*answer);
-  auto& module = UniMainModule(session());
+  const auto& module = ctx_.mainModule();
   Egt_id.caption = "Egt_id:" + module.Global_EgtOgr_id;
   Denklik_id.caption = "Den_id:" + module.Global_Denklik_id;
 }

@@ -4,12 +4,11 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
-#include "host/Settings.hpp"
 #include "platform/web/Controls.hpp"
 #include "platform/web/View.hpp"
+#include "session/ScreenContext.hpp"
 
 class TMainForm;
 
@@ -32,9 +31,9 @@ const std::vector<MenuItem>& MenuItems();
 
 class TMainForm : public web::Frame {
  public:
-  TMainForm(web::Session& session, Settings settings);
+  explicit TMainForm(const ScreenContext& ctx);
 
-  const Settings& settings() const { return settings_; }
+  const ScreenContext& context() const { return ctx_; }
 
   web::ContainerPanel& UniContainerPanel1;
   web::Label& KurumAdi;
@@ -55,17 +54,12 @@ class TMainForm : public web::Frame {
   void MenuCikisClick();
 
  private:
-  Settings settings_;
+  ScreenContext ctx_;
   int tabs_ = 0;  // tabs opened so far: names of new tabs
 };
 
-// A screen class constructed from the main page or from the session.
+// A screen class constructed with the main page's context.
 template <class T>
 ScreenFactory screen() {
-  return [](TMainForm& owner) -> std::unique_ptr<web::Frame> {
-    if constexpr (std::is_constructible_v<T, TMainForm&>)
-      return std::make_unique<T>(owner);
-    else
-      return std::make_unique<T>(owner.session());
-  };
+  return [](TMainForm& owner) -> std::unique_ptr<web::Frame> { return std::make_unique<T>(owner.context()); };
 }

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/Settings.hpp"
+#include "session/Settings.hpp"
 #include "session/data.hpp"
 
 class TUniMainModule {
@@ -15,6 +15,7 @@ class TUniMainModule {
   TUniMainModule(const TUniMainModule&) = delete;
   TUniMainModule& operator=(const TUniMainModule&) = delete;
 
+  Settings settings;
   Tdm dm;
 
   std::string Global_EgtOgr_id;     // highest Egt_id of the students; "" when there are none
@@ -24,7 +25,4 @@ class TUniMainModule {
 
   // Runs files/db/birdefa.sql once (server-wide exclusive), then sets the globals.
   void UniGUIMainModuleCreate();
-
- private:
-  std::filesystem::path home_;
 };

@@ -4,8 +4,8 @@
 // Grids, lookups and reports bind to the datasets themselves.
 #include <string_view>
 
-#include "host/Settings.hpp"
 #include "platform/data/Dataset.hpp"
+#include "session/Settings.hpp"
 
 class Tdm {
  public:

@@ -76,7 +76,7 @@ void TUniLoginForm1::UniButton1Click() {
     if (refused) return;
     const auto kradi = online_kontrol(kullanici, passwordDigest(txtSifre.text));
     if (!kradi) return showMessage(WrongLogin);
-    main = std::make_unique<TMainForm>(session(), settings_);
+    main = std::make_unique<TMainForm>(ScreenContext::of(session()));
     main->KurumAdi.caption = *kradi;
     session().userName = kullanici;
     session().loggedIn = true;

@@ -6,13 +6,14 @@
 #include <optional>
 #include <string>
 
-#include "host/Settings.hpp"
 #include "platform/web/Controls.hpp"
 #include "platform/web/SessionList.hpp"
 #include "platform/web/View.hpp"
+#include "session/ScreenContext.hpp"
 
 class TUniLoginForm1 : public web::Frame {
  public:
+  // Before login a session has no screen context: the page needs only the settings.
   TUniLoginForm1(web::Session& session, web::SessionList& sessions, Settings settings);
 
   web::Panel& SolPanel;

@@ -1,25 +1,21 @@
 #include "students/Arsiv_Ogrenci.hpp"
 
-#include "host/ServerModule.hpp"
-#include "schema/EkranOrtak.hpp"
+#include "common/EkranOrtak.hpp"
 
-TFrmArsiv::TFrmArsiv(web::Session& s) : TFrmArsiv(s, dm(s)) {}
-
-TFrmArsiv::TFrmArsiv(web::Session& s, Tdm& dm)
-    : Frame(s, "TFrmArsiv"), dm_(dm), DsArsivOgrenci_(dm.Arsiv_Ogrenci) {
+TFrmArsiv::TFrmArsiv(const ScreenContext& ctx)
+    : Frame(ctx.session(), "TFrmArsiv"),
+      AraAdiSoyadi(add<web::Panel>("UniHiddenPanel1").add<web::Edit>("AraAdiSoyadi")),
+      UniDBGrid1(add<web::Grid>("UniDBGrid1", ctx.dm().Arsiv_Ogrenci)),
+      dm_(ctx.dm()) {
   caption = "Öğrenci Arşivi";
-  auto& g = add<web::Grid>("UniDBGrid1", &DsArsivOgrenci_);
-  UniDBGrid1 = &g;
-  auto& gizli = add<web::Panel>("UniHiddenPanel1");
-  gizli.visible = false;
-  AraAdiSoyadi = &gizli.add<web::Edit>("AraAdiSoyadi");
-  AraAdiSoyadi->setEmptyText("Ara...");
-  AraAdiSoyadi->onKeyUp = [this] { AraAdiSoyadiKeyUp(); };
+  AraAdiSoyadi.parent()->visible = false;
+  AraAdiSoyadi.setEmptyText("Ara...");
 
+  auto& g = UniDBGrid1;
   g.style = "font-size:13px;";
   g.column("id", "id", 64).hidden();
   g.column("TcNo", "T.C. No", 100);
-  g.column("AdiSoyadi", "ADI SOYADI", 180).filter(*AraAdiSoyadi);
+  g.column("AdiSoyadi", "ADI SOYADI", 180).filter(AraAdiSoyadi);
   g.column("DogumTarihi", "D. TARİHİ", 80);
   g.column("Telefon", "TELEFON", 85);
   g.column("arsiv_tarihi", "ARŞİV TARİHİ", 85);
@@ -32,17 +28,12 @@ TFrmArsiv::TFrmArsiv(web::Session& s, Tdm& dm)
 // Only the working list is reloaded: archiving there refreshes this list itself.
 void TFrmArsiv::UniFrameReady() { dm_.OgrenciListesi.refresh(); }
 
-void TFrmArsiv::AraAdiSoyadiKeyUp() {
-  AdiSoyadiFiltrele(dm_.Arsiv_Ogrenci, AraAdiSoyadi->text);
-  UniDBGrid1->page = 0;
-}
-
 void TFrmArsiv::UniDBGrid1ColumnActionClick(int button, const web::GridRow& row) {
-  const auto id = std::to_string(row.integer(0));
+  const auto id = row.integer(0);
   const std::string adi = row.text(2);
   if (button == 0) {
     confirm(adi + " adlı öğrenciyi KALICI OLARAK silmek istediğinizden emin misiniz?", [this, id] {
-      GenelCalistir(dm_.genel, "DELETE FROM MepOgrenci WHERE id=" + id);
+      dm_.genel.exec("DELETE FROM MepOgrenci WHERE id=?", {id});
       dm_.Arsiv_Ogrenci.refresh();
       dm_.OgrenciListesi.refresh();
     });
@@ -51,8 +42,7 @@ void TFrmArsiv::UniDBGrid1ColumnActionClick(int button, const web::GridRow& row)
                " adlı öğrenciyi asıl kayda göndermek istediğinizden emin misiniz? Asıl Kayda gönderecekseniz "
                "kayıt tarihi giriniz.",
            "00.00.0000", [this, id, adi](const std::string& tarih) {
-             GenelCalistir(dm_.genel, "UPDATE MepOgrenci SET arsiv = 0, arsiv_tarihi=" +
-                                          dm_.baglanti.quote(tarih) + " WHERE id=" + id);
+             dm_.genel.exec("UPDATE MepOgrenci SET arsiv = 0, arsiv_tarihi=? WHERE id=?", {tarih, id});
              showMessage(adi + " asıl kayda gönderildi.");
              dm_.Arsiv_Ogrenci.refresh();
              dm_.OgrenciListesi.refresh();

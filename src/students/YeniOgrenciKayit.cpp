@@ -3,16 +3,13 @@
 #include <cctype>
 #include <system_error>
 
-#include "host/Settings.hpp"
+#include "common/EkranOrtak.hpp"
+#include "common/Ortak.hpp"
 #include "platform/web/Session.hpp"
-#include "schema/EkranOrtak.hpp"
-#include "schema/Ortak.hpp"
 
 namespace {
 const char* zorunluMesaj = "Zorunlu Alanların Doldurulması Gerekmektedir. Lütfen Kontrol Ediniz.";
 const char* panelMesaj = "Tüm Bilgilerin Girilmesi Zorunldur! Lütfen Bilgileri Kontrol Ediniz.";
-const char* gecersizSecim = "Geçersiz seçim.";
-const char* bosTarih = "30.12.1899";
 const char* sonsuzTarih = "30.12.2199";
 
 // Groups are disabled as a whole: every control inside them follows.
@@ -21,43 +18,11 @@ void etkinlestir(web::Control& c, bool on) {
   for (auto& child : c.children()) etkinlestir(*child, on);
 }
 
-// A stored date as the text of a picker: dd.mm.yyyy as it stands, yyyy-mm-dd (a DATE column)
-// turned round, anything else no date.
-std::string tarihMetni(const std::string& v) {
-  auto digits = [&](size_t from, size_t n) {
-    for (size_t i = from; i < from + n; ++i)
-      if (!std::isdigit(static_cast<unsigned char>(v[i]))) return false;
-    return true;
-  };
-  if (v.size() == 10 && v[2] == '.' && v[5] == '.' && digits(0, 2) && digits(3, 2) && digits(6, 4)) return v;
-  if (v.size() >= 10 && v[4] == '-' && v[7] == '-' && digits(0, 4) && digits(5, 2) && digits(8, 2))
-    return v.substr(8, 2) + "." + v.substr(5, 2) + "." + v.substr(0, 4);
-  return {};
-}
-
-bool yalnizRakam(const std::string& s) {
-  if (s.empty()) return false;
-  for (char c : s)
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  return true;
-}
+bool bos(const web::Edit* e) { return base::trimmed(e->text).empty(); }
 }  // namespace
 
-TFrmYeniOgrenciKayit::TFrmYeniOgrenciKayit(web::Session& s, Tdm& dm)
-    : Form(s, "TFrmYeniOgrenciKayit"),
-      resimKlasoru(Settings::fromEnvironment().home / "files" / "resimler"),
-      dm_(dm),
-      srcMezuniyet_(dm.Tbl_Mezuniyet),
-      srcBelgeTuru_(dm.Tbl_BelgeTuru),
-      srcProgram_(dm.Tbl_ProgramTurleri),
-      srcEgtOgrYili_(dm.Tbl_EgtOgrYili),
-      srcAlanlar_(dm.Tbl_Alanlar),
-      srcDallar_(dm.Tbl_Dallar),
-      srcIsletmeler_(dm.Tbl_Isletmeler),
-      srcUstalar_(dm.Tbl_UstaOgreticiler),
-      srcOgretmenler_(dm.OgretmenListesi),
-      srcSiniflar_(dm.SinifListesi),
-      srcGorevler_(dm.Tbl_OgretmenGorevCesitleri) {
+TFrmYeniOgrenciKayit::TFrmYeniOgrenciKayit(const ScreenContext& ctx)
+    : Form(ctx.session(), "TFrmYeniOgrenciKayit"), ctx_(ctx), dm_(ctx.dm()) {
   caption = "Yeni Öğrenci Kayıt";
   color = "#E3E9F1";
   auto& govde = add<web::ContainerPanel>("UniContainerPanel1");
@@ -66,49 +31,52 @@ TFrmYeniOgrenciKayit::TFrmYeniOgrenciKayit(web::Session& s, Tdm& dm)
 
   auto& g1 = govde.add<web::FieldSet>("UniFieldSet1", "Öğrenci Bilgileri");
   UniFieldSet1 = &g1;
-  TcNo = &metin(g1, "TcNo", "T.C. No *", 11, true);
-  Adi = &metin(g1, "Adi", "Adı Soyadı *", 80, true);
-  AnaAdi = &metin(g1, "AnaAdi", "Ana Adı", 50, false);
-  BabaAdi = &metin(g1, "BabaAdi", "Baba Adı", 50, false);
-  DTarihi = &tarih(g1, "DTarihi", "Doğum Tarihi *", true);
-  Cinsiyeti = &g1.add<web::ComboBox>("Cinsiyeti");
-  Cinsiyeti->fieldLabel = "Cinsiyeti";
+  TcNo = &g1.add<web::Edit>("TcNo").label("T.C. No *").maxLength(11).required();
+  Adi = &g1.add<web::Edit>("Adi").label("Adı Soyadı *").maxLength(80).required();
+  AnaAdi = &g1.add<web::Edit>("AnaAdi").label("Ana Adı").maxLength(50);
+  BabaAdi = &g1.add<web::Edit>("BabaAdi").label("Baba Adı").maxLength(50);
+  DTarihi = &g1.add<web::DatePicker>("DTarihi").label("Doğum Tarihi *").required();
+  Cinsiyeti = &g1.add<web::ComboBox>("Cinsiyeti").label("Cinsiyeti");
   Cinsiyeti->items = {"Erkek", "Kadın"};
   Cinsiyeti->text = "Erkek";
-  Telefon = &metin(g1, "Telefon", "Telefon", 25, false);
-  Adres = &metin(g1, "Adres", "Adres", 100, false);
-  Mezuniyet = &secim(g1, "Mezuniyet", "Mezuniyet *", srcMezuniyet_, "Mezuniyet_id", "Mezuniyet", true);
-  BelgeTuru = &secim(g1, "BelgeTuru", "Belge Türü", srcBelgeTuru_, "BelgeTuru_id", "BelgeTuru", false);
-  BelgeTarihi = &tarih(g1, "BelgeTarihi", "Belge Tarihi", false);
-  ProgramTurleri = &secim(g1, "ProgramTurleri", "Program *", srcProgram_, "Prg_id", "ProgramAdi", true);
-  Sig_Baslangic = &tarih(g1, "Sig_Baslangic", "Sigorta Başlangıcı", false);
-  Sig_Bitis = &tarih(g1, "Sig_Bitis", "Sigorta Bitiş", false);
-  OgrIBAN = &metin(g1, "OgrIBAN", "IBAN NO", 100, false);
+  Telefon = &g1.add<web::Edit>("Telefon").label("Telefon").maxLength(25);
+  Adres = &g1.add<web::Edit>("Adres").label("Adres").maxLength(100);
+  Mezuniyet =
+      &secim(g1, "Mezuniyet", dm_.Tbl_Mezuniyet, "Mezuniyet_id", "Mezuniyet").label("Mezuniyet *").required();
+  BelgeTuru = &secim(g1, "BelgeTuru", dm_.Tbl_BelgeTuru, "BelgeTuru_id", "BelgeTuru").label("Belge Türü");
+  BelgeTarihi = &g1.add<web::DatePicker>("BelgeTarihi").label("Belge Tarihi");
+  ProgramTurleri = &secim(g1, "ProgramTurleri", dm_.Tbl_ProgramTurleri, "Prg_id", "ProgramAdi")
+                        .label("Program *")
+                        .required();
+  Sig_Baslangic = &g1.add<web::DatePicker>("Sig_Baslangic").label("Sigorta Başlangıcı");
+  Sig_Bitis = &g1.add<web::DatePicker>("Sig_Bitis").label("Sigorta Bitiş");
+  OgrIBAN = &g1.add<web::Edit>("OgrIBAN").label("IBAN NO").maxLength(100);
   OgrIBAN->text = "TR";
 
   auto& sag = govde.add<web::Panel>("UniContainerPanel2");
   auto& g2 = sag.add<web::FieldSet>("UniFieldSet2", "Okul Bilgileri");
   UniFieldSet2 = &g2;
-  EgtOgrYili = &secim(g2, "EgtOgrYili", "Eğt-Öğr. Yılı *", srcEgtOgrYili_, "Egt_id", "Donem", true);
-  KayitTarihi = &tarih(g2, "KayitTarihi", "Kayıt Tarihi", false);
-  Alani = &secim(g2, "Alani", "Alanı *", srcAlanlar_, "Alan_id", "AlanAdi", true);
-  Dali = &secim(g2, "Dali", "Dalı *", srcDallar_, "Dal_id", "DalAdi", true);
-  Isletmesi = &secim(g2, "Isletmesi", "İşletmesi", srcIsletmeler_, "Isletme_id", "IsletmeAdi", false);
+  EgtOgrYili =
+      &secim(g2, "EgtOgrYili", dm_.Tbl_EgtOgrYili, "Egt_id", "Donem").label("Eğt-Öğr. Yılı *").required();
+  KayitTarihi = &g2.add<web::DatePicker>("KayitTarihi").label("Kayıt Tarihi");
+  Alani = &secim(g2, "Alani", dm_.Tbl_Alanlar, "Alan_id", "AlanAdi").label("Alanı *").required();
+  Dali = &secim(g2, "Dali", dm_.Tbl_Dallar, "Dal_id", "DalAdi").label("Dalı *").required();
+  Isletmesi = &secim(g2, "Isletmesi", dm_.Tbl_Isletmeler, "Isletme_id", "IsletmeAdi").label("İşletmesi");
   Isletmesi->triggers = {{"plus-circle-fill", "Yeni İşletme Ekle"}};
-  Ustasi = &secim(g2, "Ustasi", "Usta Öğretici", srcUstalar_, "Usta_id", "UstaAdi", false);
+  Ustasi = &secim(g2, "Ustasi", dm_.Tbl_UstaOgreticiler, "Usta_id", "UstaAdi").label("Usta Öğretici");
   Ustasi->triggers = {{"plus-circle-fill", "Yeni Usta Öğretici Ekle"}};
-  KoordOgr = &secim(g2, "KoordOgr", "Koord. Öğretmen", srcOgretmenler_, "Ogretmen_id", "AdiSoyadi", false);
+  KoordOgr = &secim(g2, "KoordOgr", dm_.OgretmenListesi, "Ogretmen_id", "AdiSoyadi").label("Koord. Öğretmen");
   KoordOgr->triggers = {{"plus-circle-fill", "Yeni Öğretmen Ekle"}};
-  OkulNo = &metin(g2, "OkulNo", "Okul No", 0, false);
+  OkulNo = &g2.add<web::Edit>("OkulNo").label("Okul No");
   OkulNo->digitsOnly = true;
-  Sinifi = &secim(g2, "Sinifi", "Sınıfı", srcSiniflar_, "id", "SinifAdi", true);
+  Sinifi = &secim(g2, "Sinifi", dm_.SinifListesi, "id", "SinifAdi").label("Sınıfı").required();
   Sinifi->triggers = {{"plus-circle-fill", "Yeni Sınıf Ekle"}};
 
   auto& g3 = sag.add<web::FieldSet>("UniFieldSet3", "Veli Bilgileri");
   UniFieldSet3 = &g3;
-  VeliAdi = &metin(g3, "VeliAdi", "Adı SOYADI", 50, false);
-  VeliTcNo = &metin(g3, "VeliTcNo", "T.C. No", 11, false);
-  VeliTelefon = &metin(g3, "VeliTelefon", "Telefon", 25, false);
+  VeliAdi = &g3.add<web::Edit>("VeliAdi").label("Adı SOYADI").maxLength(50);
+  VeliTcNo = &g3.add<web::Edit>("VeliTcNo").label("T.C. No").maxLength(11);
+  VeliTelefon = &g3.add<web::Edit>("VeliTelefon").label("Telefon").maxLength(25);
 
   auto& alt = sag.add<web::Panel>("UniContainerPanel3");
   alt.row = true;
@@ -130,52 +98,83 @@ TFrmYeniOgrenciKayit::TFrmYeniOgrenciKayit(web::Session& s, Tdm& dm)
   OgrenciKaydet->style = "color:#FFFFFF;font-size:19px;";
   OgrenciKaydet->onClick = [this] { OgrenciKaydetClick(); };
 
+  // The columns of MepOgrenci in the order of the form's INSERT and UPDATE.
+  alanlar_.text(*TcNo, "TcNo", CheckTCK)
+      .text(*Adi, "AdiSoyadi")
+      .text(*AnaAdi, "AnaAdi")
+      .text(*BabaAdi, "BabaAdi")
+      .date(*DTarihi, "DogumTarihi")
+      .text(*Cinsiyeti, "Cinsiyeti")
+      .text(*Telefon, "Telefon")
+      .text(*Adres, "Adres")
+      .key(*Mezuniyet, "Mezuniyet_id")
+      .key(*BelgeTuru, "BelgeTuru_id")
+      .date(*BelgeTarihi, "BelgeTarihi")
+      .date(*KayitTarihi, "KayitTarihi")
+      .key(*Alani, "Alan_id")
+      .key(*Dali, "Dal_id")
+      .key(*Isletmesi, "Isletme_id")
+      .key(*Ustasi, "Usta_id")
+      .text(*VeliAdi, "VeliAdi")
+      .text(*VeliTelefon, "VeliTelefon")
+      .text(*VeliTcNo, "VeliTC")
+      .number(*OkulNo, "OkulNo")
+      .key(*Sinifi, "Sinifi")
+      .key(*EgtOgrYili, "Egt_id")
+      .key(*KoordOgr, "KoordOgr_id")
+      .key(*ProgramTurleri, "Prg_id")
+      .date(*Sig_Baslangic, "Sig_Baslangic")
+      .date(*Sig_Bitis, "Sig_Bitis")
+      .text(*OgrIBAN, "IBAN")
+      .flag(*Devamsiz, "Devamsiz");
+
   // Quick-add panels over the right half, hidden until their add button is pressed.
   Isletme = &panel("Isletme", "İşletme Bilgileri", "#DFF0D8");
-  IsletmeAdi = &metin(*Isletme, "IsletmeAdi", "İşletme Adı", 100, true);
-  Adresi = &metin(*Isletme, "Adresi", "Adresi", 100, true);
-  IsletmeTelefon = &metin(*Isletme, "IsletmeTelefon", "Telefon", 25, true);
-  Temsilci = &metin(*Isletme, "Temsilci", "Temsilci", 100, true);
-  Temsilci_TC = &metin(*Isletme, "Temsilci_TC", "Temsilci T.C.", 11, true);
-  Durumu = &Isletme->add<web::ComboBox>("Durumu");
-  Durumu->fieldLabel = "Durumu";
+  IsletmeAdi = &Isletme->add<web::Edit>("IsletmeAdi").label("İşletme Adı").maxLength(100).required();
+  Adresi = &Isletme->add<web::Edit>("Adresi").label("Adresi").maxLength(100).required();
+  IsletmeTelefon = &Isletme->add<web::Edit>("IsletmeTelefon").label("Telefon").maxLength(25).required();
+  Temsilci = &Isletme->add<web::Edit>("Temsilci").label("Temsilci").maxLength(100).required();
+  Temsilci_TC = &Isletme->add<web::Edit>("Temsilci_TC").label("Temsilci T.C.").maxLength(11).required();
+  Durumu = &Isletme->add<web::ComboBox>("Durumu").label("Durumu");
   Durumu->items = {"Kamu", "Özel"};
   Durumu->allowTyping = true;
   Durumu->text = "Kamu";
-  Vergi = &metin(*Isletme, "Vergi", "Vergi No", 20, true);
-  Sicil = &metin(*Isletme, "Sicil", "Sicil No", 40, false);
-  IBAN = &metin(*Isletme, "IBAN", "IBAN No", 32, false);
+  Vergi = &Isletme->add<web::Edit>("Vergi").label("Vergi No").maxLength(20).required();
+  Sicil = &Isletme->add<web::Edit>("Sicil").label("Sicil No").maxLength(40);
+  IBAN = &Isletme->add<web::Edit>("IBAN").label("IBAN No").maxLength(32);
   IBAN->text = "TR";
   butonlar(*Isletme, "IsletmeVazgec", "IsletmeKaydet", &TFrmYeniOgrenciKayit::IsletmeKaydetClick);
 
   UstaOgretici = &panel("UstaOgretici", "Usta Öğretici Bilgileri", "#FCF8E3");
-  UstaAdi = &metin(*UstaOgretici, "UstaAdi", "Adı SOYADI", 0, true);
-  TC = &metin(*UstaOgretici, "TC", "T.C. No", 11, true);
-  UstaTel = &metin(*UstaOgretici, "UstaTel", "Telefon", 0, true);
-  Personel_Sayisi = &metin(*UstaOgretici, "Personel_Sayisi", "Personel Sayısı", 0, true);
+  UstaAdi = &UstaOgretici->add<web::Edit>("UstaAdi").label("Adı SOYADI").required();
+  TC = &UstaOgretici->add<web::Edit>("TC").label("T.C. No").maxLength(11).required();
+  UstaTel = &UstaOgretici->add<web::Edit>("UstaTel").label("Telefon").required();
+  Personel_Sayisi = &UstaOgretici->add<web::Edit>("Personel_Sayisi").label("Personel Sayısı").required();
   Personel_Sayisi->text = "0";
   butonlar(*UstaOgretici, "UstaVazgec", "UstaKaydet", &TFrmYeniOgrenciKayit::UstaKaydetClick);
 
   Ogretmen = &panel("Ogretmen", "Öğretmen Bilgileri", "#D9EDF7");
-  OgrTcNo = &metin(*Ogretmen, "OgrTcNo", "TC Kimlik No", 11, true);
-  OgrAdiSoyadi = &metin(*Ogretmen, "OgrAdiSoyadi", "Adı SOYADI", 80, true);
-  OgretmenAlani = &secim(*Ogretmen, "OgretmenAlani", "Alanı", srcAlanlar_, "Alan_id", "AlanAdi", true);
-  Gorevi = &secim(*Ogretmen, "Gorevi", "Görevi", srcGorevler_, "Gorev_id", "Gorev", true);
+  OgrTcNo = &Ogretmen->add<web::Edit>("OgrTcNo").label("TC Kimlik No").maxLength(11).required();
+  OgrAdiSoyadi = &Ogretmen->add<web::Edit>("OgrAdiSoyadi").label("Adı SOYADI").maxLength(80).required();
+  OgretmenAlani =
+      &secim(*Ogretmen, "OgretmenAlani", dm_.Tbl_Alanlar, "Alan_id", "AlanAdi").label("Alanı").required();
+  Gorevi = &secim(*Ogretmen, "Gorevi", dm_.Tbl_OgretmenGorevCesitleri, "Gorev_id", "Gorev")
+                .label("Görevi")
+                .required();
   butonlar(*Ogretmen, "OgrVazgec", "OgretmenKaydet", &TFrmYeniOgrenciKayit::OgretmenKaydetClick);
 
   Siniflar = &panel("Siniflar", "Sınıf Bilgileri", "#F2DEDE");
-  SinifSeviye = &Siniflar->add<web::ComboBox>("SinifSeviye");
-  SinifSeviye->fieldLabel = "Sınıf Seviyesi";
+  SinifSeviye = &Siniflar->add<web::ComboBox>("SinifSeviye").label("Sınıf Seviyesi");
   SinifSeviye->items = {"9", "10", "11", "12"};
   SinifSeviye->allowTyping = true;
   SinifSeviye->text = "9";
-  SubeAdi = &metin(*Siniflar, "SubeAdi", "Şube Adı", 20, true);
+  SubeAdi = &Siniflar->add<web::Edit>("SubeAdi").label("Şube Adı").maxLength(20).required();
   butonlar(*Siniflar, "SinifVazgec", "SinifKaydet", &TFrmYeniOgrenciKayit::SinifKaydetClick);
 
   // Colour resets while typing or choosing; Sinifi has none.
-  TcNo->onKeyUp = [this] { ZorunluRenkDuzelt(*TcNo, !Kirp(TcNo->text).empty()); };
-  Adi->onKeyUp = [this] { ZorunluRenkDuzelt(*Adi, !Kirp(Adi->text).empty()); };
-  DTarihi->onChange = [this] { ZorunluRenkDuzelt(*DTarihi, !Kirp(DTarihi->text()).empty()); };
+  TcNo->onKeyUp = [this] { ZorunluRenkDuzelt(*TcNo, !bos(TcNo)); };
+  Adi->onKeyUp = [this] { ZorunluRenkDuzelt(*Adi, !bos(Adi)); };
+  DTarihi->onChange = [this] { ZorunluRenkDuzelt(*DTarihi, !base::trimmed(DTarihi->text()).empty()); };
   for (auto* l : {Mezuniyet, ProgramTurleri, EgtOgrYili, Dali})
     l->onChange = [l] { ZorunluRenkDuzelt(*l, !l->keyValue.empty()); };
   Alani->onChange = [this] { AlaniChange(); };
@@ -186,30 +185,10 @@ TFrmYeniOgrenciKayit::TFrmYeniOgrenciKayit(web::Session& s, Tdm& dm)
   onShow = [this] { UniFormShow(); };
 }
 
-web::Edit& TFrmYeniOgrenciKayit::metin(web::Control& grup, const char* name, const char* label, int maxLength,
-                                       bool zorunlu) {
-  auto& e = grup.add<web::Edit>(name);
-  e.fieldLabel = label;
-  e.maxLength = maxLength;
-  e.color = zorunlu ? renk::Zorunlu : "";
-  return e;
-}
-
-web::LookupCombo& TFrmYeniOgrenciKayit::secim(web::Control& grup, const char* name, const char* label,
-                                              web::DatasetSource& src, const char* key, const char* list,
-                                              bool zorunlu) {
-  auto& l = grup.add<web::LookupCombo>(name, &src, key, list);
-  l.fieldLabel = label;
-  l.color = zorunlu ? renk::Zorunlu : "";
-  return l;
-}
-
-web::DatePicker& TFrmYeniOgrenciKayit::tarih(web::Control& grup, const char* name, const char* label,
-                                             bool zorunlu) {
-  auto& d = grup.add<web::DatePicker>(name);
-  d.fieldLabel = label;
-  d.color = zorunlu ? renk::Zorunlu : "";
-  return d;
+web::LookupCombo& TFrmYeniOgrenciKayit::secim(web::Control& grup, const char* name, data::Dataset& ds,
+                                              const char* key, const char* list) {
+  kaynaklar_.push_back(std::make_unique<web::DatasetSource>(ds));
+  return grup.add<web::LookupCombo>(name, kaynaklar_.back().get(), key, list);
 }
 
 web::FieldSet& TFrmYeniOgrenciKayit::panel(const char* name, const char* title, const char* color) {
@@ -232,57 +211,22 @@ void TFrmYeniOgrenciKayit::butonlar(web::FieldSet& p, const char* vazgec, const 
   k.onClick = [this, save] { (this->*save)(); };
 }
 
-std::string TFrmYeniOgrenciKayit::key(const web::LookupCombo& l) const {
-  return Sayi(l.keyValue, gecersizSecim);
-}
-
 void TFrmYeniOgrenciKayit::UniFormShow() {
-  const std::string bugun = Bugun();
+  const std::string bugun = base::todayText();
   for (auto* d : {DTarihi, BelgeTarihi, KayitTarihi, Sig_Baslangic}) d->setText(bugun);
   Sig_Bitis->setText("");
   dm_.SinifListesi.open();
   if (mode == 2) {
-    GenelAc(
-        dm_.genel,
+    auto& g = dm_.genel.open(
         "SELECT a.*,b.AlanAdi,c.DalAdi,d.IsletmeAdi,e.UstaAdi FROM MepOgrenci AS a LEFT JOIN Alanlar AS b ON "
         "a.Alan_id=b.Alan_id LEFT JOIN Dallar AS c ON a.Dal_id=c.Dal_id LEFT JOIN Isletmeler AS d ON "
-        "a.Isletme_id=d.Isletme_id LEFT JOIN UstaOgreticiler AS e ON a.Usta_id=e.Usta_id WHERE id=" +
-            std::to_string(id));
-    auto& g = dm_.genel;
+        "a.Isletme_id=d.Isletme_id LEFT JOIN UstaOgreticiler AS e ON a.Usta_id=e.Usta_id WHERE id=?",
+        {id});
     if (g.isEmpty()) throw web::UserError("Öğrenci kaydı bulunamadı.");
-    auto s = [&](const char* f) { return g.fieldByName(f).asString(); };
-    auto k = [&](const char* f) { return std::to_string(g.fieldByName(f).asInteger()); };
-    dallar(k("Alan_id"));
-    TcNo->text = s("TcNo");
-    Adi->text = s("AdiSoyadi");
-    AnaAdi->text = s("AnaAdi");
-    BabaAdi->text = s("BabaAdi");
-    DTarihi->setText(s("DogumTarihi"));
-    Cinsiyeti->text = s("Cinsiyeti");
-    Telefon->text = s("Telefon");
-    Adres->text = s("Adres");
-    Mezuniyet->keyValue = k("Mezuniyet_id");
-    BelgeTuru->keyValue = k("BelgeTuru_id");
-    BelgeTarihi->setText(tarihMetni(s("BelgeTarihi")));
-    KayitTarihi->setText(tarihMetni(s("KayitTarihi")));
-    Alani->keyValue = k("Alan_id");
-    Dali->keyValue = k("Dal_id");
-    Isletmesi->keyValue = k("Isletme_id");
-    Ustasi->keyValue = k("Usta_id");
-    VeliAdi->text = s("VeliAdi");
-    VeliTelefon->text = s("VeliTelefon");
-    VeliTcNo->text = s("VeliTC");
-    OkulNo->text = s("OkulNo");
-    Sinifi->keyValue = k("Sinifi");
-    EgtOgrYili->keyValue = k("Egt_id");
-    KoordOgr->keyValue = k("KoordOgr_id");
-    ProgramTurleri->keyValue = k("Prg_id");
-    OgrIBAN->text = s("IBAN");
-    Devamsiz->checked = g.fieldByName("Devamsiz").asInteger() == 1;
-    Sig_Baslangic->setText(s("Sig_Baslangic"));
-    const auto bitis = s("Sig_Bitis");
-    Sig_Bitis->setText(bitis == sonsuzTarih ? std::string() : bitis);
-    caption = "Düzenle - " + s("AdiSoyadi");
+    dallar(std::to_string(g.fieldByName("Alan_id").asInteger()));
+    alanlar_.load(g);
+    if (Sig_Bitis->text() == sonsuzTarih) Sig_Bitis->setText("");
+    caption = "Düzenle - " + Adi->text;
   }
   resmiGoster();
   TcNo->focus();
@@ -292,7 +236,7 @@ void TFrmYeniOgrenciKayit::resmiGoster() {
   // The address names the number's photo; a text that is not a number names none.
   const auto& tc = TcNo->text;
   UniImage1->url =
-      yalnizRakam(tc) ? "/resimler/" + tc + ".jpg?v=" + std::to_string(resimSurumu_) : std::string();
+      base::digitsOnly(tc) ? "/resimler/" + tc + ".jpg?v=" + std::to_string(resimSurumu_) : std::string();
 }
 
 void TFrmYeniOgrenciKayit::dallar(const std::string& alan) { ::dallar(dm_, alan); }
@@ -302,60 +246,44 @@ void TFrmYeniOgrenciKayit::AlaniChange() {
   ZorunluRenkDuzelt(*Alani, !Alani->keyValue.empty());
 }
 
-bool TFrmYeniOgrenciKayit::Zorunlu() {
-  return ::Zorunlu({ZorunluAlan::TcKimlik(*TcNo), *Adi, *DTarihi, *Alani, *Dali, *Mezuniyet, *ProgramTurleri,
-                    *EgtOgrYili, *Sinifi});
-}
+bool TFrmYeniOgrenciKayit::Zorunlu() { return alanlar_.check(); }
 
 void TFrmYeniOgrenciKayit::OgrenciKaydetClick() {
   if (!Zorunlu()) return showMessage(zorunluMesaj);
-  auto& db = dm_.baglanti;
-  GenelAc(dm_.genel,
-          "SELECT a.id,a.arsiv,b.Donem FROM MepOgrenci AS a LEFT JOIN EgtOgrDonem AS b ON a.Egt_id=b.Egt_id "
-          "WHERE a.TcNo=" +
-              db.quote(TcNo->text));
-  if (mode == 1 && !dm_.genel.isEmpty()) {
-    auto& g = dm_.genel;
+  auto& g = dm_.genel.open(
+      "SELECT a.id,a.arsiv,b.Donem FROM MepOgrenci AS a LEFT JOIN EgtOgrDonem AS b ON a.Egt_id=b.Egt_id "
+      "WHERE a.TcNo=?",
+      {TcNo->text});
+  if (mode == 1 && !g.isEmpty()) {
     const auto kayit = g.fieldByName("id").asString();
     if (g.fieldByName("arsiv").asInteger() != 0)
       return showMessage("Bu TC Kimlik Numaralı öğrenci arşivinizde kayıtlı! Arşiv No:" + kayit);
     return showMessage("Bu TC Kimlik Numaralı öğrenci \"" + g.fieldByName("Donem").asString() +
                        "\" Eğitim-Öğretim yılında zaten kayıtlı! Arşiv No:" + kayit);
   }
-  const std::string devamsiz = Devamsiz->checked ? "1" : "0";
-  if (Sig_Bitis->text() == bosTarih) Sig_Bitis->setText(sonsuzTarih);
+  // The defaults are written into the form, which shows them if the database refuses the save.
+  if (Sig_Bitis->empty()) Sig_Bitis->setText(sonsuzTarih);
   for (auto* l : {BelgeTuru, Isletmesi, Ustasi, KoordOgr})
     if (l->keyValue.empty()) l->keyValue = "0";
-  if (Kirp(OkulNo->text).empty()) OkulNo->text = "0";
-  if (mode == 1 && Kirp(OgrIBAN->text).empty()) OgrIBAN->text = "TR";
-
-  auto q = [&](const web::Edit* e) { return db.quote(e->text); };
-  auto t = [&](const web::DatePicker* d) { return db.quote(d->text()); };
-  const std::string okulNo = Sayi(OkulNo->text, "Okul No yalnızca rakamlardan oluşmalıdır.");
-  const std::string kayitTarihi = "STR_TO_DATE(" + t(KayitTarihi) + ",\"%d.%m.%Y\")";
-  std::string sql;
+  if (bos(OkulNo)) OkulNo->text = "0";
+  if (mode == 1 && bos(OgrIBAN)) OgrIBAN->text = "TR";
+  Sayi(OkulNo->text, "Okul No yalnızca rakamlardan oluşmalıdır.");
+  auto degerler = alanlar_.values();
   if (mode == 1) {
-    sql = "INSERT INTO MepOgrenci VALUES (NULL, " + q(TcNo) + "," + q(Adi) + "," + q(AnaAdi) + "," +
-          q(BabaAdi) + "," + t(DTarihi) + "," + db.quote(Cinsiyeti->text) + "," + q(Telefon) + "," +
-          q(Adres) + "," + key(*Mezuniyet) + "," + key(*BelgeTuru) + "," + t(BelgeTarihi) + "," +
-          kayitTarihi + "," + key(*Alani) + "," + key(*Dali) + "," + key(*Isletmesi) + "," + key(*Ustasi) +
-          "," + q(VeliAdi) + "," + q(VeliTelefon) + "," + q(VeliTcNo) + "," + okulNo + "," + key(*Sinifi) +
-          "," + key(*EgtOgrYili) + "," + key(*KoordOgr) + ",0,\"\"," + key(*ProgramTurleri) + "," +
-          t(Sig_Baslangic) + "," + t(Sig_Bitis) + "," + q(OgrIBAN) + "," + devamsiz + ")";
+    dm_.genel.exec(
+        "INSERT INTO MepOgrenci VALUES (NULL, "
+        "?,?,?,?,?,?,?,?,?,?,?,STR_TO_DATE(?,\"%d.%m.%Y\"),?,?,?,?,?,?,?,?,?,?,"
+        "?,0,\"\",?,?,?,?,?)",
+        degerler);
   } else {
-    sql = "UPDATE MepOgrenci SET TcNo=" + q(TcNo) + ",AdiSoyadi=" + q(Adi) + ",AnaAdi=" + q(AnaAdi) +
-          ",BabaAdi=" + q(BabaAdi) + ",DogumTarihi=" + t(DTarihi) +
-          ",Cinsiyeti=" + db.quote(Cinsiyeti->text) + ",Telefon=" + q(Telefon) + ",Adres=" + q(Adres) +
-          ",Mezuniyet_id=" + key(*Mezuniyet) + ",BelgeTuru_id=" + key(*BelgeTuru) +
-          ",BelgeTarihi=" + t(BelgeTarihi) + ",KayitTarihi=" + kayitTarihi + ",Alan_id=" + key(*Alani) +
-          ",Dal_id=" + key(*Dali) + ",Isletme_id=" + key(*Isletmesi) + ",Usta_id=" + key(*Ustasi) +
-          ",VeliAdi=" + q(VeliAdi) + ",VeliTelefon=" + q(VeliTelefon) + ",VeliTC=" + q(VeliTcNo) +
-          ",OkulNo=" + okulNo + ",Sinifi=" + key(*Sinifi) + ",Egt_id=" + key(*EgtOgrYili) +
-          ",KoordOgr_id=" + key(*KoordOgr) + ",Prg_id=" + key(*ProgramTurleri) +
-          ",Sig_Baslangic=" + t(Sig_Baslangic) + ",Sig_Bitis=" + t(Sig_Bitis) + ",IBAN=" + q(OgrIBAN) +
-          ",Devamsiz=" + devamsiz + " WHERE id=" + std::to_string(id);
+    degerler.emplace_back(id);
+    dm_.genel.exec(
+        "UPDATE MepOgrenci SET TcNo=?,AdiSoyadi=?,AnaAdi=?,BabaAdi=?,DogumTarihi=?,Cinsiyeti=?,Telefon=?,"
+        "Adres=?,Mezuniyet_id=?,BelgeTuru_id=?,BelgeTarihi=?,KayitTarihi=STR_TO_DATE(?,\"%d.%m.%Y\"),"
+        "Alan_id=?,Dal_id=?,Isletme_id=?,Usta_id=?,VeliAdi=?,VeliTelefon=?,VeliTC=?,OkulNo=?,Sinifi=?,"
+        "Egt_id=?,KoordOgr_id=?,Prg_id=?,Sig_Baslangic=?,Sig_Bitis=?,IBAN=?,Devamsiz=? WHERE id=?",
+        degerler);
   }
-  GenelCalistir(dm_.genel, sql);
   dm_.OgrenciListesi.refresh();
   close();
 }
@@ -372,8 +300,9 @@ void TFrmYeniOgrenciKayit::UniFileUploadButton1Completed(const std::filesystem::
   if (auto dot = originalName.rfind('.'); dot != std::string::npos)
     for (char c : originalName.substr(dot + 1))
       if (std::isalnum(static_cast<unsigned char>(c))) uzanti += c;
-  std::filesystem::create_directories(resimKlasoru);
-  const auto hedef = resimKlasoru / (TcNo->text + (uzanti.empty() ? "" : "." + uzanti));
+  const auto klasor = ctx_.settings().home / "files" / "resimler";
+  std::filesystem::create_directories(klasor);
+  const auto hedef = klasor / (TcNo->text + (uzanti.empty() ? "" : "." + uzanti));
   std::filesystem::copy_file(stored, hedef, std::filesystem::copy_options::overwrite_existing);
   std::filesystem::remove(stored, ec);
   showMessage("Fotograf başarıyla yüklenmiştir.");
@@ -385,17 +314,13 @@ void TFrmYeniOgrenciKayit::paneliAc(web::FieldSet& p) {
   for (auto* q : {Isletme, UstaOgretici, Ogretmen, Siniflar})
     if (q->visible) return;  // one panel at a time
   p.visible = true;
-  etkinlestir(*UniFieldSet1, false);
-  etkinlestir(*UniFieldSet2, false);
-  etkinlestir(*UniFieldSet3, false);
+  for (auto* g : {UniFieldSet1, UniFieldSet2, UniFieldSet3}) etkinlestir(*g, false);
   OgrenciKaydet->enabled = false;
 }
 
 void TFrmYeniOgrenciKayit::paneliKapat(web::FieldSet& p) {
   p.visible = false;
-  etkinlestir(*UniFieldSet1, true);
-  etkinlestir(*UniFieldSet2, true);
-  etkinlestir(*UniFieldSet3, true);
+  for (auto* g : {UniFieldSet1, UniFieldSet2, UniFieldSet3}) etkinlestir(*g, true);
   OgrenciKaydet->enabled = true;
 }
 
@@ -412,23 +337,23 @@ void TFrmYeniOgrenciKayit::SinifiTriggerEvent(int button) {
   if (button == 1) paneliAc(*Siniflar);
 }
 
-void TFrmYeniOgrenciKayit::vtb(const std::string& sorgu) { vtbOgrenciFormu(dm_, sorgu); }
+void TFrmYeniOgrenciKayit::vtb(std::string_view sorgu, const std::vector<data::Param>& degerler) {
+  vtbOgrenciFormu(dm_, sorgu, degerler);
+}
 
 void TFrmYeniOgrenciKayit::IsletmeKaydetClick() {
   if (!Isletme->visible) return;
   if (!CheckTCK(Temsilci_TC->text)) return showMessage(panelMesaj);
   for (auto* e : {IsletmeAdi, Adresi, IsletmeTelefon, Temsilci, Vergi})
-    if (Kirp(e->text).empty()) return showMessage(panelMesaj);
-  auto& db = dm_.baglanti;
-  GenelAc(dm_.genel, "SELECT IsletmeAdi FROM Isletmeler WHERE Vergi=" + db.quote(Vergi->text));
-  if (!dm_.genel.isEmpty()) {
-    showMessage("Bu Vergi Numarası \"" + dm_.genel.fieldByName("IsletmeAdi").asString() +
+    if (bos(e)) return showMessage(panelMesaj);
+  auto& g = dm_.genel.open("SELECT IsletmeAdi FROM Isletmeler WHERE Vergi=?", {Vergi->text});
+  if (!g.isEmpty()) {
+    showMessage("Bu Vergi Numarası \"" + g.fieldByName("IsletmeAdi").asString() +
                 "\" adlı işletmede zaten kayıtlı!");
   } else {
-    vtb("INSERT INTO Isletmeler VALUES (NULL, " + db.quote(IsletmeAdi->text) + ", " + db.quote(Adresi->text) +
-        "," + db.quote(IsletmeTelefon->text) + "," + db.quote(Temsilci->text) + "," +
-        db.quote(Temsilci_TC->text) + "," + db.quote(Durumu->text) + "," + db.quote(Vergi->text) + "," +
-        db.quote(Sicil->text) + "," + db.quote(IBAN->text) + ")");
+    vtb("INSERT INTO Isletmeler VALUES (NULL, ?, ?,?,?,?,?,?,?,?)",
+        {IsletmeAdi->text, Adresi->text, IsletmeTelefon->text, Temsilci->text, Temsilci_TC->text,
+         Durumu->text, Vergi->text, Sicil->text, IBAN->text});
   }
   paneliKapat(*Isletme);
 }
@@ -437,44 +362,39 @@ void TFrmYeniOgrenciKayit::UstaKaydetClick() {
   if (!UstaOgretici->visible) return;
   if (!CheckTCK(TC->text)) return showMessage(panelMesaj);
   for (auto* e : {UstaAdi, UstaTel, Personel_Sayisi})
-    if (Kirp(e->text).empty()) return showMessage(panelMesaj);
-  auto& db = dm_.baglanti;
-  GenelAc(dm_.genel, "SELECT TC FROM UstaOgreticiler WHERE TC=" + db.quote(TC->text));
-  if (!dm_.genel.isEmpty()) {
+    if (bos(e)) return showMessage(panelMesaj);
+  if (!dm_.genel.open("SELECT TC FROM UstaOgreticiler WHERE TC=?", {TC->text}).isEmpty()) {
     showMessage("Bu TC Kimlik Numaralı usta öğretici zaten kayıtlı!");
   } else {
-    const auto personel = Sayi(Personel_Sayisi->text, "Personel Sayısı bir sayı olmalıdır.");
-    vtb("INSERT INTO UstaOgreticiler VALUES (NULL, " + db.quote(UstaAdi->text) + ", " + db.quote(TC->text) +
-        "," + db.quote(UstaTel->text) + "," + personel + ")");
+    vtb("INSERT INTO UstaOgreticiler VALUES (NULL, ?, ?,?,?)",
+        {UstaAdi->text, TC->text, UstaTel->text,
+         Sayi(Personel_Sayisi->text, "Personel Sayısı bir sayı olmalıdır.")});
   }
   paneliKapat(*UstaOgretici);
 }
 
 void TFrmYeniOgrenciKayit::OgretmenKaydetClick() {
   if (!Ogretmen->visible) return;
-  if (!CheckTCK(OgrTcNo->text) || Kirp(OgrAdiSoyadi->text).empty() || OgretmenAlani->keyValue.empty() ||
+  if (!CheckTCK(OgrTcNo->text) || bos(OgrAdiSoyadi) || OgretmenAlani->keyValue.empty() ||
       Gorevi->keyValue.empty())
     return showMessage(panelMesaj);
-  auto& db = dm_.baglanti;
-  GenelAc(dm_.genel, "SELECT TcNo FROM Ogretmenler WHERE TcNo=" + db.quote(OgrTcNo->text));
-  if (!dm_.genel.isEmpty()) {
+  if (!dm_.genel.open("SELECT TcNo FROM Ogretmenler WHERE TcNo=?", {OgrTcNo->text}).isEmpty()) {
     showMessage("Bu TC Kimlik Numaralı öğretmen zaten kayıtlı!");
   } else {
-    vtb("INSERT INTO Ogretmenler VALUES (NULL, " + db.quote(OgrTcNo->text) + "," +
-        db.quote(OgrAdiSoyadi->text) + ", " + key(*OgretmenAlani) + "," + key(*Gorevi) + ")");
+    vtb("INSERT INTO Ogretmenler VALUES (NULL, ?,?, ?,?)",
+        {OgrTcNo->text, OgrAdiSoyadi->text, data::Param::key(OgretmenAlani->keyValue),
+         data::Param::key(Gorevi->keyValue)});
   }
   paneliKapat(*Ogretmen);
 }
 
 void TFrmYeniOgrenciKayit::SinifKaydetClick() {
   if (!Siniflar->visible) return;
-  if (Kirp(SubeAdi->text).empty()) return showMessage("Şube Adı boş bırakılamaz!");
-  auto& db = dm_.baglanti;
+  if (bos(SubeAdi)) return showMessage("Şube Adı boş bırakılamaz!");
   const auto sinif = Sayi(SinifSeviye->text, "Sınıf Seviyesi bir sayı olmalıdır.");
-  GenelAc(dm_.genel, "SELECT id FROM Siniflar WHERE Sinif=" + sinif + " AND Sube=" + db.quote(SubeAdi->text));
-  if (!dm_.genel.isEmpty())
+  if (!dm_.genel.open("SELECT id FROM Siniflar WHERE Sinif=? AND Sube=?", {sinif, SubeAdi->text}).isEmpty())
     showMessage("Bu Sınıf zaten kayıtlı!");
   else
-    vtb("INSERT INTO Siniflar VALUES (NULL," + sinif + "," + db.quote(SubeAdi->text) + ")");
+    vtb("INSERT INTO Siniflar VALUES (NULL,?,?)", {sinif, SubeAdi->text});
   paneliKapat(*Siniflar);
 }

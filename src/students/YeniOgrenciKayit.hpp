@@ -4,19 +4,20 @@
 // teacher and class that the lookups do not offer yet.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/web/Controls.hpp"
 #include "platform/web/DatasetSource.hpp"
+#include "platform/web/FieldBindings.hpp"
 #include "platform/web/View.hpp"
-#include "session/data.hpp"
+#include "session/ScreenContext.hpp"
 
 class TFrmYeniOgrenciKayit : public web::Form {
  public:
-  TFrmYeniOgrenciKayit(web::Session& s, Tdm& dm);
+  explicit TFrmYeniOgrenciKayit(const ScreenContext& ctx);
 
   int mode = 1;  // 1 new student, 2 edit the student `id`
   int id = 0;
-  std::filesystem::path resimKlasoru;  // files/resimler of the program folder
 
   void UniFormShow();
   void OgrenciKaydetClick();
@@ -33,29 +34,29 @@ class TFrmYeniOgrenciKayit : public web::Form {
   void UstaKaydetClick();
   void OgretmenKaydetClick();
   void SinifKaydetClick();
-  void vtb(const std::string& sorgu);
+  void vtb(std::string_view sorgu, const std::vector<data::Param>& degerler);
 
  private:
-  web::Edit& metin(web::Control& grup, const char* name, const char* label, int maxLength, bool zorunlu);
-  web::LookupCombo& secim(web::Control& grup, const char* name, const char* label, web::DatasetSource& src,
-                          const char* key, const char* list, bool zorunlu);
-  web::DatePicker& tarih(web::Control& grup, const char* name, const char* label, bool zorunlu);
+  web::LookupCombo& secim(web::Control& grup, const char* name, data::Dataset& ds, const char* key,
+                          const char* list);
   web::FieldSet& panel(const char* name, const char* title, const char* color);
-  void butonlar(web::FieldSet& p, const char* vazgec, const char* kaydet, void (TFrmYeniOgrenciKayit::*save)());
+  void butonlar(web::FieldSet& p, const char* vazgec, const char* kaydet,
+                void (TFrmYeniOgrenciKayit::*save)());
   void paneliAc(web::FieldSet& p);
   void paneliKapat(web::FieldSet& p);
   void resmiGoster();
-  std::string key(const web::LookupCombo& l) const;
 
+  ScreenContext ctx_;
   Tdm& dm_;
-  web::DatasetSource srcMezuniyet_, srcBelgeTuru_, srcProgram_, srcEgtOgrYili_, srcAlanlar_, srcDallar_,
-      srcIsletmeler_, srcUstalar_, srcOgretmenler_, srcSiniflar_, srcGorevler_;
+  std::vector<std::unique_ptr<web::DatasetSource>> kaynaklar_;  // one per lookup
+  web::FieldBindings alanlar_;                                  // the student's columns
   unsigned resimSurumu_ = 0;
 
  public:
   // Controls, named as in the layout.
   web::FieldSet *UniFieldSet1, *UniFieldSet2, *UniFieldSet3;
-  web::Edit *TcNo, *Adi, *AnaAdi, *BabaAdi, *Telefon, *Adres, *OgrIBAN, *OkulNo, *VeliAdi, *VeliTcNo, *VeliTelefon;
+  web::Edit *TcNo, *Adi, *AnaAdi, *BabaAdi, *Telefon, *Adres, *OgrIBAN, *OkulNo, *VeliAdi, *VeliTcNo,
+      *VeliTelefon;
   web::DatePicker *DTarihi, *BelgeTarihi, *Sig_Baslangic, *Sig_Bitis, *KayitTarihi;
   web::ComboBox* Cinsiyeti;
   web::LookupCombo *Mezuniyet, *BelgeTuru, *ProgramTurleri, *EgtOgrYili, *Alani, *Dali, *Isletmesi, *Ustasi,

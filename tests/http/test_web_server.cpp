@@ -49,6 +49,7 @@ class Host {
     c.home = home_;
     c.title = "Tuvek Otomasyon";
     c.trustedProxies = {"127.0.0.1"};
+    c.privateFolders = {"resimler", "docs"};
     c.errorPage = ErrorPage;
     c.invalidSessionPage = InvalidSessionPage;
     c.sessionEndedPage = SessionEndedPage;

@@ -6,6 +6,7 @@
 
 #include "session/Kullanici_islemleri.hpp"
 #include "session/MainModule.hpp"
+#include "session/ScreenContext.hpp"
 #include "shell_harness.hpp"
 #include "support/StubEndpoint.hpp"
 
@@ -60,7 +61,7 @@ TEST_F(MainShell, PageShowsTheMenuTreeAndTheFirstTab) {
   EXPECT_FALSE(main->UniTabSheet1.closable);
   EXPECT_EQ(active(), &main->UniTabSheet1);
   // Hidden labels with the session globals; no announcements address, so no list.
-  auto& module = UniMainModule(*host.session(b));
+  auto& module = ScreenContext::of(*host.session(b)).mainModule();
   EXPECT_EQ(main->Egt_id.caption, "Egt_id:" + module.Global_EgtOgr_id);
   EXPECT_EQ(main->Denklik_id.caption, "Den_id:" + module.Global_Denklik_id);
   EXPECT_FALSE(main->Egt_id.visible);

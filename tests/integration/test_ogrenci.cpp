@@ -3,10 +3,10 @@
 
 #include <fstream>
 
+#include "common/EkranOrtak.hpp"
 #include "platform/data/Collation.hpp"
 #include "platform/sheet/Workbook.hpp"
 #include "platform/web/Grid.hpp"
-#include "schema/EkranOrtak.hpp"
 #include "students/Ogrenci_islemleri.hpp"
 #include "test_ogrenci_support.hpp"
 
@@ -14,10 +14,11 @@ namespace {
 
 // Adds a student straight into the table, as another session or the bulk import would.
 std::string ekle(const std::string& tc, const std::string& adi, const std::string& rest = {}) {
-  demo().run("INSERT INTO MepOgrenci (TcNo, AdiSoyadi, DogumTarihi, Isletme_id, Usta_id, KoordOgr_id, Alan_id, "
-             "Dal_id, Prg_id, Egt_id, Sinifi, Mezuniyet_id" +
-             std::string(rest.empty() ? "" : ", Sig_Bitis") + ") VALUES ('" + tc + "', '" + adi +
-             "', '01.01.2007', 0, 0, 0, 1, 1, 1, 4, 1, 1" + (rest.empty() ? "" : ", '" + rest + "'") + ")");
+  demo().run(
+      "INSERT INTO MepOgrenci (TcNo, AdiSoyadi, DogumTarihi, Isletme_id, Usta_id, KoordOgr_id, Alan_id, "
+      "Dal_id, Prg_id, Egt_id, Sinifi, Mezuniyet_id" +
+      std::string(rest.empty() ? "" : ", Sig_Bitis") + ") VALUES ('" + tc + "', '" + adi +
+      "', '01.01.2007', 0, 0, 0, 1, 1, 1, 4, 1, 1" + (rest.empty() ? "" : ", '" + rest + "'") + ")");
   return demo().scalar("SELECT MAX(id) FROM MepOgrenci");
 }
 
@@ -42,7 +43,7 @@ TEST(OgrenciListesi, ListsZeroLinksEmptyAndSetsTitlesAndCounter) {
 
   EXPECT_FALSE(g.columns()[0].visible);
   const std::vector<std::pair<std::string, int>> titles = {
-      {"T.C. NO", 100}, {"ADI SOYADI", 150}, {"D.TARİHİ", 80},   {"TELEFON", 85},        {"PROGRAM", 150},
+      {"T.C. NO", 100}, {"ADI SOYADI", 150}, {"D.TARİHİ", 80}, {"TELEFON", 85},        {"PROGRAM", 150},
       {"ALAN", 150},    {"DAL", 150},        {"İŞLETME", 150}, {"USTA ÖĞRETİCİ", 150}, {"KOORD. ÖĞR.", 100}};
   for (size_t i = 0; i < titles.size(); ++i) {
     EXPECT_EQ(g.columns()[i + 1].title, titles[i].first);
@@ -66,14 +67,15 @@ TEST(OgrenciListesi, ArchiveWithTypedDateReachesTheArchiveAndKeepsTheCounter) {
   e.olay("UniDBGrid1", "action", "2:" + std::to_string(satirBul(g, "Arşivlenecek KİŞİ")));
   ASSERT_NE(e.session->dialog(), nullptr);
   EXPECT_EQ(e.session->dialog()->kind, web::Dialog::Prompt);
-  EXPECT_EQ(e.session->dialog()->input, Bugun());
+  EXPECT_EQ(e.session->dialog()->input, base::todayText());
   e.cevap(false);
   EXPECT_EQ(e.sql1("SELECT arsiv FROM MepOgrenci WHERE id=" + id), "0");
 
   e.olay("UniDBGrid1", "action", "2:" + std::to_string(satirBul(g, "Arşivlenecek KİŞİ")));
-  EXPECT_EQ(e.diyalog(),
-            "Arşivlenecek KİŞİ adlı öğrenciyi arşive göndermek istediğinizden emin misiniz? Arşive gönderecekseniz "
-            "arşiv tarihini kontrol ediniz.");
+  EXPECT_EQ(
+      e.diyalog(),
+      "Arşivlenecek KİŞİ adlı öğrenciyi arşive göndermek istediğinizden emin misiniz? Arşive gönderecekseniz "
+      "arşiv tarihini kontrol ediniz.");
   e.cevap(true, "1\"5.0'3.20\\26");
   EXPECT_EQ(e.mesaj(), "Arşivlenecek KİŞİ arşive gönderildi.");
   EXPECT_EQ(e.sql1("SELECT arsiv_tarihi FROM MepOgrenci WHERE id=" + id), "1\"5.0'3.20\\26");
@@ -116,12 +118,13 @@ TEST(OgrenciListesi, NameFilterFindsAnywhereWithApostropheAndSortTwiceReverses) 
 
   // Sorting keeps the filter; the second sort of a column reverses the order.
   e.olay("UniDBGrid1", "sort", "AlanAdi");
-  EXPECT_EQ(e.dm->OgrenciListesi.indexName(), "AlanAdi_index_asc");
+  EXPECT_EQ(e.dm->OgrenciListesi.sortOrder()->field, "AlanAdi");
+  EXPECT_FALSE(e.dm->OgrenciListesi.sortOrder()->descending);
   std::vector<std::string> asc;
   for (int r = 0; r < an; ++r) asc.push_back(g.row(r).text(6));
   EXPECT_TRUE(std::is_sorted(asc.begin(), asc.end()));
   e.olay("UniDBGrid1", "sort", "AlanAdi");
-  EXPECT_EQ(e.dm->OgrenciListesi.indexName(), "AlanAdi_index_des");
+  EXPECT_TRUE(e.dm->OgrenciListesi.sortOrder()->descending);
   ASSERT_EQ(g.source->rowCount(), an);
   std::vector<std::string> des;
   for (int r = 0; r < an; ++r) des.push_back(g.row(r).text(6));
@@ -152,8 +155,9 @@ TEST(OgrenciListesi, ReopenedTabKeepsFilterAndSortAndTypingKeepsTheOrder) {
   e.sayfa<TFrmOgrenci_islemleri>();  // the tab opened again: a new frame on the same dataset
   auto& g = e.c<web::Grid>("UniDBGrid1");
   EXPECT_EQ(e.c<web::Edit>("AraAdiSoyadi").text, "e");
-  EXPECT_EQ(g.sortField, "AlanAdi");
-  EXPECT_FALSE(g.sortAscending);
+  ASSERT_TRUE(g.source->sortOrder());
+  EXPECT_EQ(g.source->sortOrder()->field, "AlanAdi");
+  EXPECT_FALSE(g.source->sortOrder()->ascending);
   EXPECT_EQ(g.source->rowCount(), suzulen);
   kontrol("e");
 
@@ -176,8 +180,8 @@ TEST(OgrenciListesi, ExcelExportHasTitlesAndTheRowsAsShown) {
   const auto rows = sheet::readFirstSheet(file);
   ASSERT_EQ(rows.size(), static_cast<size_t>(g.source->rowCount()) + 2);
   EXPECT_EQ(rows[0][0], "Öğrenci Listesi");
-  EXPECT_EQ(rows[1], (std::vector<std::string>{"T.C. NO", "ADI SOYADI", "D.TARİHİ", "TELEFON", "PROGRAM", "ALAN",
-                                               "DAL", "İŞLETME", "USTA ÖĞRETİCİ", "KOORD. ÖĞR."}));
+  EXPECT_EQ(rows[1], (std::vector<std::string>{"T.C. NO", "ADI SOYADI", "D.TARİHİ", "TELEFON", "PROGRAM",
+                                               "ALAN", "DAL", "İŞLETME", "USTA ÖĞRETİCİ", "KOORD. ÖĞR."}));
   for (int r = 0; r < g.source->rowCount(); ++r) {
     EXPECT_EQ(rows[static_cast<size_t>(r) + 2][1], g.row(r).text(2));
     EXPECT_EQ(rows[static_cast<size_t>(r) + 2][0], g.row(r).text(1));
@@ -216,8 +220,8 @@ TEST(OgrenciFormu, NewStudentStoredWithDefaultsAndEmptyInsuranceEndShownEmptyAga
   e.sayfa<TFrmOgrenci_islemleri>();
   e.tikla("UniButton1");
   auto& f = *e.form();
-  EXPECT_EQ(f.DTarihi->text(), Bugun());
-  EXPECT_EQ(f.KayitTarihi->text(), Bugun());
+  EXPECT_EQ(f.DTarihi->text(), base::todayText());
+  EXPECT_EQ(f.KayitTarihi->text(), base::todayText());
   EXPECT_TRUE(f.Sig_Bitis->empty());
   EXPECT_EQ(f.Cinsiyeti->text, "Erkek");
   EXPECT_EQ(f.OgrIBAN->text, "TR");
@@ -230,9 +234,10 @@ TEST(OgrenciFormu, NewStudentStoredWithDefaultsAndEmptyInsuranceEndShownEmptyAga
   EXPECT_EQ(e.diyalog(), "");
   EXPECT_EQ(e.form(), nullptr);
   const auto id = e.sql1("SELECT id FROM MepOgrenci WHERE TcNo='" + tc + "'");
-  auto r = demo().run("SELECT Sig_Bitis, OkulNo, IBAN, Isletme_id, Usta_id, KoordOgr_id, BelgeTuru_id, arsiv, "
-                      "arsiv_tarihi, DogumTarihi, KayitTarihi, Cinsiyeti, Devamsiz FROM MepOgrenci WHERE id=" +
-                      id);
+  auto r = demo().run(
+      "SELECT Sig_Bitis, OkulNo, IBAN, Isletme_id, Usta_id, KoordOgr_id, BelgeTuru_id, arsiv, "
+      "arsiv_tarihi, DogumTarihi, KayitTarihi, Cinsiyeti, Devamsiz FROM MepOgrenci WHERE id=" +
+      id);
   ASSERT_EQ(r.rows.size(), 1u);
   std::vector<std::string> got;
   for (auto& c : r.rows[0].values()) got.push_back(c.value_or("NULL"));
@@ -252,8 +257,10 @@ TEST(OgrenciFormu, NewStudentStoredWithDefaultsAndEmptyInsuranceEndShownEmptyAga
 
 TEST(OgrenciFormu, ImportedStudentWithoutClassOrYearPassesInEditAndKeepsZero) {
   const auto tc = gecerliTc(tekSayi());
-  demo().run("INSERT INTO MepOgrenci (TcNo, AdiSoyadi, DogumTarihi, Alan_id, Dal_id, Prg_id, Mezuniyet_id, Egt_id, "
-             "Sinifi, OkulNo) VALUES ('" + tc + "', 'Aktarılmış KİŞİ', '02.02.2008', 2, 3, 1, 1, 0, 0, 0)");
+  demo().run(
+      "INSERT INTO MepOgrenci (TcNo, AdiSoyadi, DogumTarihi, Alan_id, Dal_id, Prg_id, Mezuniyet_id, Egt_id, "
+      "Sinifi, OkulNo) VALUES ('" +
+      tc + "', 'Aktarılmış KİŞİ', '02.02.2008', 2, 3, 1, 1, 0, 0, 0)");
   const auto id = demo().scalar("SELECT id FROM MepOgrenci WHERE TcNo='" + tc + "'");
   Ekran e;
   auto& f = e.yeniForm(2, std::stoi(id));
@@ -281,8 +288,9 @@ TEST(OgrenciFormu, DuplicateNationalIdRefusedInNewModeButTakenSilentlyInEdit) {
   const auto once = e.sql1("SELECT COUNT(*) FROM MepOgrenci");
   e.yeniForm();
   e.tikla("OgrenciKaydet", ogrenciDegerleri(aktif, "İkinci Kayıt"));
-  EXPECT_EQ(e.mesaj(), "Bu TC Kimlik Numaralı öğrenci \"2024-2025\" Eğitim-Öğretim yılında zaten kayıtlı! Arşiv No:" +
-                           aktifId);
+  EXPECT_EQ(e.mesaj(),
+            "Bu TC Kimlik Numaralı öğrenci \"2024-2025\" Eğitim-Öğretim yılında zaten kayıtlı! Arşiv No:" +
+                aktifId);
   ASSERT_NE(e.form(), nullptr);
   EXPECT_EQ(e.form()->Adi->text, "İkinci Kayıt");
   e.tikla("OgrenciKaydet", {{"TcNo", arsivde}});
@@ -327,8 +335,9 @@ TEST(OgrenciFormu, ThreeEmptyRequiredControlsTurnRedWithOneMessage) {
 }
 
 TEST(OgrenciFormu, RefusedStatementKeepsTheFormOpenWithTheDefaultsShown) {
-  demo().run("CREATE TRIGGER ret_ogrenci BEFORE INSERT ON MepOgrenci FOR EACH ROW "
-             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'kayıt reddedildi'");
+  demo().run(
+      "CREATE TRIGGER ret_ogrenci BEFORE INSERT ON MepOgrenci FOR EACH ROW "
+      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'kayıt reddedildi'");
   Ekran e;
   auto& f = e.yeniForm();
   auto v = ogrenciDegerleri(gecerliTc(tekSayi()), "Reddedilen KİŞİ");
@@ -354,12 +363,15 @@ TEST(OgrenciFormu, HostileTextIsStoredUnchangedAndShownEscaped) {
   const std::string kotu = "a\"b'c\\d<script>x</script>";
   const auto tc = gecerliTc(tekSayi());
   auto v = ogrenciDegerleri(tc, kotu);
-  for (const char* n : {"AnaAdi", "BabaAdi", "Telefon", "Adres", "VeliAdi", "VeliTelefon", "VeliTcNo", "OgrIBAN"})
+  for (const char* n :
+       {"AnaAdi", "BabaAdi", "Telefon", "Adres", "VeliAdi", "VeliTelefon", "VeliTcNo", "OgrIBAN"})
     v[n] = kotu;
   e.tikla("OgrenciKaydet", v);
   EXPECT_EQ(e.diyalog(), "");
-  auto r = demo().run("SELECT AdiSoyadi, AnaAdi, BabaAdi, Telefon, Adres, VeliAdi, VeliTelefon, VeliTC, IBAN, "
-                      "id FROM MepOgrenci WHERE TcNo='" + tc + "'");
+  auto r = demo().run(
+      "SELECT AdiSoyadi, AnaAdi, BabaAdi, Telefon, Adres, VeliAdi, VeliTelefon, VeliTC, IBAN, "
+      "id FROM MepOgrenci WHERE TcNo='" +
+      tc + "'");
   ASSERT_EQ(r.rows.size(), 1u);
   // Each box keeps at most its own length.
   const std::vector<size_t> limits = {80, 50, 50, 25, 100, 50, 25, 11, 100};
@@ -396,3 +408,60 @@ TEST(OgrenciFormu, PhotoNeedsANationalIdAndIsStoredUnderTheNumber) {
 }
 
 }  // namespace
+
+// The form's binding table: every column of a full record reaches its control, and saving the
+// record unchanged writes every column back as it was.
+TEST(OgrenciFormu, EveryColumnLoadsAndAnUnchangedSaveWritesTheRecordBackAsItWas) {
+  const auto tc = gecerliTc(tekSayi());
+  demo().run(
+      "INSERT INTO MepOgrenci VALUES (NULL, '" + tc +
+      "', 'Tam KAYIT', 'Ana', 'Baba', '05.04.2008', 'Kadın', '0555 000 11 22', 'Adres 1', 2, 1, "
+      "'01.02.2023', '2024-09-02', 1, 2, 1, 1, 'Veli KİŞİ', '0555 333 44 55', '10000000146', 77, 1, 4, 1, "
+      "0, '', 1, '01.10.2024', '30.06.2026', 'TR12 0006 4000 0011 2345 6789 01', 1)");
+  const auto id = demo().scalar("SELECT id FROM MepOgrenci WHERE TcNo='" + tc + "'");
+  const auto satir = [&] {
+    std::vector<std::string> out;
+    for (auto& v : demo().run("SELECT * FROM MepOgrenci WHERE id=" + id).rows[0].values())
+      out.push_back(v.value_or("NULL"));
+    return out;
+  };
+  const auto once = satir();
+  Ekran e;
+  auto& f = e.yeniForm(2, std::stoi(id));
+  const std::pair<web::Control*, std::string> beklenen[] = {{f.TcNo, tc},
+                                                            {f.Adi, "Tam KAYIT"},
+                                                            {f.AnaAdi, "Ana"},
+                                                            {f.BabaAdi, "Baba"},
+                                                            {f.DTarihi, "05.04.2008"},
+                                                            {f.Cinsiyeti, "Kadın"},
+                                                            {f.Telefon, "0555 000 11 22"},
+                                                            {f.Adres, "Adres 1"},
+                                                            {f.Mezuniyet, "2"},
+                                                            {f.BelgeTuru, "1"},
+                                                            {f.BelgeTarihi, "01.02.2023"},
+                                                            {f.KayitTarihi, "02.09.2024"},
+                                                            {f.Alani, "1"},
+                                                            {f.Dali, "2"},
+                                                            {f.Isletmesi, "1"},
+                                                            {f.Ustasi, "1"},
+                                                            {f.VeliAdi, "Veli KİŞİ"},
+                                                            {f.VeliTelefon, "0555 333 44 55"},
+                                                            {f.VeliTcNo, "10000000146"},
+                                                            {f.OkulNo, "77"},
+                                                            {f.Sinifi, "1"},
+                                                            {f.EgtOgrYili, "4"},
+                                                            {f.KoordOgr, "1"},
+                                                            {f.ProgramTurleri, "1"},
+                                                            {f.Sig_Baslangic, "01.10.2024"},
+                                                            {f.Sig_Bitis, "30.06.2026"},
+                                                            {f.OgrIBAN, "TR12 0006 4000 0011 2345 6789 01"},
+                                                            {f.Devamsiz, "1"}};
+  for (const auto& [control, deger] : beklenen) {
+    const auto* tarih = dynamic_cast<const web::DatePicker*>(control);
+    EXPECT_EQ(tarih ? tarih->text() : control->value(), deger) << control->name();
+  }
+  e.tikla("OgrenciKaydet");
+  EXPECT_EQ(e.diyalog(), "");
+  EXPECT_EQ(e.form(), nullptr);
+  EXPECT_EQ(satir(), once);
+}

@@ -13,14 +13,14 @@
 
 #include "platform/web/Controls.hpp"
 #include "platform/web/Session.hpp"
-#include "session/data.hpp"
+#include "session/ScreenContext.hpp"
 #include "students/YeniOgrenciKayit.hpp"
 #include "support/TestDatabase.hpp"
 #include "support/TestEnvironment.hpp"
 
 // The demo centre, loaded once for the test program.
 inline TestDatabase& demo() {
-  static TestDatabase& db = [] () -> TestDatabase& {
+  static TestDatabase& db = []() -> TestDatabase& {
     auto& d = TestDatabase::shared();
     d.load((sourceDir() / "db/demo.sql").string());
     return d;
@@ -51,21 +51,23 @@ class Ekran {
  public:
   Ekran() {
     settings = demo().settings();
-    home = std::filesystem::temp_directory_path() / ("tuvek-students-" + std::to_string(::getpid()) + "-" +
-                                                    std::to_string(tekSayi()));
+    home = std::filesystem::temp_directory_path() /
+           ("tuvek-students-" + std::to_string(::getpid()) + "-" + std::to_string(tekSayi()));
     std::filesystem::create_directories(home / "files" / "resimler");
-    dm = std::make_unique<Tdm>(settings);
+    settings.home = home;
+    mm = std::make_unique<TUniMainModule>(settings);
+    dm = &mm->dm;
     session = std::make_unique<web::Session>("test", "127.0.0.1", home / "temp" / "s");
   }
   ~Ekran() {
     session.reset();
-    dm.reset();
+    mm.reset();
     std::filesystem::remove_all(home);
   }
 
   template <class F>
   F& sayfa() {
-    auto f = std::make_unique<F>(*session, *dm);
+    auto f = std::make_unique<F>(ctx());
     F& ref = *f;
     session->setPage(std::move(f));
     return ref;
@@ -114,7 +116,8 @@ class Ekran {
     e.control = "_dialog";
     e.event = "answer";
     e.arg = yes ? "yes" : "no";
-    if (session->dialog() && session->dialog()->kind == web::Dialog::Prompt) e.values.emplace_back("_prompt", input);
+    if (session->dialog() && session->dialog()->kind == web::Dialog::Prompt)
+      e.values.emplace_back("_prompt", input);
     session->handle(e);
   }
 
@@ -124,10 +127,9 @@ class Ekran {
   }
   // A new registration form shown as the list shows it.
   TFrmYeniOgrenciKayit& yeniForm(int mode = 1, int id = 0) {
-    auto& f = session->newForm<TFrmYeniOgrenciKayit>(*dm);
+    auto& f = session->newForm<TFrmYeniOgrenciKayit>(ctx());
     f.mode = mode;
     f.id = id;
-    f.resimKlasoru = home / "files" / "resimler";
     f.showModal();
     return f;
   }
@@ -136,13 +138,21 @@ class Ekran {
 
   Settings settings;
   std::filesystem::path home;
-  std::unique_ptr<Tdm> dm;
+  std::unique_ptr<TUniMainModule> mm;
+  Tdm* dm = nullptr;
   std::unique_ptr<web::Session> session;
+  ScreenContext ctx() { return ScreenContext(*session, *mm); }
 };
 
 // The values of a complete new student; tests change what they look at.
 inline std::map<std::string, std::string> ogrenciDegerleri(const std::string& tc, const std::string& adi) {
-  return {{"TcNo", tc},       {"Adi", adi},         {"DTarihi", "05/04/2008"}, {"Mezuniyet", "1"},
-          {"ProgramTurleri", "1"}, {"EgtOgrYili", "4"}, {"Alani", "1"},            {"Dali", "1"},
+  return {{"TcNo", tc},
+          {"Adi", adi},
+          {"DTarihi", "05/04/2008"},
+          {"Mezuniyet", "1"},
+          {"ProgramTurleri", "1"},
+          {"EgtOgrYili", "4"},
+          {"Alani", "1"},
+          {"Dali", "1"},
           {"Sinifi", "1"}};
 }

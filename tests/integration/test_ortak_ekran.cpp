@@ -2,34 +2,57 @@
 // in statements, branch and course refill, the student form's execute-and-refresh.
 #include <gtest/gtest.h>
 
-#include "platform/web/DatasetSource.hpp"
-#include "schema/EkranOrtak.hpp"
+#include "common/EkranOrtak.hpp"
+#include "platform/data/Collation.hpp"
 #include "test_ogrenci_support.hpp"
 
 namespace {
 
-TEST(OrtakEkran, NameFilterQuotesApostrophesAndIsSharedByTheDatasetsUsers) {
+// The header filter box and the sort buttons of a grid act on its dataset; a grid made again over
+// the same dataset (a reopened tab) shows the dataset's filter and order.
+TEST(GridOverDataset, HeaderFilterAndSortBelongToTheDatasetAndOutliveTheGrid) {
   Ekran e;
   demo().run("INSERT INTO MepOgrenci (TcNo, AdiSoyadi) VALUES ('1', 'Ayşe D''Arc')");
   auto& liste = e.dm->OgrenciListesi;
   liste.refresh();
-  const auto hepsi = liste.recordCount();
-  web::DatasetSource baskaEkran(liste);
-  AdiSoyadiFiltrele(liste, "D'Arc");
-  EXPECT_EQ(liste.filter(), "AdiSoyadi LIKE '%D''Arc%'");
-  ASSERT_EQ(baskaEkran.rowCount(), 1);
-  EXPECT_EQ(baskaEkran.text(0, baskaEkran.fieldIndex("AdiSoyadi")), "Ayşe D'Arc");
-  for (const char* t : {"'", "''", "%'; DROP TABLE MepOgrenci; --", "\\"}) EXPECT_NO_THROW(AdiSoyadiFiltrele(liste, t));
-  AdiSoyadiFiltrele(liste, "");
-  EXPECT_EQ(liste.recordCount(), hepsi);
+  const auto hepsi = static_cast<int>(liste.recordCount());
+  web::Edit kutu("Ara");
+  web::Grid g("g", liste);
+  g.column("AdiSoyadi", "ADI SOYADI", 150).sort().filter(kutu);
+  kutu.text = "D'Arc";
+  kutu.onKeyUp();
+  ASSERT_EQ(g.source->rowCount(), 1);
+  EXPECT_EQ(g.row(0).text(0), "Ayşe D'Arc");
+  for (const char* t : {"'", "''", "%'; DROP TABLE MepOgrenci; --", "\\"}) {
+    kutu.text = t;
+    EXPECT_NO_THROW(kutu.onKeyUp()) << t;
+  }
+  kutu.text = "a";
+  kutu.onKeyUp();
+  g.fire("sort", "AdiSoyadi");
+  EXPECT_TRUE(g.source->sortOrder()->ascending);
+  g.fire("sort", "AdiSoyadi");
+  EXPECT_FALSE(g.source->sortOrder()->ascending);
+  for (int i = 1; i < g.source->rowCount(); ++i)
+    EXPECT_GE(data::compareText(g.row(i - 1).text(0), g.row(i).text(0)), 0);
+
+  web::Edit kutu2("Ara");
+  web::Grid yeniden("g2", liste);
+  yeniden.column("AdiSoyadi", "ADI SOYADI", 150).sort().filter(kutu2);
+  EXPECT_EQ(kutu2.text, "a");
+  EXPECT_EQ(yeniden.source->sortOrder()->field, "AdiSoyadi");
+  EXPECT_FALSE(yeniden.source->sortOrder()->ascending);
+  kutu2.text.clear();
+  kutu2.onKeyUp();
+  EXPECT_EQ(g.source->rowCount(), hepsi);
 }
 
 TEST(OrtakEkran, NavigatorHintsAndButtonStyles) {
   web::Grid g("g");
   web::Navigator nav("nav", g);
   dbbutonbilgi(nav);
-  EXPECT_EQ(nav.hints, (std::vector<std::string>{"Kayıt Ekle", "Kayıt Sil", "Kayıt Düzenle", "Kaydet", "İptal",
-                                                 "Yenile"}));
+  EXPECT_EQ(nav.hints, (std::vector<std::string>{"Kayıt Ekle", "Kayıt Sil", "Kayıt Düzenle", "Kaydet",
+                                                 "İptal", "Yenile"}));
   std::string html;
   nav.render(html);
   EXPECT_NE(html.find("title=\"Kayıt Düzenle\""), std::string::npos);
@@ -45,28 +68,25 @@ TEST(OrtakEkran, RequiredCheckMarksEveryFailureAndNeverClearsAMark) {
   tc.text = "10000000147";
   ad.text = "Ali";
   bos.text = "   ";
-  bos.color = renk::Zorunlu;
-  ad.color = renk::Hata;  // left from an earlier check
+  bos.color = renk::Zorunlu();
+  ad.color = renk::Hata();  // left from an earlier check
   EXPECT_FALSE(Zorunlu({ZorunluAlan::TcKimlik(tc), ad, bos, tarih, secim}));
-  EXPECT_EQ(tc.color, renk::Hata);  // fails CheckTCK
-  EXPECT_EQ(ad.color, renk::Hata);
-  EXPECT_EQ(bos.color, renk::Hata);
+  EXPECT_EQ(tc.color, renk::Hata());  // fails CheckTCK
+  EXPECT_EQ(ad.color, renk::Hata());
+  EXPECT_EQ(bos.color, renk::Hata());
   EXPECT_EQ(tarih.color, "");  // an empty picker reads 30.12.1899 and passes
-  EXPECT_EQ(secim.color, renk::Hata);
+  EXPECT_EQ(secim.color, renk::Hata());
   secim.keyValue = "0";  // a key set by code counts even when no row shows it
   tc.text = gecerliTc(7);
   EXPECT_TRUE(Zorunlu({ZorunluAlan::TcKimlik(tc), secim, tarih}));
 }
 
 TEST(OrtakEkran, NumbersEnterStatementsOnlyAsIntegers) {
-  EXPECT_EQ(Sayi("", "m"), "0");
-  EXPECT_EQ(Sayi("  42 ", "m"), "42");
-  EXPECT_EQ(Sayi("-3", "m"), "-3");
-  EXPECT_EQ(Sayi("", "m", "NULL"), "NULL");
+  EXPECT_EQ(Sayi("", "m").text(), "0");
+  EXPECT_EQ(Sayi("  42 ", "m").text(), "42");
+  EXPECT_EQ(Sayi("-3", "m").text(), "-3");
   for (const char* bad : {"1 OR 1=1", "0x10", "12a", "1;", "9999999999999999999999"})
     EXPECT_THROW(Sayi(bad, "Sayı değil"), web::UserError) << bad;
-  EXPECT_EQ(Bugun().size(), 10u);
-  EXPECT_EQ(Bugun()[2], '.');
 }
 
 TEST(OrtakEkran, BranchAndCourseRefillAndStudentFormVtb) {
@@ -77,10 +97,10 @@ TEST(OrtakEkran, BranchAndCourseRefillAndStudentFormVtb) {
   EXPECT_EQ(e.dm->Tbl_Dersler.recordCount(), 3u);
   dallar(*e.dm, "");
   EXPECT_EQ(e.dm->Tbl_Dallar.recordCount(), 0u);
-  EXPECT_THROW(dallar(*e.dm, "1 OR 1=1"), web::UserError);
+  EXPECT_THROW(dallar(*e.dm, "1 OR 1=1"), data::BadValue);
 
   const auto once = e.dm->SinifListesi.recordCount();
-  vtbOgrenciFormu(*e.dm, "INSERT INTO Siniflar VALUES (NULL, 12, 'Ç')");
+  vtbOgrenciFormu(*e.dm, "INSERT INTO Siniflar VALUES (NULL, ?, ?)", {12, "Ç"});
   EXPECT_EQ(e.dm->SinifListesi.recordCount(), once + 1);
   EXPECT_TRUE(e.dm->SinifListesi.locate("SinifAdi", "12-Ç"));
   EXPECT_FALSE(e.dm->genel.active());

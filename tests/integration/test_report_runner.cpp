@@ -104,7 +104,7 @@ TEST_F(ReportRunner, ClassListPrintsActiveStudentsOfTheClassWithGreyAbsentees) {
   student("Arşivli Öğrenci", 103, 1, "2023-09-10", 0, 1);
   student("Başka Sınıf", 104, 2, "2023-09-10");
   student("Yeni Gelen", 105, 1, "2024-02-10");  // after the cut-off of a March run
-  auto r = runner("SinifListesi", RaporSablonKlasoru());
+  auto r = runner("SinifListesi", RaporSablonKlasoru(Settings::fromEnvironment()));
   r->sorgu = TFrmRapor_Cesitli::SinifListesiSorgusu("1", year_month_day{year{2024}, March, day{15}});
   const auto result = r->Calistir(home / "cache");
   ASSERT_EQ(result.sayfaSayisi, 1u);
@@ -140,14 +140,14 @@ TEST_F(ReportRunner, ClassListCutOffFollowsTheSchoolYear) {
   EXPECT_NE(march.find("CONCAT(d.Sinif,\"-\",d.Sube) AS SinifAdi  FROM MepOgrenci"), std::string::npos);
 
   student("Eylül Kaydı", 201, 1, "2024-09-10");
-  auto r = runner("SinifListesi", RaporSablonKlasoru());
+  auto r = runner("SinifListesi", RaporSablonKlasoru(Settings::fromEnvironment()));
   r->sorgu = september;
   r->sorgu.replace(r->sorgu.find("Sinifi=7"), 8, "Sinifi=1");
   EXPECT_NE(run(*r, 1).find("Eylül Kaydı"), std::string::npos);
 }
 
 TEST_F(ReportRunner, EmptyClassStillPrintsTitleCaptionsAndFooter) {
-  auto r = runner("SinifListesi", RaporSablonKlasoru());
+  auto r = runner("SinifListesi", RaporSablonKlasoru(Settings::fromEnvironment()));
   r->sorgu = TFrmRapor_Cesitli::SinifListesiSorgusu("2", year_month_day{year{2024}, March, day{15}});
   const auto text = run(*r, 1);
   EXPECT_TRUE(std::regex_search(text, std::regex(R"(Sınıf:\s*\n)"))) << text;

@@ -32,6 +32,9 @@ class ReportScreens : public ::testing::Test {
         "'2001-01-01')");
     auto settings = db.settings();
     settings.home = home;
+    // The templates the build placed beside the test program.
+    fs::create_directory_symlink(fs::read_symlink("/proc/self/exe").parent_path() / "reports",
+                                 home / "reports");
     mm = std::make_unique<TUniMainModule>(settings);
     session = std::make_unique<web::Session>("s1", "127.0.0.1", home / "cache");
   }
@@ -47,7 +50,7 @@ class ReportScreens : public ::testing::Test {
 };
 
 TEST_F(ReportScreens, ClassListButtonShowsTheViewerWithTheCachedPdf) {
-  TFrmRapor_Cesitli frame(*session, *mm);
+  TFrmRapor_Cesitli frame(ScreenContext(*session, *mm));
   EXPECT_EQ(frame.UniButton1.caption, "SINIF LİSTESİ AL");
   EXPECT_TRUE(frame.SinifListesi.keyValue.empty());
 
@@ -72,7 +75,7 @@ TEST_F(ReportScreens, ClassListButtonShowsTheViewerWithTheCachedPdf) {
 }
 
 TEST_F(ReportScreens, ViewerWithNothingToPrintSaysSoAndAFailedRunShowsNoWindow) {
-  auto& empty = session->newForm<TFrmRaporGoster>(*mm);
+  auto& empty = session->newForm<TFrmRaporGoster>(ScreenContext(*session, *mm));
   empty.Rapor = "SinifListesi";
   empty.tur = 9;  // an empty id list: no pass
   empty.ShowModal();
@@ -81,7 +84,7 @@ TEST_F(ReportScreens, ViewerWithNothingToPrintSaysSoAndAFailedRunShowsNoWindow) 
   EXPECT_EQ(session->dialog()->text, "Yazdırılacak kayıt bulunamadı.");
   session->answer(true);
 
-  auto& failing = session->newForm<TFrmRaporGoster>(*mm);
+  auto& failing = session->newForm<TFrmRaporGoster>(ScreenContext(*session, *mm));
   failing.Rapor = "SinifListesi";
   failing.sorgu = "SELECT * FROM YokBoyleTablo";
   EXPECT_THROW(failing.ShowModal(), data::Error);
@@ -93,16 +96,17 @@ TEST_F(ReportScreens, ViewerWithNothingToPrintSaysSoAndAFailedRunShowsNoWindow) 
 // the test programs, which stand where the program stands), so no source tree is needed.
 TEST(ReportTemplates, AreReadFromTheReportsFolderOfTheProgramFolder) {
   if (std::getenv("TUVEK_HOME")) GTEST_SKIP() << "TUVEK_HOME names another program folder";
-  EXPECT_TRUE(fs::is_regular_file(RaporSablonKlasoru() / "SinifListesi.xml")) << RaporSablonKlasoru();
-  EXPECT_EQ(RaporSablonKlasoru().parent_path(), fs::read_symlink("/proc/self/exe").parent_path());
+  const auto klasor = RaporSablonKlasoru(Settings::fromEnvironment("/proc/self/exe"));
+  EXPECT_TRUE(fs::is_regular_file(klasor / "SinifListesi.xml")) << klasor;
+  EXPECT_EQ(klasor.parent_path(), fs::read_symlink("/proc/self/exe").parent_path());
 
   ::setenv("TUVEK_HOME", "/srv/tuvek", 1);
-  EXPECT_EQ(RaporSablonKlasoru(), fs::path("/srv/tuvek/reports"));
+  EXPECT_EQ(RaporSablonKlasoru(Settings::fromEnvironment()), fs::path("/srv/tuvek/reports"));
   ::unsetenv("TUVEK_HOME");
 }
 
 TEST_F(ReportScreens, HubPlacesTheFiveSelectionScreensAndOpensOnTheFirstTab) {
-  TFrmRaporlar hub(*session, *mm);
+  TFrmRaporlar hub(ScreenContext(*session, *mm));
   hub.UniFrameReady();
   const auto tabs = hub.UniPageControl1.tabs();
   ASSERT_EQ(tabs.size(), 5u);

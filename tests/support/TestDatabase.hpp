@@ -3,8 +3,8 @@
 // TUVEK_DB_PASSWORD), loaded with db/schema.sql and db/reference.sql and dropped again at the end.
 #include <string>
 
-#include "host/Settings.hpp"
 #include "platform/data/Connection.hpp"
+#include "session/Settings.hpp"
 
 class TestDatabase {
  public:

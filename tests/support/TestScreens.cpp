@@ -47,7 +47,7 @@ TFrmToolkitTest::TFrmToolkitTest(Session& s) : Frame(s, "FrmToolkitTest"), rows(
 
   auto& ad = add<Edit>("AdSoyad");
   ad.fieldLabel = "Ad Soyad";
-  ad.maxLength = 10;
+  ad.maxChars = 10;
   ad.onChange = [this] { Sonuc->caption = "Değişti: " + get<Edit>("AdSoyad").text; };
   auto& no = add<Edit>("OkulNo");
   no.fieldLabel = "Okul No";
@@ -62,15 +62,6 @@ TFrmToolkitTest::TFrmToolkitTest(Session& s) : Frame(s, "FrmToolkitTest"), rows(
   grid.column("Sayi", "SAYI", 80).sort();
   grid.actions("İŞLEMLER", 64, {{"Düzenle", "gear"}, {"Sil", "x-lg"}});
   grid.ticks = true;
-  grid.onSort = [this](const std::string& field, bool asc) {
-    int f = rows.fieldIndex(field);
-    std::stable_sort(rows.rows.begin(), rows.rows.end(), [&](auto& a, auto& b) {
-      auto x = std::stoi(a[2]), y = std::stoi(b[2]);
-      bool less = f == 2 ? x < y : a[static_cast<size_t>(f)] < b[static_cast<size_t>(f)];
-      bool more = f == 2 ? y < x : b[static_cast<size_t>(f)] < a[static_cast<size_t>(f)];
-      return asc ? less : more;
-    });
-  };
   grid.onAction = [this](int button, const GridRow& row) {
     if (button == 0) Sonuc->caption = "Düzenle: " + row.text(1);
     if (button == 1)

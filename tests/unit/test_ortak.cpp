@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "schema/Ortak.hpp"
+#include "common/Ortak.hpp"
 
 TEST(CheckTCK, RefusesMalformedAndAcceptsValidNumbers) {
   struct Case {

@@ -13,7 +13,7 @@ Connection::~Connection() { close(); }
 void Connection::open() {
   if (handle_) return;
   MYSQL* h = mysql_init(nullptr);
-  if (!h) throw Error("MySQL istemcisi başlatılamadı (bellek yetersiz)");
+  if (!h) throw Error("the database client could not be initialised (out of memory)");
   const unsigned noLocalFiles = 0;  // the server may never read files of this machine
   mysql_options(h, MYSQL_OPT_LOCAL_INFILE, &noLocalFiles);
   mysql_options(h, MYSQL_SET_CHARSET_NAME, params_.charset.c_str());
@@ -31,6 +31,19 @@ void Connection::open() {
 void Connection::close() {
   if (handle_) mysql_close(handle_);
   handle_ = nullptr;
+  inTransaction_ = false;  // the server rolls back what a closed connection left open
+}
+
+void Connection::beginTransaction() {
+  if (inTransaction_) throw Error("a transaction is already open on this connection");
+  run("START TRANSACTION");
+  inTransaction_ = true;
+}
+
+void Connection::endTransaction(bool commit) {
+  if (!inTransaction_) throw Error("no transaction is open on this connection");
+  inTransaction_ = false;
+  run(commit ? "COMMIT" : "ROLLBACK");
 }
 
 MYSQL* Connection::handle() {
@@ -80,6 +93,7 @@ Result Connection::run(const std::string& sql) {
       last = Result{};
       last.affectedRows = mysql_affected_rows(h);
       last.insertId = mysql_insert_id(h);
+      insertId_ = last.insertId;
     } else {
       fail();
     }
@@ -107,7 +121,7 @@ std::string Connection::quote(std::string_view text) {
   out.resize(text.size() * 2 + 3);
   out[0] = '"';
   const unsigned long n = mysql_real_escape_string(h, out.data() + 1, text.data(), text.size());
-  if (n == static_cast<unsigned long>(-1)) throw Error("Metin SQL için kaçışlanamadı");
+  if (n == static_cast<unsigned long>(-1)) throw Error("a text could not be escaped for SQL");
   out.resize(n + 1);
   out += '"';
   return out;

@@ -79,12 +79,22 @@ class Connection {
   // quote() for a value, NULL for std::nullopt.
   std::string literal(const Value& value);
 
+  // The number the server gave the row inserted by the last statement on this connection.
+  std::uint64_t insertId() const { return insertId_; }
+
+  // Used by Transaction: one at a time; commit or roll back the open one.
+  void beginTransaction();
+  void endTransaction(bool commit);
+  bool inTransaction() const { return inTransaction_; }
+
  private:
   st_mysql* handle();
   [[noreturn]] void fail();
 
   ConnectionParams params_;
   st_mysql* handle_ = nullptr;
+  std::uint64_t insertId_ = 0;
+  bool inTransaction_ = false;
 };
 
 }  // namespace data

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/data/Collation.hpp"
+#include "platform/data/Texts.hpp"
 
 namespace data {
 
@@ -110,14 +111,14 @@ long long Field::asInteger() const {
   const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
   if (ec == std::errc() && end == v->data() + v->size()) return n;
   if (auto d = number(*v)) return static_cast<long long>(*d);
-  throw Error("\"" + name() + "\" sütunundaki değer bir sayı değil: " + std::string(*v));
+  throw Error(fill(fill(texts().notANumber, "field", name()), "value", *v));
 }
 
 double Field::asFloat() const {
   const ValueView v = view();
   if (!v || v->empty()) return 0;
   if (auto d = number(*v)) return *d;
-  throw Error("\"" + name() + "\" sütunundaki değer bir sayı değil: " + std::string(*v));
+  throw Error(fill(fill(texts().notANumber, "field", name()), "value", *v));
 }
 
 void Field::setValue(Value v) { ds_->setCurrent(index_, std::move(v)); }
@@ -162,6 +163,28 @@ void Dataset::close() {
   changed_.clear();
   resetCursor(0);
   notify(Change::Rows);
+}
+
+std::uint64_t Dataset::exec(std::string_view sql, const std::vector<Param>& params) {
+  auto text = bind(connection_, sql, params);
+  close();
+  setSql(std::move(text));
+  return execSql();
+}
+
+Dataset& Dataset::open(std::string_view sql, const std::vector<Param>& params) {
+  auto text = bind(connection_, sql, params);
+  close();
+  setSql(std::move(text));
+  open();
+  return *this;
+}
+
+Value Dataset::scalar(std::string_view sql, const std::vector<Param>& params) {
+  open(sql, params);
+  if (isEmpty() || fields_.empty()) return std::nullopt;
+  first();
+  return field(0).value();
 }
 
 std::uint64_t Dataset::execSql() {
@@ -235,17 +258,17 @@ std::size_t Dataset::indexOf(std::string_view name) const {
             fields_[i].name.begin(), fields_[i].name.end(), name.begin(), name.end(),
             [](char a, char b) { return std::tolower((unsigned char)a) == std::tolower((unsigned char)b); }))
       return i;
-  throw Error("Sütun bulunamadı: " + std::string(name));
+  throw Error("no column " + std::string(name));
 }
 
 Field Dataset::fieldByName(std::string_view name) {
-  requireActive("Sütun okuma");
+  requireActive("reading a column");
   return Field(*this, indexOf(name));
 }
 
 Field Dataset::field(std::size_t index) {
-  requireActive("Sütun okuma");
-  if (index >= fields_.size()) throw Error("Sütun sırası geçersiz: " + std::to_string(index));
+  requireActive("reading a column");
+  if (index >= fields_.size()) throw Error("no column number " + std::to_string(index));
   return Field(*this, index);
 }
 
@@ -265,7 +288,7 @@ void Dataset::setDisplayName(std::string_view field, std::string title) {
 }
 
 ValueView Dataset::current(std::size_t column) const {
-  if (column >= fields_.size()) throw Error("Sütun sırası geçersiz: " + std::to_string(column));
+  if (column >= fields_.size()) throw Error("no column number " + std::to_string(column));
   if (state_ == State::Edit || state_ == State::Insert) return buffer_[column];
   if (view_.empty()) return std::nullopt;
   return rows_[view_[pos_]].view(column);
@@ -273,19 +296,18 @@ ValueView Dataset::current(std::size_t column) const {
 
 void Dataset::setCurrent(std::size_t column, Value v) {
   if (state_ != State::Edit && state_ != State::Insert)
-    throw Error("Değer yazmak için kayıt düzenleme durumunda olmalı: " + fields_.at(column).name);
-  if (!fields_.at(column).writable)
-    throw Error("Bu sütun yalnızca gösterilir, yazılamaz: " + fields_[column].name);
+    throw Error("a value is written only while editing: " + fields_.at(column).name);
+  if (!fields_.at(column).writable) throw Error(fill(texts().readOnlyField, "field", fields_[column].name));
   buffer_[column] = std::move(v);
   changed_[column] = true;
 }
 
 void Dataset::requireActive(const char* operation) const {
-  if (!active()) throw Error(std::string(operation) + ": veri kümesi açık değil");
+  if (!active()) throw Error(std::string(operation) + ": the dataset is not open");
 }
 
 ValueView Dataset::viewAt(std::size_t row, std::size_t column) const {
-  if (row >= view_.size() || column >= fields_.size()) throw Error("Satır ya da sütun sırası geçersiz");
+  if (row >= view_.size() || column >= fields_.size()) throw Error("no such row or column");
   return rows_[view_[row]].view(column);
 }
 
@@ -352,7 +374,7 @@ bool Dataset::moveTo(std::size_t recNo) {
 }
 
 bool Dataset::locate(std::string_view field, std::string_view value) {
-  requireActive("Kayıt arama");
+  requireActive("locating a record");
   const std::size_t col = indexOf(field);
   for (std::size_t i = 0; i < view_.size(); ++i) {
     const ValueView v = rows_[view_[i]].view(col);
@@ -371,7 +393,7 @@ void Dataset::setFilter(std::string expression) {
   };
   skipSpace();
   if (i < expression.size()) {
-    const auto bad = [&] { return Error("Süzgeç ifadesi okunamadı: " + expression); };
+    const auto bad = [&] { return Error("unreadable filter expression: " + expression); };
     const auto word = [&] {
       const std::size_t start = i;
       while (i < expression.size() && (std::isalnum((unsigned char)expression[i]) || expression[i] == '_' ||
@@ -434,6 +456,50 @@ void Dataset::setFiltered(bool on) {
   }
 }
 
+namespace {
+// Index names of sortBy: no statement or screen can name them by chance.
+std::string sortIndexName(const std::string& field, bool descending) {
+  return std::string("\x01sort ") + (descending ? "-" : "+") + field;
+}
+std::string containsExpression(const std::string& field, std::string_view text) {
+  std::string pattern;
+  for (char c : text) {
+    if (c == '\'') pattern += '\'';
+    pattern += c;
+  }
+  return field + " LIKE '%" + pattern + "%'";
+}
+}  // namespace
+
+void Dataset::sortBy(const std::string& field, bool descending) {
+  const auto name = sortIndexName(field, descending);
+  if (!indexDefs_.contains(name)) indexDefs_[name] = {field, descending};
+  setIndexName(name);
+}
+
+std::optional<Dataset::Sort> Dataset::sortOrder() const {
+  const auto it = indexDefs_.find(indexName_);
+  if (it == indexDefs_.end() || indexName_ != sortIndexName(it->second.first, it->second.second))
+    return std::nullopt;
+  return Sort{it->second.first, it->second.second};
+}
+
+void Dataset::filterContains(const std::string& field, std::string_view text) {
+  // A filter that is on takes the new expression at once; switching it off in between would
+  // rebuild and re-sort every loaded row for nothing. An unposted edit is finished first.
+  if (active()) post();
+  setFilter(containsExpression(field, text));
+  contains_.emplace(field, std::string(text));
+  setFiltered(true);
+}
+
+std::string Dataset::containsText(const std::string& field) const {
+  if (!filtered_ || !contains_ || contains_->first != field ||
+      filterText_ != containsExpression(field, contains_->second))
+    return {};
+  return contains_->second;
+}
+
 void Dataset::addIndex(const std::string& name, const std::string& field, bool descending) {
   indexDefs_[name] = {field, descending};
   if (active() && name == indexName_) {
@@ -443,7 +509,7 @@ void Dataset::addIndex(const std::string& name, const std::string& field, bool d
 }
 
 void Dataset::setIndexName(const std::string& name) {
-  if (!name.empty() && !indexDefs_.contains(name)) throw Error("Tanımsız dizin: " + name);
+  if (!name.empty() && !indexDefs_.contains(name)) throw Error("no index named " + name);
   if (active()) post();
   // Keep the cursor on the same row across the reordering.
   constexpr std::size_t none = static_cast<std::size_t>(-1);
@@ -519,7 +585,7 @@ std::vector<std::size_t> Dataset::keyColumns() const {
 std::string Dataset::baseTable() const {
   for (const auto& f : fields_)
     if (f.writable) return (f.database.empty() ? "" : identifier(f.database) + ".") + identifier(f.table);
-  throw Error("Bu sorgunun sonucu bir tabloya anahtarıyla bağlı değil; kayıt yazılamaz");
+  throw Error("the result has no base table with a key; it cannot be written");
 }
 
 std::vector<Value> Dataset::keyOf(const Rows::Row& row) const {
@@ -545,7 +611,7 @@ std::string Dataset::whereKey(const std::vector<Value>& key) const {
 }
 
 void Dataset::append() {
-  requireActive("Kayıt ekleme");
+  requireActive("appending a record");
   post();
   baseTable();  // refuse before the user types into a row that could never be stored
   buffer_.assign(fields_.size(), std::nullopt);
@@ -555,9 +621,9 @@ void Dataset::append() {
 }
 
 void Dataset::edit() {
-  requireActive("Kayıt düzenleme");
+  requireActive("editing a record");
   if (state_ != State::Browse) return;
-  if (view_.empty()) throw Error("Düzenlenecek kayıt yok");
+  if (view_.empty()) throw Error(texts().nothingToEdit);
   baseTable();
   buffer_ = rows_[view_[pos_]].values();
   changed_.assign(fields_.size(), false);
@@ -625,9 +691,9 @@ void Dataset::post() {
 }
 
 void Dataset::remove() {
-  requireActive("Kayıt silme");
+  requireActive("deleting a record");
   cancel();
-  if (view_.empty()) throw Error("Silinecek kayıt yok");
+  if (view_.empty()) throw Error(texts().nothingToDelete);
   const std::size_t rowIndex = view_[pos_];
   rowsAffected_ = connection_.run("DELETE FROM " + baseTable() + " WHERE " + whereKey(keyOf(rows_[rowIndex])))
                       .affectedRows;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/data/Connection.hpp"
+#include "platform/data/Statement.hpp"
 
 namespace data {
 
@@ -105,6 +106,14 @@ class Dataset {
   // row under the cursor (by key; by position when the result has no key). Opens a closed one.
   void refresh();
   bool active() const { return state_ != State::Inactive; }
+
+  // The scratch query's shortcuts: the statement with its `?` places bound (Statement.hpp),
+  // then closed and run as a command (rows affected), opened, or read for the first field of the
+  // first row (nothing when there is no row).
+  std::uint64_t exec(std::string_view sql, const std::vector<Param>& params = {});
+  Dataset& open(std::string_view sql, const std::vector<Param>& params = {});
+  Value scalar(std::string_view sql, const std::vector<Param>& params = {});
+  Connection& connection() { return connection_; }
   State state() const { return state_; }
 
   // Fields of the open dataset.
@@ -144,6 +153,19 @@ class Dataset {
   // numbers compare as numbers, texts by the alphabet of compareText (Collation.hpp), and NULL
   // sorts first (last when descending).
   void addIndex(const std::string& name, const std::string& field, bool descending = false);
+  // Orders by one field through a local index of its own (kept for the next time); the active
+  // sort as field and direction, nothing while the statement's order or another index is active.
+  void sortBy(const std::string& field, bool descending);
+  struct Sort {
+    std::string field;
+    bool descending = false;
+  };
+  std::optional<Sort> sortOrder() const;
+  // The rows whose field contains the text (`field LIKE '%text%'`: letter case counts, % and _
+  // match as in LIKE); an empty text lets every row through. containsText gives the text of the
+  // contains-filter in force on that field, "" when there is none.
+  void filterContains(const std::string& field, std::string_view text);
+  std::string containsText(const std::string& field) const;
   void setIndexName(const std::string& name);  // throws Error for an unknown index
   const std::string& indexName() const { return indexName_; }
 
@@ -203,6 +225,7 @@ class Dataset {
   bool filtered_ = false;
   std::map<std::string, std::pair<std::string, bool>> indexDefs_;  // name → field, descending
   std::string indexName_;
+  std::optional<std::pair<std::string, std::string>> contains_;  // field, text of filterContains
   std::uint64_t rowsAffected_ = 0;
   std::shared_ptr<detail::Listeners> listeners_;
 };

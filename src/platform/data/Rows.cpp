@@ -28,7 +28,7 @@ std::unique_ptr<std::uint32_t[]> pack(std::size_t columns, Get get) {
   std::size_t length = 0;
   for (std::size_t c = 0; c < columns; ++c)
     if (const ValueView v = get(c)) length += v->size();
-  if (length > kEnd) throw Error("Bir satırın değerleri tek satırda tutulamayacak kadar büyük");
+  if (length > kEnd) throw Error("a row's values are too large to be held as one row");
   const std::size_t size = columns + (length + sizeof(std::uint32_t) - 1) / sizeof(std::uint32_t);
   auto block = std::make_unique_for_overwrite<std::uint32_t[]>(std::max<std::size_t>(size, 1));
   auto* out = reinterpret_cast<char*>(block.get() + columns);
@@ -46,7 +46,7 @@ std::unique_ptr<std::uint32_t[]> pack(std::size_t columns, Get get) {
 
 auto fromValues(const std::vector<Value>& values, std::size_t columns) {
   if (values.size() != columns)
-    throw Error("Satırın değer sayısı sütun sayısına uymuyor: " + std::to_string(values.size()) + " / " +
+    throw Error("the row's value count does not match its columns: " + std::to_string(values.size()) + " / " +
                 std::to_string(columns));
   return [&values](std::size_t c) -> ValueView { return values[c] ? ValueView(*values[c]) : std::nullopt; };
 }
@@ -107,7 +107,7 @@ void Rows::replace(std::size_t row, const std::vector<Value>& values) {
 }
 
 void Rows::erase(std::size_t row) {
-  if (row >= blocks_.size()) throw Error("Silinecek satır yok: " + std::to_string(row));
+  if (row >= blocks_.size()) throw Error("no row to erase: " + std::to_string(row));
   blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(row));
 }
 

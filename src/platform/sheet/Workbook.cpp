@@ -13,10 +13,20 @@
 
 namespace sheet {
 
+namespace {
+Texts& current() {
+  static Texts t;
+  return t;
+}
+}  // namespace
+
+const Texts& texts() { return current(); }
+void setTexts(Texts t) { current() = std::move(t); }
+
 void writeList(const std::filesystem::path& file, const std::string& title,
                const std::vector<std::string>& columns, const Rows& rows) {
   std::unique_ptr<lxw_workbook, decltype(&workbook_close)> book(workbook_new(file.c_str()), workbook_close);
-  if (!book) throw std::runtime_error("Excel dosyası oluşturulamadı.");
+  if (!book) throw std::runtime_error(texts().cannotCreate);
   lxw_worksheet* ws = workbook_add_worksheet(book.get(), nullptr);
   lxw_format* bold = workbook_add_format(book.get());
   format_set_bold(bold);
@@ -34,7 +44,7 @@ void writeList(const std::filesystem::path& file, const std::string& title,
       worksheet_write_string(ws, static_cast<lxw_row_t>(r + 2), static_cast<lxw_col_t>(c), rows[r][c].c_str(),
                              nullptr);
   lxw_workbook* raw = book.release();
-  if (workbook_close(raw) != LXW_NO_ERROR) throw std::runtime_error("Excel dosyası yazılamadı.");
+  if (workbook_close(raw) != LXW_NO_ERROR) throw std::runtime_error(texts().cannotWrite);
 }
 
 Rows readFirstSheet(const std::filesystem::path& file) {
@@ -45,7 +55,7 @@ Rows readFirstSheet(const std::filesystem::path& file) {
   try {
     reader.read_file(file.string());
   } catch (const std::exception& e) {
-    throw std::runtime_error(std::string("Excel dosyası okunamadı: ") + e.what());
+    throw std::runtime_error(texts().cannotRead + e.what());
   }
   Rows rows;
   if (doc.get_sheet_count() == 0) return rows;

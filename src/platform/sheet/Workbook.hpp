@@ -8,6 +8,15 @@ namespace sheet {
 
 using Rows = std::vector<std::vector<std::string>>;
 
+// The texts of the failures a user may see; the application sets them in its own language.
+struct Texts {
+  std::string cannotCreate = "The Excel file could not be created.";
+  std::string cannotWrite = "The Excel file could not be written.";
+  std::string cannotRead = "The Excel file could not be read: ";  // the cause follows
+};
+const Texts& texts();
+void setTexts(Texts t);
+
 // Writes one sheet: the title in the first row, the column titles in the second, then the rows.
 // Every cell is written as text, so numbers such as identity numbers keep their digits.
 void writeList(const std::filesystem::path& file, const std::string& title,

@@ -8,6 +8,11 @@
 
 namespace web {
 
+const InputColors& inputColors() {
+  static const InputColors colors;
+  return colors;
+}
+
 namespace {
 std::string icon(std::string_view name) {
   std::string out = "<i class=\"bi bi-";
@@ -61,6 +66,7 @@ void InputControl::inputAttrs(std::string& out, std::string_view baseClass) cons
   attrIf(out, !hint.empty(), "title", hint);
   attrIf(out, !enabled, "disabled");
   attrIf(out, readOnly, "readonly");
+  attrIf(out, isRequired, "aria-required", "true");
   if (fieldLabel.empty()) attr(out, "aria-label", name());
   std::string st;
   if (!color.empty()) st += "background-color:" + color + ";";
@@ -73,11 +79,11 @@ void InputControl::inputAttrs(std::string& out, std::string_view baseClass) cons
 
 bool Edit::acceptValue(std::string_view v) {
   std::string t(v);
-  if (maxLength > 0 && t.size() > static_cast<size_t>(maxLength)) {
-    // Cut at a character boundary: maxLength counts characters, not bytes.
+  if (maxChars > 0 && t.size() > static_cast<size_t>(maxChars)) {
+    // Cut at a character boundary: the limit counts characters, not bytes.
     size_t chars = 0, i = 0;
     for (; i < t.size(); ++i)
-      if ((static_cast<unsigned char>(t[i]) & 0xC0) != 0x80 && chars++ == static_cast<size_t>(maxLength))
+      if ((static_cast<unsigned char>(t[i]) & 0xC0) != 0x80 && chars++ == static_cast<size_t>(maxChars))
         break;
     t.resize(i);
   }
@@ -100,7 +106,7 @@ void Edit::render(std::string& out) const {
   attr(out, "type", passwordChar ? "password" : "text");
   inputAttrs(out, "form-control form-control-sm");
   attr(out, "value", text);
-  if (maxLength > 0) attr(out, "maxlength", std::to_string(maxLength));
+  if (maxChars > 0) attr(out, "maxlength", std::to_string(maxChars));
   attrIf(out, !emptyText.empty(), "placeholder", emptyText);
   attrIf(out, digitsOnly, "data-digits");
   attrIf(out, static_cast<bool>(onKeyUp), "data-keyup");
@@ -187,7 +193,7 @@ void ComboBox::render(std::string& out) const {
 
 LookupCombo::LookupCombo(std::string name, const RowSource* source, std::string keyField,
                          std::string listField)
-    : InputControl(std::move(name)),
+    : Input(std::move(name)),
       source(source),
       keyField(std::move(keyField)),
       listField(std::move(listField)) {}

@@ -20,12 +20,20 @@ class Label : public Control {
   void render(std::string& out) const override;
 };
 
+// The colours of required inputs: waiting for a value, and failing the required check.
+struct InputColors {
+  std::string required = "#FFF8F0";
+  std::string error = "#FF0000";
+};
+const InputColors& inputColors();
+
 // A labelled input: the label is tied to the input with for=/id.
 class InputControl : public Control {
  public:
   using Control::Control;
   std::string fieldLabel;
   bool readOnly = false;
+  bool isRequired = false;  // painted requiredColor, and errorColor by a failed required check
   Handler onChange;
   bool isInput() const override { return true; }
   void changed() override {
@@ -43,11 +51,31 @@ class InputControl : public Control {
   mutable bool focusPending_ = false;  // cleared by the render that carries it
 };
 
-class Edit : public InputControl {
+// Fluent set-up of an input in a screen's declarations: add<Edit>("Adi").label("Adı").required().
+template <class Self>
+class Input : public InputControl {
  public:
-  explicit Edit(std::string name) : InputControl(std::move(name)) {}
+  using InputControl::InputControl;
+  Self& label(std::string text) {
+    fieldLabel = std::move(text);
+    return static_cast<Self&>(*this);
+  }
+  Self& required(bool on = true) {
+    isRequired = on;
+    color = on ? inputColors().required : std::string();
+    return static_cast<Self&>(*this);
+  }
+};
+
+class Edit : public Input<Edit> {
+ public:
+  explicit Edit(std::string name) : Input(std::move(name)) {}
   std::string text;
-  int maxLength = 0;
+  int maxChars = 0;  // 0: no limit
+  Edit& maxLength(int chars) {
+    maxChars = chars;
+    return *this;
+  }
   char passwordChar = 0;  // non-zero: the characters are hidden
   std::string emptyText;  // placeholder
   bool digitsOnly = false;
@@ -62,10 +90,10 @@ class Edit : public InputControl {
   void render(std::string& out) const override;
 };
 
-class CheckBox : public InputControl {
+class CheckBox : public Input<CheckBox> {
  public:
   explicit CheckBox(std::string name, std::string caption = {})
-      : InputControl(std::move(name)), caption(std::move(caption)) {}
+      : Input(std::move(name)), caption(std::move(caption)) {}
   std::string caption;
   bool checked = false;
   Handler onClick;
@@ -76,9 +104,9 @@ class CheckBox : public InputControl {
 };
 
 // A drop-down list of texts; with allowTyping the user may also type a text of his own.
-class ComboBox : public InputControl {
+class ComboBox : public Input<ComboBox> {
  public:
-  explicit ComboBox(std::string name) : InputControl(std::move(name)) {}
+  explicit ComboBox(std::string name) : Input(std::move(name)) {}
   std::vector<std::string> items;
   std::string text;
   bool allowTyping = false;
@@ -92,7 +120,7 @@ class ComboBox : public InputControl {
 };
 
 // A drop-down over a table: shows listField, holds keyField. Extra trigger buttons beside it.
-class LookupCombo : public InputControl {
+class LookupCombo : public Input<LookupCombo> {
  public:
   LookupCombo(std::string name, const RowSource* source = nullptr, std::string keyField = {},
               std::string listField = {});
@@ -115,9 +143,9 @@ class LookupCombo : public InputControl {
 };
 
 // A date: the server text is dd.mm.yyyy, the browser shows dd/mm/yyyy; empty reads "30.12.1899".
-class DatePicker : public InputControl {
+class DatePicker : public Input<DatePicker> {
  public:
-  explicit DatePicker(std::string name) : InputControl(std::move(name)) {}
+  explicit DatePicker(std::string name) : Input(std::move(name)) {}
   static constexpr std::string_view emptyDate = "30.12.1899";
   std::string text() const { return date_.empty() ? std::string(emptyDate) : date_; }
   void setText(std::string ddmmyyyy);  // "" or "30.12.1899" empties

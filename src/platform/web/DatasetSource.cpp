@@ -2,6 +2,12 @@
 
 namespace web {
 
+std::optional<RowSource::Sort> DatasetSource::sortOrder() const {
+  const auto s = ds_.sortOrder();
+  if (!s) return std::nullopt;
+  return Sort{s->field, !s->descending};
+}
+
 int DatasetSource::rowCount() const { return ds_.active() ? static_cast<int>(ds_.recordCount()) : 0; }
 
 std::vector<std::string> DatasetSource::fieldNames() const {

@@ -16,6 +16,12 @@ class DatasetSource : public RowSource {
   std::string text(int row, int field) const override;
 
   void select(int row) override;
+  void sortBy(const std::string& field, bool ascending) override { ds_.sortBy(field, !ascending); }
+  std::optional<Sort> sortOrder() const override;
+  void filterContains(const std::string& field, const std::string& text) override {
+    ds_.filterContains(field, text);
+  }
+  std::string containsText(const std::string& field) const override { return ds_.containsText(field); }
   bool editable() const override { return true; }
   void insert() override;
   void edit(int row) override;

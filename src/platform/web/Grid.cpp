@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/web/Controls.hpp"
+#include "platform/web/DatasetSource.hpp"
 #include "platform/web/Html.hpp"
 #include "platform/web/Session.hpp"
 #include "platform/web/Texts.hpp"
@@ -59,14 +60,38 @@ long long GridRow::integer(size_t column) const {
 GridColumn& GridColumn::filter(Edit& e) {
   filterEditor = &e;
   e.hosted = true;
+  if (grid_ && grid_->source) e.text = grid_->source->containsText(field);
+  e.onKeyUp = [grid = grid_, f = field, &e] {
+    if (grid) grid->filterBy(f, e.text);
+  };
   return *this;
 }
 
 Grid::Grid(std::string name, RowSource* source) : Control(std::move(name)), source(source) {}
 
+Grid::Grid(std::string name, data::Dataset& dataset)
+    : Control(std::move(name)), source(nullptr), owned_(std::make_unique<DatasetSource>(dataset)) {
+  source = owned_.get();
+}
+
+Grid::~Grid() = default;
+
+void Grid::sortBy(const std::string& field, bool ascending) {
+  if (source) source->sortBy(field, ascending);
+}
+
+void Grid::filterBy(const std::string& field, const std::string& text) {
+  if (source) source->filterContains(field, text);
+  page = 0;
+}
+
 GridColumn& Grid::column(std::string field, std::string title, int width) {
-  columns_.push_back({std::move(field), std::move(title), width});
-  return columns_.back();
+  auto& c = columns_.emplace_back();
+  c.field = std::move(field);
+  c.title = std::move(title);
+  c.width = width;
+  c.grid_ = this;
+  return c;
 }
 
 void Grid::actions(std::string title, int width, std::vector<GridAction> buttons) {
@@ -113,9 +138,8 @@ void Grid::fire(std::string_view event, std::string_view arg) {
     page = std::clamp(index(a), 0, pageCount() - 1);
   } else if (event == "sort") {
     // "field": toggles the direction when the same column is sorted again.
-    sortAscending = sortField == a ? !sortAscending : true;
-    sortField = a;
-    if (onSort) onSort(sortField, sortAscending);
+    const auto order = source ? source->sortOrder() : std::nullopt;
+    sortBy(a, !(order && order->field == a && order->ascending));
   } else if (event == "action") {  // "button:row"
     auto colon = a.find(':');
     int button = index(a.substr(0, colon));
@@ -160,6 +184,7 @@ void Grid::render(std::string& out) const {
   const int last = pageSize > 0 ? std::min(rows, first + pageSize) : rows;
   const int editRow = source && source->editing() ? source->editingRow() : -2;
   const auto fields = source ? fieldsOf(*source, columns_) : std::vector<int>{};
+  const auto order = source ? source->sortOrder() : std::nullopt;
 
   out += "<div";
   commonAttrs(out, "tv-grid");
@@ -181,13 +206,14 @@ void Grid::render(std::string& out) const {
     out += "<th scope=\"col\"";
     if (c.width > 0) attr(out, "style", "width:" + std::to_string(c.width) + "px");
     if (c.sortable) {
-      attr(out, "aria-sort", sortField != c.field ? "none" : sortAscending ? "ascending" : "descending");
+      const bool sorted = order && order->field == c.field;
+      attr(out, "aria-sort", !sorted ? "none" : order->ascending ? "ascending" : "descending");
       out += "><button type=\"button\" class=\"tv-sort\"";
       eventAttrs(out, id(), "sort", c.field);
       out += '>' + escape(c.title);
-      if (sortField == c.field)
-        out += sortAscending ? " <i class=\"bi bi-caret-up-fill\"></i>"
-                             : " <i class=\"bi bi-caret-down-fill\"></i>";
+      if (sorted)
+        out += order->ascending ? " <i class=\"bi bi-caret-up-fill\"></i>"
+                                : " <i class=\"bi bi-caret-down-fill\"></i>";
       out += "</button>";
     } else {
       out += '>' + escape(c.title);

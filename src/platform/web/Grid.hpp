@@ -3,6 +3,7 @@
 // sized columns, an action column of icon buttons, header sort, a tick column, double click, an
 // overflow tooltip, and editing driven by a Navigator.
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,9 +11,14 @@
 #include "platform/web/Control.hpp"
 #include "platform/web/RowSource.hpp"
 
+namespace data {
+class Dataset;
+}
+
 namespace web {
 
 class Edit;
+class Grid;
 
 // The texts of one row, taken when the user acted on it.
 class GridRow {
@@ -45,7 +51,13 @@ struct GridColumn {
     sortable = true;
     return *this;
   }
-  GridColumn& filter(Edit& e);  // the edit is then rendered in this header only
+  // A contains-filter box in this header: typing filters the source by this column; the box
+  // starts with the filter the source already has.
+  GridColumn& filter(Edit& e);
+
+ private:
+  friend class Grid;
+  Grid* grid_ = nullptr;
 };
 
 struct GridAction {
@@ -55,6 +67,9 @@ struct GridAction {
 class Grid : public Control {
  public:
   Grid(std::string name, RowSource* source = nullptr);
+  // Over a dataset: the grid owns the adapter; sorting and header filters go to the dataset.
+  Grid(std::string name, data::Dataset& dataset);
+  ~Grid() override;
   RowSource* source;
 
   GridColumn& column(std::string field, std::string title, int width);
@@ -79,10 +94,9 @@ class Grid : public Control {
   std::function<void(int button, const GridRow&)> onAction;
   std::function<void(const GridRow&)> onDblClick;
   std::function<void(const GridRow&)> onClick;
-  // Header sort: the field and the direction; the screen chooses the source's index.
-  std::function<void(const std::string& field, bool ascending)> onSort;
-  std::string sortField;
-  bool sortAscending = true;
+  // Header sort: the source orders by the column, the same column again turns the direction.
+  void sortBy(const std::string& field, bool ascending);
+  void filterBy(const std::string& field, const std::string& text);
 
   int pageCount() const;
   void fire(std::string_view event, std::string_view arg) override;
@@ -91,6 +105,7 @@ class Grid : public Control {
 
  private:
   std::string keyOf(int index) const;
+  std::unique_ptr<RowSource> owned_;
   std::vector<GridColumn> columns_;
   std::string actionTitle_;
   int actionWidth_ = 0;

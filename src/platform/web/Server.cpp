@@ -274,11 +274,10 @@ void Server::routes() {
   h.Get("/assets/(.+)", [this](const httplib::Request& req, httplib::Response& res) {
     staticFile(req, res, "assets", false);
   });
-  h.Get("/resimler/(.+)", [this](const httplib::Request& req, httplib::Response& res) {
-    staticFile(req, res, "resimler", true);
-  });
-  h.Get("/docs/(.+)",
-        [this](const httplib::Request& req, httplib::Response& res) { staticFile(req, res, "docs", true); });
+  for (const auto& folder : config_.privateFolders)
+    h.Get("/" + folder + "/(.+)", [this, folder](const httplib::Request& req, httplib::Response& res) {
+      staticFile(req, res, folder, true);
+    });
   h.set_exception_handler([this](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
     std::string what = "error";
     try {
@@ -294,9 +293,9 @@ void Server::routes() {
 
 std::string Server::shell(Session& s) const {
   const auto& t = texts();
-  std::string out =
-      "<!DOCTYPE html>\n<html lang=\"tr\"><head><meta charset=\"utf-8\">"
-      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>";
+  std::string out = "<!DOCTYPE html>\n<html lang=\"" + escape(config_.language) +
+                    "\"><head><meta charset=\"utf-8\">"
+                    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>";
   out += escape(config_.title) + "</title>";
   for (auto& css : config_.stylesheets) out += "<link rel=\"stylesheet\" href=\"" + escape(css) + "\">";
   out +=

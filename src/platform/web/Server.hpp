@@ -5,7 +5,7 @@
 //   POST /event          an event with the values of the open view (htmx request only)
 //   GET  /cache/NAME     a file of the session's cache (reports, exports)
 //   GET  /lib/…, /assets/…            browser libraries and the style sheet, for everyone
-//   GET  /resimler/…, /docs/…         pictures and documents, for logged-in sessions only
+//   GET  /<folder>/…                   the configured private folders, for logged-in sessions only
 //   GET  /invalid, /ended             the invalid-session and session-ended pages
 #include <chrono>
 #include <condition_variable>
@@ -40,6 +40,9 @@ struct ServerConfig {
   int threads = 256;
   size_t maxRequestBytes = 64 * 1024 * 1024;
   std::vector<std::string> stylesheets{"/assets/bootstrap.min.css"};
+  std::string language = "en";  // of the pages' text
+  // Folders of files/ served only to logged-in sessions, each under /<folder>/.
+  std::vector<std::string> privateFolders;
   // Pages outside a live session: the message and the address that starts afresh.
   std::function<std::string(const std::string&message, const std::string&url)> errorPage, invalidSessionPage,
       sessionEndedPage;

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -65,10 +66,16 @@ class Session {
   void setPage(std::unique_ptr<View> page);
   View* page() const { return page_.get(); }
 
-  // A modal form: created afresh, configured by the caller, then shown with showModal().
+  // A modal form: created afresh, configured by the caller, then shown with showModal(). The
+  // form is made of this session and the arguments, or of the arguments alone when they carry
+  // the session (an application's screen context).
   template <class F, class... Args>
   F& newForm(Args&&... args) {
-    auto f = std::make_unique<F>(*this, std::forward<Args>(args)...);
+    std::unique_ptr<F> f;
+    if constexpr (std::is_constructible_v<F, Session&, Args&&...>)
+      f = std::make_unique<F>(*this, std::forward<Args>(args)...);
+    else
+      f = std::make_unique<F>(std::forward<Args>(args)...);
     F& ref = *f;
     created_.push_back(std::move(f));
     return ref;

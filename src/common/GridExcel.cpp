@@ -1,4 +1,4 @@
-#include "schema/GridExcel.hpp"
+#include "common/GridExcel.hpp"
 
 #include <atomic>
 
@@ -23,8 +23,8 @@ GridTablosu GridIcerigi(const web::Grid& grid) {
   return t;
 }
 
-std::filesystem::path GridExcelAktar(web::Session& session, const web::Grid& grid, const std::string& dosyaAdi,
-                                     const std::string& baslik) {
+std::filesystem::path GridExcelAktar(web::Session& session, const web::Grid& grid,
+                                     const std::string& dosyaAdi, const std::string& baslik) {
   static std::atomic<unsigned> sayac{0};
   const auto dosya = session.cacheDir() / (dosyaAdi + "-" + std::to_string(++sayac) + ".xlsx");
   const auto tablo = GridIcerigi(grid);

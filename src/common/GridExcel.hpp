@@ -17,5 +17,5 @@ GridTablosu GridIcerigi(const web::Grid& grid);
 
 // Writes "<dosyaAdi>.xlsx" titled `baslik` into the session's cache and offers it for download;
 // returns the file written.
-std::filesystem::path GridExcelAktar(web::Session& session, const web::Grid& grid, const std::string& dosyaAdi,
-                                     const std::string& baslik);
+std::filesystem::path GridExcelAktar(web::Session& session, const web::Grid& grid,
+                                     const std::string& dosyaAdi, const std::string& baslik);

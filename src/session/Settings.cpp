@@ -1,4 +1,4 @@
-#include "host/Settings.hpp"
+#include "session/Settings.hpp"
 
 #include <cstdlib>
 #include <sstream>

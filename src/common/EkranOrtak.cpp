@@ -1,0 +1,67 @@
+#include "common/EkranOrtak.hpp"
+
+#include <charconv>
+#include <ctime>
+
+#include "common/Ortak.hpp"
+
+void dbbutonbilgi(web::Navigator& nav) {
+  nav.buttons = {web::NavButton::Insert, web::NavButton::Delete, web::NavButton::Edit,
+                 web::NavButton::Post,   web::NavButton::Cancel, web::NavButton::Refresh};
+  nav.hints = {"Kayıt Ekle", "Kayıt Sil", "Kayıt Düzenle", "Kaydet", "İptal", "Yenile"};
+}
+
+ZorunluAlan ZorunluAlan::TcKimlik(web::Edit& e) { return ZorunluAlan(e, CheckTCK(e.text)); }
+
+bool Zorunlu(std::initializer_list<ZorunluAlan> alanlar) {
+  bool hepsi = true;
+  for (const auto& a : alanlar) {
+    if (a.gecti()) continue;
+    a.control().color = renk::Hata();
+    hepsi = false;
+  }
+  return hepsi;
+}
+
+void ZorunluRenkDuzelt(web::Control& c, bool dolu) {
+  if (dolu) c.color = renk::Zorunlu();
+}
+
+void dallar(Tdm& dm, std::string_view alanId) {
+  dm.Tbl_Dallar.open("SELECT * FROM Dallar WHERE Alan_id=?", {data::Param::key(alanId, 0)});
+}
+
+void dersler(Tdm& dm, std::string_view dalId) {
+  dm.Tbl_Dersler.open("SELECT * FROM Dersler WHERE Dal_id=?", {data::Param::key(dalId, 0)});
+}
+
+void vtbOgrenciFormu(Tdm& dm, std::string_view sorgu, const std::vector<data::Param>& degerler) {
+  dm.genel.exec(sorgu, degerler);
+  dm.genel.close();
+  dm.Tbl_Isletmeler.refresh();
+  dm.Tbl_UstaOgreticiler.refresh();
+  dm.OgretmenListesi.refresh();
+  dm.SinifListesi.refresh();
+}
+
+void vtbUstaIsletmeFormu(Tdm& dm, std::string_view sorgu, const std::vector<data::Param>& degerler,
+                         web::Form& form) {
+  dm.genel.exec(sorgu, degerler);
+  dm.genel.close();
+  dm.Tbl_Isletmeler.refresh();
+  dm.Tbl_UstaOgreticiler.refresh();
+  dm.OgretmenListesi.refresh();
+  form.close();
+}
+
+data::Param Sayi(std::string_view text, std::string_view mesaj) {
+  const auto n = base::trimmed(text).empty() ? std::optional<long long>(0) : base::toInteger(text);
+  if (!n) throw web::UserError(std::string(mesaj));
+  return data::Param(*n);
+}
+
+void sutun_bilgileri(web::Grid& grid, int sutun, int gen, std::string baslik) {
+  auto& c = grid.col(static_cast<size_t>(sutun));
+  c.title = std::move(baslik);
+  c.width = gen;
+}

@@ -1,0 +1,21 @@
+#include "common/Ortak.hpp"
+
+#include "platform/base/Text.hpp"
+
+bool CheckTCK(std::string_view atck) {
+  if (atck.size() != 11 || atck[0] == '0') return false;
+  int d[11];
+  for (int i = 0; i < 11; ++i) {
+    if (atck[i] < '0' || atck[i] > '9') return false;
+    d[i] = atck[i] - '0';
+  }
+  int sum = 0;
+  for (int i = 0; i < 10; ++i) sum += d[i];
+  if (sum % 10 != d[10]) return false;
+  const int difference = 7 * (d[0] + d[2] + d[4] + d[6] + d[8]) - (d[1] + d[3] + d[5] + d[7]);
+  return difference % 10 == d[9];  // C++ truncates: a negative difference gives a negative remainder
+}
+
+void MetinBol(char delimiter, std::string_view text, std::vector<std::string>& pieces) {
+  pieces = base::split(delimiter, text);
+}

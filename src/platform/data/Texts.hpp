@@ -1,0 +1,24 @@
+#pragma once
+// The data layer's texts that can reach a user; the application sets them in its own language.
+// `{value}` and `{field}` stand for the offending value and column.
+#include <string>
+#include <string_view>
+
+namespace data {
+
+struct Texts {
+  std::string notAKey = "Not a valid record number: {value}";
+  std::string notADate = "Not a valid date: {value}";
+  std::string notANumber = "The value of \"{field}\" is not a number: {value}";
+  std::string readOnlyField = "This column is only shown and cannot be written: {field}";
+  std::string nothingToEdit = "There is no record to edit.";
+  std::string nothingToDelete = "There is no record to delete.";
+};
+
+const Texts& texts();
+void setTexts(Texts t);
+
+// The text with every {name} replaced by its value.
+std::string fill(std::string_view text, std::string_view name, std::string_view value);
+
+}  // namespace data
