@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <stdexcept>
 
 namespace {
 
@@ -39,8 +38,8 @@ TRaporDongusu::TRaporDongusu(TRaporCalistirici& calistirici, report::Report& sab
       calistirici_(calistirici),
       sablon_(sablon) {}
 
-void TRaporDongusu::RaporAc(std::string sorgu) {
-  calistirici_.sorgu = std::move(sorgu);
+void TRaporDongusu::RaporAc(std::string_view sql, const std::vector<data::Param>& params) {
+  calistirici_.sorgu = data::bind(dm.baglanti, sql, params);
   calistirici_.OpenDS();
 }
 
@@ -49,16 +48,9 @@ void TRaporDongusu::Hazirla() {
   ++gecisler_;
 }
 
-void TRaporDongusu::Gecis(std::string sorgu) {
-  RaporAc(std::move(sorgu));
+void TRaporDongusu::Gecis(std::string_view sql, const std::vector<data::Param>& params) {
+  RaporAc(sql, params);
   Hazirla();
-}
-
-void TRaporDongusu::GenelAc(const std::string& statement) {
-  dm.genel.close();
-  dm.genel.clearSql();
-  dm.genel.addSql(statement);
-  dm.genel.open();
 }
 
 void TRaporDongusu::SetText(const std::string& name, const std::string& text) {
@@ -66,19 +58,13 @@ void TRaporDongusu::SetText(const std::string& name, const std::string& text) {
 }
 
 void TRaporDongusu::HerSatir(data::Dataset& ds, const std::string& field,
-                             const std::function<void(const std::string& id)>& pass) {
+                             const std::function<void(const data::Param& id)>& pass) {
   const auto count = ds.recordCount();
   ds.first();
   for (std::size_t i = 0; i < count; ++i) {
-    pass(Id(ds.fieldByName(field).asString()));
+    pass(data::Param::key(ds.fieldByName(field).asString()));
     ds.next();
   }
-}
-
-std::string TRaporDongusu::Id(const std::string& text) {
-  const bool digits = std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
-  if (!digits) throw std::runtime_error("Geçersiz kayıt numarası: " + text);
-  return text;
 }
 
 std::vector<std::string> TRaporDongusu::Parcala(const std::string& list) {

@@ -11,9 +11,11 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/data/Dataset.hpp"
+#include "platform/data/Statement.hpp"
 #include "platform/report/Report.hpp"
 #include "reports/RaporCalistirici.hpp"
 #include "session/MainModule.hpp"
@@ -29,24 +31,20 @@ class TRaporDongusu {
   Tdm& dm;
   const std::chrono::year_month_day bugun;  // the run's day
 
-  // Opens the report query with `sorgu`, which becomes the runner's `sorgu`.
-  void RaporAc(std::string sorgu);
+  // Opens the report query with the statement, its `?` places bound (platform/data/Statement);
+  // the bound statement becomes the runner's `sorgu`.
+  void RaporAc(std::string_view sql, const std::vector<data::Param>& params = {});
   // Prepares the template over the current data, behind the pages of the earlier passes.
   void Hazirla();
   // One pass over one statement: RaporAc, then Hazirla.
-  void Gecis(std::string sorgu);
-  // Closes the scratch query `genel`, gives it `statement` and opens it.
-  void GenelAc(const std::string& statement);
+  void Gecis(std::string_view sql, const std::vector<data::Param>& params = {});
   void SetText(const std::string& name, const std::string& text);
   std::size_t GecisSayisi() const { return gecisler_; }
 
   // A driving dataset: its row count read once, `pass` called for each row from the first with
-  // the row's `field` as an id.
+  // the row's `field` as an integer key (data::BadValue for anything else).
   static void HerSatir(data::Dataset& ds, const std::string& field,
-                       const std::function<void(const std::string& id)>& pass);
-  // An id that goes into a statement bare: digits only. An empty id stays empty, so that the
-  // database refuses the statement as it would any incomplete one.
-  static std::string Id(const std::string& text);
+                       const std::function<void(const data::Param& id)>& pass);
   // A list joined with ",": one piece per id, none for an empty list.
   static std::vector<std::string> Parcala(const std::string& list);
 

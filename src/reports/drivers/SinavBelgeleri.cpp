@@ -5,29 +5,33 @@
 // exam's header row in DsGenel, its level's and branch's candidates of donem_id as the report.
 void surucu::SinavAdayListesi(TRaporDongusu& d) {
   const bool dersli = d.ayar.tur == 13;
+  auto& genel = d.dm.genel;
   for (const auto& piece : TRaporDongusu::Parcala(d.ayar.ImzaIds)) {
-    const auto sinav = TRaporDongusu::Id(piece);
-    const std::string isimler =
-        "(SELECT group_concat(b.AdiSoyadi) AS isimler FROM SinavGorevlileri AS a LEFT JOIN Ogretmenler "
-        "AS b "
-        "ON a.Ogretmen_id=b.Ogretmen_id WHERE a.Sinav_id = " +
-        sinav + ") AS isimler";
-    const std::string baglar =
-        " FROM Sinavlar AS a LEFT JOIN Dallar AS b ON a.Dal_id=b.Dal_id LEFT JOIN MeslekKategorileri AS "
-        "c ON "
-        "a.Meslek_id=c.Meslek_id LEFT JOIN Donemler AS d ON a.Donem_id=d.Donem_id";
+    const auto sinav = data::Param::key(piece);
     if (!dersli)
-      d.GenelAc("SELECT a.SinavTarihi,a.Meslek_id,a.Dal_id,b.DalAdi,c.MeslekKategorisi,d.Donem," + isimler +
-                baglar + " WHERE a.Sinav_id = " + sinav);
+      genel.open(
+          "SELECT a.SinavTarihi,a.Meslek_id,a.Dal_id,b.DalAdi,c.MeslekKategorisi,d.Donem,(SELECT "
+          "group_concat(b.AdiSoyadi) AS isimler FROM SinavGorevlileri AS a LEFT JOIN Ogretmenler AS b ON "
+          "a.Ogretmen_id=b.Ogretmen_id WHERE a.Sinav_id = ?) AS isimler FROM Sinavlar AS a LEFT JOIN "
+          "Dallar AS b ON a.Dal_id=b.Dal_id LEFT JOIN MeslekKategorileri AS c ON a.Meslek_id=c.Meslek_id "
+          "LEFT JOIN Donemler AS d ON a.Donem_id=d.Donem_id WHERE a.Sinav_id = ?",
+          {sinav, sinav});
     else
-      d.GenelAc("SELECT a.SinavTarihi,a.Meslek_id,a.Dal_id,b.DalAdi,c.MeslekKategorisi,d.Donem, e.Ders," +
-                isimler + baglar +
-                " LEFT JOIN Dersler AS e ON a.Ders_id=e.Ders_id WHERE a.Sinav_id = " + sinav);
-    const auto meslek = TRaporDongusu::Id(d.dm.genel.fieldByName("Meslek_id").asString());
-    const auto dal = TRaporDongusu::Id(d.dm.genel.fieldByName("Dal_id").asString());
-    d.Gecis(std::string(dersli ? "SELECT AdiSoyadi,TcNo" : "SELECT AdiSoyadi,BabaAdi") +
-            " FROM DenklikOgrenci WHERE Donem_id=" + TRaporDongusu::Id(d.ayar.donem_id) +
-            " AND Meslek_id = " + meslek + " AND Dal_id = " + dal);
+      genel.open(
+          "SELECT a.SinavTarihi,a.Meslek_id,a.Dal_id,b.DalAdi,c.MeslekKategorisi,d.Donem, e.Ders,(SELECT "
+          "group_concat(b.AdiSoyadi) AS isimler FROM SinavGorevlileri AS a LEFT JOIN Ogretmenler AS b ON "
+          "a.Ogretmen_id=b.Ogretmen_id WHERE a.Sinav_id = ?) AS isimler FROM Sinavlar AS a LEFT JOIN "
+          "Dallar AS b ON a.Dal_id=b.Dal_id LEFT JOIN MeslekKategorileri AS c ON a.Meslek_id=c.Meslek_id "
+          "LEFT JOIN Donemler AS d ON a.Donem_id=d.Donem_id LEFT JOIN Dersler AS e ON a.Ders_id=e.Ders_id "
+          "WHERE a.Sinav_id = ?",
+          {sinav, sinav});
+    const auto meslek = data::Param::key(genel.fieldByName("Meslek_id").asString());
+    const auto dal = data::Param::key(genel.fieldByName("Dal_id").asString());
+    d.Gecis(dersli ? "SELECT AdiSoyadi,TcNo FROM DenklikOgrenci WHERE Donem_id=? AND Meslek_id = ? AND "
+                     "Dal_id = ?"
+                   : "SELECT AdiSoyadi,BabaAdi FROM DenklikOgrenci WHERE Donem_id=? AND Meslek_id = ? AND "
+                     "Dal_id = ?",
+            {data::Param::key(d.ayar.donem_id), meslek, dal});
   }
 }
 
@@ -35,22 +39,18 @@ void surucu::SinavAdayListesi(TRaporDongusu& d) {
 // in the variables isim0, isim1, … (the template prints four).
 void surucu::SinavTutanagi(TRaporDongusu& d) {
   for (const auto& piece : TRaporDongusu::Parcala(d.ayar.ImzaIds)) {
-    const auto sinav = TRaporDongusu::Id(piece);
-    d.GenelAc(
-        "select "
-        "a.Sinav_id,a.SinavTarihi,a.KomisyonTarihi,b.SinavSekli,e.Donem,f.MeslekKategorisi,g.DalAdi,"
+    const auto sinav = data::Param::key(piece);
+    d.dm.genel.open(
+        "select a.Sinav_id,a.SinavTarihi,a.KomisyonTarihi,b.SinavSekli,e.Donem,f.MeslekKategorisi,g.DalAdi,"
         "h.Ders FROM Sinavlar AS a LEFT JOIN SinavSekilleri AS b ON a.SinavSekli_id = b.SinavSekli_id "
-        "LEFT "
-        "JOIN Donemler AS e ON a.Donem_id = e.Donem_id LEFT JOIN MeslekKategorileri AS f ON a.Meslek_id "
-        "= "
-        "f.Meslek_id LEFT JOIN Dallar AS g ON a.Dal_id = g.Dal_id LEFT JOIN Dersler AS h ON a.Ders_id = "
-        "h.Ders_id WHERE a.Sinav_id = " +
-        sinav);
+        "LEFT JOIN Donemler AS e ON a.Donem_id = e.Donem_id LEFT JOIN MeslekKategorileri AS f ON "
+        "a.Meslek_id = f.Meslek_id LEFT JOIN Dallar AS g ON a.Dal_id = g.Dal_id LEFT JOIN Dersler AS h ON "
+        "a.Ders_id = h.Ders_id WHERE a.Sinav_id = ?",
+        {sinav});
     d.RaporAc(
         "SELECT group_concat(b.AdiSoyadi) AS isimler FROM SinavGorevlileri AS a LEFT JOIN Ogretmenler AS "
-        "b "
-        "ON a.Ogretmen_id=b.Ogretmen_id WHERE a.Sinav_id = " +
-        sinav);
+        "b ON a.Ogretmen_id=b.Ogretmen_id WHERE a.Sinav_id = ?",
+        {sinav});
     for (int k = 0; k < 4; ++k) d.SetText("isim" + std::to_string(k), "");
     const auto names = d.dm.Rapor.isEmpty() ? std::string() : d.dm.Rapor.fieldByName("isimler").asString();
     const auto pieces = TRaporDongusu::Parcala(names);
