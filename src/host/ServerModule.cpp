@@ -8,6 +8,7 @@
 #include "platform/web/Html.hpp"
 #include "platform/web/Texts.hpp"
 #include "session/ScreenContext.hpp"
+#include "session/giris.hpp"
 
 namespace {
 
@@ -94,6 +95,12 @@ std::string SessionEndedPage(const std::string& message, const std::string& url)
 void RegisterFirstPage(FirstPage page) {
   std::lock_guard lock(firstPageMutex);
   firstPage() = std::move(page);
+}
+
+void RegisterLoginPage(web::SessionList& sessions, const Settings& settings) {
+  RegisterFirstPage([&sessions, settings](web::Session& s) -> std::unique_ptr<web::View> {
+    return std::make_unique<TUniLoginForm1>(s, sessions, settings);
+  });
 }
 
 web::ServerConfig TUniServerModule::UniGUIServerModuleBeforeInit(const Settings& settings) {

@@ -23,6 +23,8 @@ void SetHostTexts();
 // The first page of every new session (the login page); registered once, before serving.
 using FirstPage = std::function<std::unique_ptr<web::View>(web::Session&)>;
 void RegisterFirstPage(FirstPage page);
+// Makes the login page the first page of every session of this session list.
+void RegisterLoginPage(web::SessionList& sessions, const Settings& settings);
 
 class TUniServerModule {
  public:

@@ -3,7 +3,6 @@
 #include <memory>
 #include <ostream>
 
-#include "host/ServerModule.hpp"
 #include "platform/web/Session.hpp"
 #include "session/AccountsStore.hpp"
 #include "session/Main.hpp"
@@ -84,12 +83,6 @@ void TUniLoginForm1::UniButton1Click() {
   // Shown outside the lock: the page fetches its announcements, which must not hold up the
   // other sessions' logins.
   if (main) session().setPage(std::move(main));
-}
-
-void RegisterLoginPage(web::SessionList& sessions, const Settings& settings) {
-  RegisterFirstPage([&sessions, settings](web::Session& s) -> std::unique_ptr<web::View> {
-    return std::make_unique<TUniLoginForm1>(s, sessions, settings);
-  });
 }
 
 int CreateAccountsStore(const Settings& settings, const std::string& institution, std::ostream& out) {

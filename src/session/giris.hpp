@@ -37,9 +37,6 @@ class TUniLoginForm1 : public web::Frame {
   Settings settings_;
 };
 
-// Makes the login page the first page of every session of this session list.
-void RegisterLoginPage(web::SessionList& sessions, const Settings& settings);
-
 // First start: creates the accounts store with one administrator and a random password printed
 // once on `out`; nothing when a store exists. Returns the program's exit code.
 int CreateAccountsStore(const Settings& settings, const std::string& institution, std::ostream& out);

@@ -128,22 +128,23 @@ TEST_F(ReportRunner, ClassListPrintsActiveStudentsOfTheClassWithGreyAbsentees) {
   EXPECT_EQ(page.at(10 + 2, 10 + 39 + 3, 50), (std::array<int, 3>{216, 216, 216}));
 }
 
+// From September on the list takes everyone registered so far; before, only those registered
+// before 1 January of this year.
 TEST_F(ReportRunner, ClassListCutOffFollowsTheSchoolYear) {
-  const auto september =
-      TFrmRapor_Cesitli::SinifListesiSorgusu("7", year_month_day{year{2024}, September, day{15}});
-  const auto march = TFrmRapor_Cesitli::SinifListesiSorgusu("7", year_month_day{year{2024}, March, day{15}});
-  const auto august =
-      TFrmRapor_Cesitli::SinifListesiSorgusu("7", year_month_day{year{2024}, August, day{31}});
-  EXPECT_NE(september.find("a.KayitTarihi < '2025-01-01' AND a.Sinifi=7 ORDER BY"), std::string::npos);
-  EXPECT_NE(march.find("a.KayitTarihi < '2024-01-01'"), std::string::npos);
-  EXPECT_NE(august.find("a.KayitTarihi < '2024-01-01'"), std::string::npos);
-  EXPECT_NE(march.find("CONCAT(d.Sinif,\"-\",d.Sube) AS SinifAdi  FROM MepOgrenci"), std::string::npos);
-
+  student("Aralık Kaydı", 200, 1, "2023-12-10");
   student("Eylül Kaydı", 201, 1, "2024-09-10");
-  auto r = runner("SinifListesi", RaporSablonKlasoru(Settings::fromEnvironment()));
-  r->sorgu = september;
-  r->sorgu.replace(r->sorgu.find("Sinifi=7"), 8, "Sinifi=1");
-  EXPECT_NE(run(*r, 1).find("Eylül Kaydı"), std::string::npos);
+  const struct {
+    year_month_day gun;
+    bool eylulKaydi;
+  } cases[] = {{2024y / September / 15, true}, {2024y / March / 15, false}, {2024y / August / 31, false}};
+  for (const auto& c : cases) {
+    auto r = runner("SinifListesi", RaporSablonKlasoru(Settings::fromEnvironment()));
+    r->sorgu = TFrmRapor_Cesitli::SinifListesiSorgusu("1", c.gun);
+    const auto text = run(*r, 1);
+    EXPECT_NE(text.find("Aralık Kaydı"), std::string::npos);
+    EXPECT_EQ(text.find("Eylül Kaydı") != std::string::npos, c.eylulKaydi)
+        << static_cast<unsigned>(c.gun.month());
+  }
 }
 
 TEST_F(ReportRunner, EmptyClassStillPrintsTitleCaptionsAndFooter) {

@@ -1,6 +1,6 @@
 #pragma once
 // The small expression language of report templates. A text object holds literal text with
-// expressions in square brackets: "Sınıf: [DsListe."SinifAdi"]", "[Page] / [TotalPages]".
+// expressions in square brackets: "Class: [DsList."ClassName"]", "[Page] / [TotalPages]".
 //
 //   literals      'text' (a quote inside doubled), 12, 3.5
 //   references    Alias."Field", Variable, built-ins (Date, Line, Page, TotalPages)

@@ -52,7 +52,7 @@ class InputControl : public Control {
   mutable bool focusPending_ = false;  // cleared by the render that carries it
 };
 
-// Fluent set-up of an input in a screen's declarations: add<Edit>("Adi").label("Adı").required().
+// Fluent set-up of an input in a screen's declarations: add<Edit>("Name").label("Name").required().
 template <class Self>
 class Input : public InputControl {
  public:

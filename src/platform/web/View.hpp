@@ -15,7 +15,7 @@ class View : public Control {
   Session& session() const { return session_; }
 
   std::string caption;
-  // The button that Enter in an input of this view clicks (the login's "GİRİŞ").
+  // The button that Enter in an input of this view clicks (a login page's sign-in button).
   std::string defaultButton;
 
   // Dialog helpers of the session, for handlers written as the screens describe them.
