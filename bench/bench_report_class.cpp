@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Measure.hpp"
+#include "platform/base/Dates.hpp"
 #include "reports/RaporCalistirici.hpp"
 #include "reports/Rapor_Cesitli.hpp"
 #include "session/MainModule.hpp"
@@ -129,7 +130,7 @@ int main(int argc, char** argv) {
   settings.home = home;  // no start-up script waiting
   const auto templates = fs::path(TUVEK_SOURCE_DIR) / "src/reports/templates";
 
-  const auto statement = TFrmRapor_Cesitli::SinifListesiSorgusu("1", report::localToday());
+  const auto statement = TFrmRapor_Cesitli::SinifListesiSorgusu("1", base::localToday());
   Bare bare(settings);
   {
     const auto where =

@@ -5,6 +5,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "platform/base/Dates.hpp"
 #include "platform/report/DatasetSource.hpp"
 #include "reports/drivers/DonguSurucusu.hpp"
 #include "session/MainModule.hpp"
@@ -104,7 +105,7 @@ std::size_t TRaporCalistirici::PrepareAndShow(report::Report& sablon) {
 }
 
 std::size_t TRaporCalistirici::PrepareAndShowCokSayfa(report::Report& sablon, int mode) {
-  TRaporDongusu dongu(*this, sablon, mm_, today_ ? today_() : report::localToday());
+  TRaporDongusu dongu(*this, sablon, mm_, today_ ? today_() : base::localToday());
   DonguSurucusu(mode)->calistir(dongu);
   return dongu.GecisSayisi();
 }

@@ -1,15 +1,11 @@
 #include "platform/data/Texts.hpp"
 
-namespace data {
-namespace {
-Texts& current() {
-  static Texts t;
-  return t;
-}
-}  // namespace
+#include "platform/base/ProcessWide.hpp"
 
-const Texts& texts() { return current(); }
-void setTexts(Texts t) { current() = std::move(t); }
+namespace data {
+
+const Texts& texts() { return base::processWide<Texts>(); }
+void setTexts(Texts t) { base::processWide<Texts>() = std::move(t); }
 
 std::string fill(std::string_view text, std::string_view name, std::string_view value) {
   const std::string marker = "{" + std::string(name) + "}";

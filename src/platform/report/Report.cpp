@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/base/Dates.hpp"
 #include "platform/report/TextLayout.hpp"
 
 namespace report {
@@ -35,15 +36,6 @@ struct Evaluated {
 };
 
 }  // namespace
-
-std::chrono::year_month_day localToday() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return std::chrono::year_month_day{std::chrono::year{local.tm_year + 1900},
-                                     std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
-                                     std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
-}
 
 // One preparation: walks the template's pages and bands and appends sheets to the document.
 class Report::Run : public Scope {
@@ -125,7 +117,7 @@ class Report::Run : public Scope {
   }
 
   Value today() const {
-    const auto day = r_.today_ ? r_.today_() : localToday();
+    const auto day = r_.today_ ? r_.today_() : base::localToday();
     char text[16];
     std::snprintf(text, sizeof text, "%02u.%02u.%04d", static_cast<unsigned>(day.day()),
                   static_cast<unsigned>(day.month()), static_cast<int>(day.year()));

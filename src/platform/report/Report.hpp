@@ -25,9 +25,6 @@
 
 namespace report {
 
-// Today's day in the local calendar, the default of Report::setToday.
-std::chrono::year_month_day localToday();
-
 class Report {
  public:
   using Today = std::function<std::chrono::year_month_day()>;

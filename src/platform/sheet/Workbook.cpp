@@ -11,17 +11,12 @@
 #include <orcus/spreadsheet/sheet.hpp>
 #include <stdexcept>
 
+#include "platform/base/ProcessWide.hpp"
+
 namespace sheet {
 
-namespace {
-Texts& current() {
-  static Texts t;
-  return t;
-}
-}  // namespace
-
-const Texts& texts() { return current(); }
-void setTexts(Texts t) { current() = std::move(t); }
+const Texts& texts() { return base::processWide<Texts>(); }
+void setTexts(Texts t) { base::processWide<Texts>() = std::move(t); }
 
 void writeList(const std::filesystem::path& file, const std::string& title,
                const std::vector<std::string>& columns, const Rows& rows) {

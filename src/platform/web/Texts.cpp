@@ -1,14 +1,10 @@
 #include "platform/web/Texts.hpp"
 
-namespace web {
-namespace {
-Texts& current() {
-  static Texts t;
-  return t;
-}
-}  // namespace
+#include "platform/base/ProcessWide.hpp"
 
-const Texts& texts() { return current(); }
-void setTexts(Texts t) { current() = std::move(t); }
+namespace web {
+
+const Texts& texts() { return base::processWide<Texts>(); }
+void setTexts(Texts t) { base::processWide<Texts>() = std::move(t); }
 
 }  // namespace web
