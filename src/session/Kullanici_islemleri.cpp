@@ -47,7 +47,7 @@ TFrmKullaniciislemleri::TFrmKullaniciislemleri(const ScreenContext& ctx)
   // The password panel lies over the lower part of the list only: the area is tall enough for the
   // accounts above it, so the chosen one stays in sight.
   auto& area = *UniStringGrid1.parent();
-  area.style = "position:relative;min-height:330px;";
+  area.style = "position:relative;min-height:380px;";
   UniStringGrid1.cssClass = "table-striped";
   UniStringGrid1.overflowTip = false;
   UniStringGrid1.column("kadi", "Kullanıcı Adı", 123);

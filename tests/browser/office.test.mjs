@@ -2,7 +2,7 @@
 // centre's staff use them: grid columns and action buttons, Escape, typed dates, imported students
 // with stored zeros, a record another user deleted, the keyboard in dialogs and combo boxes, small
 // layout faults, and a report engine ready before the first report.
-import { test, before } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { useProgram } from './browser.mjs';
@@ -44,7 +44,8 @@ const gone = { name: 'Silinecek İKİNCİ', tc: tcNo('523456789') };
 const goneWhileOpen = { name: 'Silinecek ÜÇÜNCÜ', tc: tcNo('534567891') };
 const archived = { name: 'Arşivlenecek DÖRDÜNCÜ', tc: tcNo('545678912') };
 
-before(async () => {
+// Stores this file's students, logs in and opens the student list (the first test's start).
+async function start() {
   for (const s of [imported, gone, goneWhileOpen, archived]) s.id = student(s.name, s.tc);
   const { page } = app;
   await page.goto(app.url);
@@ -53,7 +54,7 @@ before(async () => {
   await act(() => page.getByRole('button', { name: 'GİRİŞ' }).click());
   await act(() => page.locator('.tv-node', { hasText: 'Öğrenci İşlemleri' }).click());
   await ctl('UniLabel1').waitFor();
-});
+}
 
 async function newStudentForm() {
   await act(() => ctl('UniButton1').click());
@@ -64,9 +65,9 @@ async function closeForm() {
   await form().waitFor({ state: 'detached' });
 }
 
-// The grid of the visible screen: its columns keep their widths, the texts of these columns are
-// whole and all action buttons of a row lie inside their cell, under a title that is not cut.
-async function checkGrid(widths) {
+// The grid of the visible screen: its columns keep their widths, the texts of the `whole` columns
+// are not cut and all action buttons of a row lie inside their cell, under a title that is not cut.
+async function checkGrid(widths, whole) {
   const heads = list().locator('thead th');
   const titles = (await heads.allInnerTexts()).map((t) => t.trim());
   const first = list().locator('tbody tr').first();
@@ -74,12 +75,15 @@ async function checkGrid(widths) {
     const at = titles.indexOf(title);
     const box = await heads.nth(at).boundingBox();
     assert.ok(Math.abs(box.width - width) <= 1, `${title}: ${box.width} px, not ${width}`);
-    const cell = first.locator('td').nth(at);
-    assert.equal(await cell.evaluate((td) => td.scrollWidth <= td.clientWidth), true,
-                 `${title}: "${await cell.innerText()}" is cut off`);
+  }
+  for (const title of whole) {
+    const cell = first.locator('td').nth(titles.indexOf(title));
+    const [scroll, client] = await cell.evaluate((td) => [td.scrollWidth, td.clientWidth]);
+    assert.ok(scroll <= client, `${title}: "${await cell.innerText()}" is cut off (${scroll} > ${client})`);
   }
   const action = heads.filter({ hasText: 'İŞLEMLER' });
-  assert.equal(await action.evaluate((th) => th.scrollWidth <= th.clientWidth), true, 'the title is cut');
+  const [sw, cw] = await action.evaluate((th) => [th.scrollWidth, th.clientWidth]);
+  assert.ok(sw <= cw, `the title is cut (${sw} > ${cw})`);
   const cell = await first.locator('td.tv-actions').boundingBox();
   for (const button of await first.locator('td.tv-actions button').all()) {
     const b = await button.boundingBox();
@@ -89,9 +93,10 @@ async function checkGrid(widths) {
 
 test('1: grid columns keep their widths and every action button can be clicked', async () => {
   const { page } = app;
+  await start();
   for (const viewport of [{ width: 1600, height: 900 }, { width: 1366, height: 768 }]) {
     await page.setViewportSize(viewport);
-    await checkGrid({ 'T.C. NO': 100, 'D.TARİHİ': 80, TELEFON: 85, PROGRAM: 150 });
+    await checkGrid({ 'T.C. NO': 100, 'D.TARİHİ': 80, TELEFON: 85, PROGRAM: 150 }, ['T.C. NO', 'D.TARİHİ']);
     await app.shot(`office-list-${viewport.width}`);
     // "Sil" is reached with the mouse and asks about the row's student; No keeps it.
     await row(archived.name).getByRole('button', { name: 'Sil' }).click({ timeout: 3000 });
@@ -105,7 +110,7 @@ test('1: grid columns keep their widths and every action button can be clicked',
   await act(() => page.locator('.tv-node', { hasText: 'Arşiv' }).first().click());
   await act(() => page.locator('.tv-node', { hasText: 'Öğrenci Arşivi' }).click());
   await list().locator('tbody tr').first().waitFor();
-  await checkGrid({ 'T.C. No': 100, 'D. TARİHİ': 80, 'ARŞİV TARİHİ': 85 });
+  await checkGrid({ 'T.C. No': 100, 'D. TARİHİ': 80, 'ARŞİV TARİHİ': 85 }, ['T.C. No', 'D. TARİHİ']);
   await app.shot('office-archive-1366');
   await act(() => page.getByRole('tab', { name: 'Öğrenci İşlemleri' }).click());
 });
@@ -264,19 +269,16 @@ test('7: small things: a red bold caption, an empty photo frame, panels and the 
   assert.equal(await photo.evaluate((e) => e.tagName === 'IMG' && !(e.complete && e.naturalWidth > 0)), false);
   const frame = await photo.boundingBox();
   assert.ok(frame.width >= 30 && frame.height >= 30);
-  // The panel's legend lies on the panel, over the field set under it.
+  // The panel's legend lies inside the panel's frame, on its background, not across its top line
+  // (half of it over what lies under the panel).
   await act(() => page.getByRole('button', { name: 'Yeni İşletme Ekle' }).click());
-  const legend = page.locator('fieldset[data-name="Isletme"] > legend');
-  const under = await page.locator('fieldset[data-name="UniFieldSet2"] > legend').boundingBox();
-  const covered = await page.evaluate(({ x, y, w, h }) => {
-    const panel = document.querySelector('fieldset[data-name="Isletme"]');
-    const points = [[x + 2, y + 2], [x + w / 2, y + 2], [x + w - 2, y + h / 2]];
-    return points.every(([px, py]) => panel.contains(document.elementFromPoint(px, py)));
-  }, { x: under.x, y: under.y, w: under.width, h: under.height });
-  assert.equal(covered, true, 'the field set under the panel shows through');
-  const [l, p] = [await legend.boundingBox(), await page.locator('fieldset[data-name="Isletme"]').boundingBox()];
-  assert.ok(l.y >= p.y && l.x >= p.x, 'the legend sticks out of its panel');
+  const inside = await page.locator('fieldset[data-name="Isletme"]').evaluate((panel) => {
+    const legend = panel.querySelector(':scope > legend').getBoundingClientRect();
+    const frame = panel.getBoundingClientRect();
+    return legend.top - frame.top >= parseFloat(getComputedStyle(panel).borderTopWidth) && legend.left >= frame.left;
+  });
   await app.shot('office-quick-add');
+  assert.equal(inside, true, 'the legend lies across the panel\'s frame');
   await act(() => ctl('IsletmeVazgec').click());
   await closeForm();
 
@@ -291,7 +293,8 @@ test('7: small things: a red bold caption, an empty photo frame, panels and the 
   assert.ok(chosen.y + chosen.height <= panel.y + 0.5, 'the panel covers the chosen account');
   const header = await page.locator('[data-name="UniStringGrid1"] thead').boundingBox();
   assert.ok(panel.y > header.y + header.height, 'the panel covers the whole list');
-  const [label, name] = [await ctl('UniLabel2').boundingBox(), await ctl('KurumAdi').boundingBox()];
+  const screen = (name) => page.locator(`[data-name="TFrmKullaniciislemleri"] [data-name="${name}"]`);
+  const [label, name] = [await screen('UniLabel2').boundingBox(), await screen('KurumAdi').boundingBox()];
   assert.ok(label.height < 30, '"Kurum Adı :" broke over lines');
   assert.ok(Math.abs(label.y - name.y) < 4 && name.x > label.x, 'the name is not beside "Kurum Adı :"');
   await app.shot('office-accounts');

@@ -128,9 +128,12 @@ void Grid::tick(int index, bool on) {
 
 int Grid::actionColumnWidth() const {
   if (actions_.empty()) return 0;
-  // Never narrower than its buttons side by side: a cut-off button could not be clicked.
+  // Never narrower than its buttons side by side (a cut-off button could not be clicked), nor
+  // than its title in the header's capitals.
   const int buttons = static_cast<int>(actions_.size()) * actionButtonWidth + actionCellPadding;
-  return std::max(actionWidth_, buttons);
+  int letters = 0;
+  for (unsigned char c : actionTitle_) letters += (c & 0xC0) != 0x80;
+  return std::max({actionWidth_, buttons, letters * titleLetterWidth + actionCellPadding});
 }
 
 int Grid::pageCount() const {
