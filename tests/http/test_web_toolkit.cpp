@@ -241,8 +241,9 @@ TEST(ToolkitControls, DatePickerTakesRealDaysOrTheZeroDate) {
 
     DatePicker set("Tarih");
     set.setText(c.given);
-    if (std::string_view(c.given).find('/') == std::string_view::npos)  // code writes dd.mm.yyyy
+    if (std::string_view(c.given).find('/') == std::string_view::npos) {  // code writes dd.mm.yyyy
       EXPECT_EQ(set.text(), c.text) << "set " << c.given;
+    }
 
     DatePicker required("Tarih");
     required.required();
