@@ -1,6 +1,6 @@
 // Browser side of the toolkit: sends each event with the values of the open view and morphs the
-// elements of the answer into #app; date pickers, the digits-only key filter, cell tooltips,
-// keyboard use, downloads, the loading notice and the connection-retry notice.
+// elements of the answer into #app; date pickers, combo box lists, the digits-only key filter, cell
+// tooltips, keyboard use, downloads, the loading notice and the connection-retry notice.
 //
 // The body carries data-version (the render of the server this page holds, sent with each event so
 // that the server answers only what changed since), data-pending (events not yet answered) and
@@ -28,6 +28,13 @@
   }
   document.addEventListener('input', touch, true);
   document.addEventListener('change', touch, true);
+
+  // Forms the user typed into: a stray Escape never closes them (their close box still does).
+  const typedForms = new Set();
+  document.addEventListener('input', (e) => {
+    const form = e.target.closest && e.target.closest('.tv-overlay:not(.tv-message)');
+    if (form && form.id) typedForms.add(form.id);
+  }, true);
 
   function showStatus(text) {
     status.textContent = text;
@@ -133,7 +140,36 @@
     send(el.dataset.ctl, event || el.dataset.event, el.dataset.arg);
   }
 
+  // The list of a combo box that takes typing: the arrow opens it with every item, a click on an
+  // item puts it into the box (a change, as if typed), a click elsewhere or Escape closes it.
+  const openCombo = () => app().querySelector('.tv-combo > .dropdown-menu.show');
+  function closeCombo(menu) {
+    menu.classList.remove('show');
+    menu.parentElement.querySelector('[data-combo]').setAttribute('aria-expanded', 'false');
+  }
+  function comboClick(e) {
+    const toggle = e.target.closest('[data-combo]');
+    const item = e.target.closest('[data-combo-item]');
+    const open = openCombo();
+    if (open && (!open.parentElement.contains(e.target) || item)) closeCombo(open);
+    if (toggle && !toggle.disabled && open !== toggle.parentElement.querySelector('.dropdown-menu')) {
+      const menu = toggle.parentElement.querySelector('.dropdown-menu');
+      menu.classList.add('show');
+      toggle.setAttribute('aria-expanded', 'true');
+      (menu.querySelector('[aria-selected=true]') || menu.firstElementChild)?.focus();
+    }
+    if (item) {
+      const input = item.closest('.tv-combo').querySelector('input');
+      input.value = item.textContent;
+      input.dispatchEvent(new Event('input', {bubbles: true}));
+      input.dispatchEvent(new Event('change', {bubbles: true}));
+      input.focus();
+    }
+    return toggle || item;
+  }
+
   document.addEventListener('click', (e) => {
+    if (comboClick(e)) return;
     // Inputs inside clickable rows (ticks) and upload labels keep their own behaviour.
     if (e.target.closest('input, select, textarea, label.tv-upload')) return;
     const el = e.target.closest('[data-ctl][data-event]');
@@ -164,17 +200,25 @@
   const passKeys = ['Backspace', 'Tab', 'Enter', 'End', 'Home', 'ArrowLeft', 'ArrowRight', 'Insert', 'Delete'];
   document.addEventListener('keydown', (e) => {
     const el = e.target;
+    if (e.key === 'Escape') return escape(e);
     if (el.matches && el.matches('[data-digits]') && !e.ctrlKey && !e.metaKey && !e.altKey) {
       if (!passKeys.includes(e.key) && !/^[0-9]$/.test(e.key)) e.preventDefault();
       return;
     }
-    if (e.key === 'Escape') {
-      const closers = app().querySelectorAll('[data-escape]');
-      if (closers.length) {
-        e.preventDefault();
-        fireFrom(closers[closers.length - 1]);
-      }
-      return;
+    // Enter answers a message, confirmation or prompt with its first button (Tamam, Evet), unless
+    // the focus is on another of its buttons, which then answers as clicked.
+    const message = app().querySelector('.tv-message');
+    if (e.key === 'Enter' && message && !(el.matches && el.matches('button'))) {
+      e.preventDefault();
+      return fireFrom(message.querySelector('.tv-dialog-buttons button'));
+    }
+    if (el.matches && el.matches('[data-combo-item]') && (e.key === 'Enter' || e.key === ' ')) {
+      e.preventDefault();
+      return el.click();
+    }
+    if (el.matches && el.matches('[data-combo-item]') && (e.key === 'ArrowDown' || e.key === 'ArrowUp')) {
+      e.preventDefault();
+      return (e.key === 'ArrowDown' ? el.nextElementSibling : el.previousElementSibling)?.focus();
     }
     if (e.key === 'Enter' && el.matches && el.matches('input[data-v]')) {
       const view = el.closest('[data-default]');
@@ -194,6 +238,24 @@
       else fireFrom(el);
     }
   });
+
+  // Escape closes the innermost thing that is open: a calendar or a combo box's list, else the
+  // message on screen (as its No or OK button), else the top form, unless the user typed into it.
+  function escape(e) {
+    const calendar = [...pickers].find((p) => p.isOpen);
+    const list = openCombo();
+    const closers = [...app().querySelectorAll('[data-escape]')];
+    const last = closers[closers.length - 1];
+    const form = last && last.closest('.tv-overlay:not(.tv-message)');
+    e.preventDefault();
+    e.stopImmediatePropagation();
+    if (calendar) return calendar.close();
+    if (list) {
+      closeCombo(list);
+      return list.parentElement.querySelector('input').focus();
+    }
+    if (last && !(form && typedForms.has(form.id))) fireFrom(last);
+  }
 
   // Arrow keys, Home and End move the focus along the tab strip; Enter or Space selects.
   function moveInTabs(tab, key) {
@@ -244,6 +306,48 @@
     else cell.removeAttribute('title');
   });
 
+  // Date pickers. A typed text is a date only if it is a real day written dd/mm/yyyy or
+  // dd.mm.yyyy; anything else empties the picker (the server reads that as no date). The calendar
+  // speaks the page's language where flatpickr has it (files/lib/flatpickr/l10n).
+  const pickers = new Set();
+  function strictDay(text) {
+    const m = /^\s*(\d{2})[/.](\d{2})[/.](\d{4})\s*$/.exec(text);
+    if (!m) return undefined;
+    const [d, mo, y] = [Number(m[1]), Number(m[2]), Number(m[3])];
+    const date = new Date(y, mo - 1, d);
+    date.setFullYear(y);
+    return date.getFullYear() === y && date.getMonth() === mo - 1 && date.getDate() === d ? date : undefined;
+  }
+  const language = document.documentElement.lang;
+  let locale = language === 'en' || !window.flatpickr ? Promise.resolve() : new Promise((resolve) => {
+    const script = document.createElement('script');
+    script.src = '/lib/flatpickr/l10n/' + encodeURIComponent(language) + '.js';
+    script.onload = script.onerror = () => {
+      if (flatpickr.l10ns[language]) flatpickr.localize(flatpickr.l10ns[language]);
+      resolve();
+    };
+    document.head.appendChild(script);
+  });
+  locale.then(() => {
+    locale = null;
+    makePickers();
+  });
+  function makePickers() {
+    // Calendars of inputs that left the page go with them.
+    for (const p of pickers) {
+      if (p.input.isConnected) continue;
+      p.destroy();
+      pickers.delete(p);
+    }
+    if (locale || !window.flatpickr) return;
+    for (const el of app().querySelectorAll('input[data-date]')) {
+      if (el._flatpickr) continue;
+      pickers.add(flatpickr(el, {dateFormat: 'd/m/Y', allowInput: true, disableMobile: true,
+                                 parseDate: strictDay, errorHandler: () => {},
+                                 onChange: () => el.matches('[data-change]') && send(el.name, 'change', '')}));
+    }
+  }
+
   function afterSwap() {
     const root = app();
     // Checked and selected states follow the server's rendering, except where the user changed
@@ -255,11 +359,7 @@
       const chosen = sel.querySelector('option[selected]') || sel.options[0];
       if (chosen && sel !== document.activeElement && !kept(sel)) sel.value = chosen.value;
     }
-    for (const el of root.querySelectorAll('input[data-date]')) {
-      if (el._flatpickr || !window.flatpickr) continue;
-      flatpickr(el, {dateFormat: 'd/m/Y', allowInput: true, disableMobile: true,
-                     onChange: () => el.matches('[data-change]') && send(el.name, 'change', '')});
-    }
+    makePickers();
     restoreKept();
     const dl = document.getElementById('tv-download');
     if (dl && dl.dataset.done !== dl.dataset.n) {

@@ -29,12 +29,12 @@ inline constexpr const char* Liste = "btn btn-light";     // secondary buttons a
 // Turkish tooltips for a navigator with insert, delete, edit, post, cancel and refresh.
 void dbbutonbilgi(web::Navigator& nav);
 
-// One control of a required-field check: a text or date must not be blank, a lookup must hold a
-// key, a national ID edit must pass CheckTCK.
+// One control of a required-field check: a text must not be blank, a date picker must hold a day,
+// a lookup must hold a key, a national ID edit must pass CheckTCK.
 class ZorunluAlan {
  public:
   ZorunluAlan(web::Edit& e) : control_(e), ok_(!base::trimmed(e.text).empty()) {}
-  ZorunluAlan(web::DatePicker& d) : control_(d), ok_(!base::trimmed(d.text()).empty()) {}
+  ZorunluAlan(web::DatePicker& d) : control_(d), ok_(!d.empty()) {}
   ZorunluAlan(web::LookupCombo& l) : control_(l), ok_(!l.keyValue.empty()) {}
   static ZorunluAlan TcKimlik(web::Edit& e);
   web::Control& control() const { return control_; }

@@ -64,6 +64,7 @@ web::Texts HostTexts() {
   t.gridOf = "/";
   t.gridRows = "Tümünü seç";
   t.datePlaceholder = "gg/aa/yyyy";
+  t.openList = "Listeyi aç";
   return t;
 }
 

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "host/ServerModule.hpp"
+#include "platform/report/WarmUp.hpp"
 #include "platform/service/Service.hpp"
 #include "session/giris.hpp"
 
@@ -39,6 +40,8 @@ int TTuvekOtomasyonService::Run(const Settings& settings) {
   TUniServerModule server(settings);
   RegisterLoginPage(server.server().sessions(), settings);
   try {
+    // The first report after a start is as quick as the next: fonts are ready before the first user.
+    report::warmUp();
     server.Start();
   } catch (const std::exception& e) {
     std::cerr << "Tuvek Otomasyon could not start: " << e.what() << "\n";

@@ -37,11 +37,17 @@ TFrmKullaniciislemleri::TFrmKullaniciislemleri(const ScreenContext& ctx)
       store_(ctx.settings().accounts) {
   width = 274;
   style = "min-height:350px;";
-  static_cast<web::Panel*>(UniLabel2.parent())->row = true;
-  KurumAdi.style = "font-weight:bold;";
+  // "Kurum Adı :" stays on one line beside the name, which wraps on its own if long.
+  auto& kurum = *static_cast<web::Panel*>(UniLabel2.parent());
+  kurum.row = true;
+  kurum.style = "flex-wrap:nowrap;align-items:baseline;";
+  UniLabel2.style = "white-space:nowrap;flex-shrink:0;";
+  KurumAdi.style = "font-weight:bold;min-width:0;";
 
+  // The password panel lies over the lower part of the list only: the area is tall enough for the
+  // accounts above it, so the chosen one stays in sight.
   auto& area = *UniStringGrid1.parent();
-  area.style = "position:relative;";
+  area.style = "position:relative;min-height:380px;";
   UniStringGrid1.cssClass = "table-striped";
   UniStringGrid1.overflowTip = false;
   UniStringGrid1.column("kadi", "Kullanıcı Adı", 123);

@@ -11,6 +11,7 @@ namespace {
 const char* zorunluMesaj = "Zorunlu Alanların Doldurulması Gerekmektedir. Lütfen Kontrol Ediniz.";
 const char* panelMesaj = "Tüm Bilgilerin Girilmesi Zorunldur! Lütfen Bilgileri Kontrol Ediniz.";
 const char* sonsuzTarih = "30.12.2199";
+const char* kayitYok = "Öğrenci kaydı bulunamadı.";
 
 // Groups are disabled as a whole: every control inside them follows.
 void etkinlestir(web::Control& c, bool on) {
@@ -174,7 +175,7 @@ TFrmYeniOgrenciKayit::TFrmYeniOgrenciKayit(const ScreenContext& ctx)
   // Colour resets while typing or choosing; Sinifi has none.
   TcNo->onKeyUp = [this] { ZorunluRenkDuzelt(*TcNo, !bos(TcNo)); };
   Adi->onKeyUp = [this] { ZorunluRenkDuzelt(*Adi, !bos(Adi)); };
-  DTarihi->onChange = [this] { ZorunluRenkDuzelt(*DTarihi, !base::trimmed(DTarihi->text()).empty()); };
+  DTarihi->onChange = [this] { ZorunluRenkDuzelt(*DTarihi, !DTarihi->empty()); };
   for (auto* l : {Mezuniyet, ProgramTurleri, EgtOgrYili, Dali})
     l->onChange = [l] { ZorunluRenkDuzelt(*l, !l->keyValue.empty()); };
   Alani->onChange = [this] { AlaniChange(); };
@@ -194,6 +195,7 @@ web::LookupCombo& TFrmYeniOgrenciKayit::secim(web::Control& grup, const char* na
 web::FieldSet& TFrmYeniOgrenciKayit::panel(const char* name, const char* title, const char* color) {
   auto& p = find("UniContainerPanel1")->add<web::FieldSet>(name, title);
   p.visible = false;
+  p.cssClass = "tv-fieldset-over";
   p.color = color;
   p.style = "position:absolute;top:0;right:0;width:50%;z-index:5;box-shadow:0 4px 12px rgba(0,0,0,.25);";
   return p;
@@ -222,7 +224,7 @@ void TFrmYeniOgrenciKayit::UniFormShow() {
         "a.Alan_id=b.Alan_id LEFT JOIN Dallar AS c ON a.Dal_id=c.Dal_id LEFT JOIN Isletmeler AS d ON "
         "a.Isletme_id=d.Isletme_id LEFT JOIN UstaOgreticiler AS e ON a.Usta_id=e.Usta_id WHERE id=?",
         {id});
-    if (g.isEmpty()) throw web::UserError("Öğrenci kaydı bulunamadı.");
+    if (g.isEmpty()) throw web::UserError(kayitYok);
     dallar(std::to_string(g.fieldByName("Alan_id").asInteger()));
     alanlar_.load(g);
     if (Sig_Bitis->text() == sonsuzTarih) Sig_Bitis->setText("");
@@ -233,10 +235,13 @@ void TFrmYeniOgrenciKayit::UniFormShow() {
 }
 
 void TFrmYeniOgrenciKayit::resmiGoster() {
-  // The address names the number's photo; a text that is not a number names none.
+  // The address names the number's photo; a text that is not a number, or a number without a
+  // photo, names none and the frame stays empty.
   const auto& tc = TcNo->text;
-  UniImage1->url =
-      base::digitsOnly(tc) ? "/resimler/" + tc + ".jpg?v=" + std::to_string(resimSurumu_) : std::string();
+  std::error_code ec;
+  const bool var = base::digitsOnly(tc) &&
+                   std::filesystem::exists(ctx_.settings().home / "files" / "resimler" / (tc + ".jpg"), ec);
+  UniImage1->url = var ? "/resimler/" + tc + ".jpg?v=" + std::to_string(resimSurumu_) : std::string();
 }
 
 void TFrmYeniOgrenciKayit::dallar(const std::string& alan) { ::dallar(dm_, alan); }
@@ -277,12 +282,17 @@ void TFrmYeniOgrenciKayit::OgrenciKaydetClick() {
         degerler);
   } else {
     degerler.emplace_back(id);
-    dm_.genel.exec(
+    const auto yazilan = dm_.genel.exec(
         "UPDATE MepOgrenci SET TcNo=?,AdiSoyadi=?,AnaAdi=?,BabaAdi=?,DogumTarihi=?,Cinsiyeti=?,Telefon=?,"
         "Adres=?,Mezuniyet_id=?,BelgeTuru_id=?,BelgeTarihi=?,KayitTarihi=STR_TO_DATE(?,\"%d.%m.%Y\"),"
         "Alan_id=?,Dal_id=?,Isletme_id=?,Usta_id=?,VeliAdi=?,VeliTelefon=?,VeliTC=?,OkulNo=?,Sinifi=?,"
         "Egt_id=?,KoordOgr_id=?,Prg_id=?,Sig_Baslangic=?,Sig_Bitis=?,IBAN=?,Devamsiz=? WHERE id=?",
         degerler);
+    // No row changed: either nothing was edited or another user deleted the student meanwhile.
+    if (yazilan == 0 && dm_.genel.open("SELECT id FROM MepOgrenci WHERE id=?", {id}).isEmpty()) {
+      dm_.OgrenciListesi.refresh();
+      throw web::UserError(kayitYok);
+    }
   }
   dm_.OgrenciListesi.refresh();
   close();

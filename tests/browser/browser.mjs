@@ -141,7 +141,8 @@ export function pageHelpers(pageOf) {
 // The whole set-up of a screen test, registered as the file's before and after hooks: a work folder,
 // an accounts store with `institution` and `users` (name: password), the program on it and the
 // tests' database, and one page of a fresh Chromium with `viewport`. The returned object gets
-// work, accounts, origin, url, context and page in before(); its helpers may be taken at once.
+// work, accounts, origin, url, the program's pid, context and page in before(); its helpers may be
+// taken at once.
 export function useProgram(name, { institution, users, viewport }) {
   const app = { ...pageHelpers(() => app.page) };
   // Pictures of the screen as the viewport shows it.
@@ -154,7 +155,7 @@ export function useProgram(name, { institution, users, viewport }) {
     writeAccounts(app.accounts, institution, users);
     const server = await startProgram({ TUVEK_ACCOUNTS: app.accounts, TUVEK_ANNOUNCEMENTS_URL: '' });
     teardown.push(server.stop);
-    Object.assign(app, { origin: server.origin, url: server.url });
+    Object.assign(app, { origin: server.origin, url: server.url, pid: server.child.pid });
     const browser = await openBrowser({ viewport });
     teardown.push(browser.close);
     app.context = browser.context;

@@ -2,31 +2,20 @@
 // TUVEK_DB_PORT on 127.0.0.1), named by TUVEK_DB_NAME: `create` makes it afresh from db/schema.sql,
 // db/reference.sql and the demo centre db/demo.sql, once for all browser test files (the CTest
 // fixture's set-up); `drop` removes it (its clean-up).
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { databaseName as name, sql } from './sql.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const name = process.env.TUVEK_DB_NAME;
-if (!name || !/^\w+$/.test(name)) throw new Error('TUVEK_DB_NAME names the browser tests\' database');
-const server = process.env.TUVEK_DB_SOCKET
-  ? [`--socket=${process.env.TUVEK_DB_SOCKET}`]
-  : ['--protocol=tcp', '--host=127.0.0.1', `--port=${process.env.TUVEK_DB_PORT || 3306}`];
-const sql = (input) =>
-  execFileSync('mariadb', ['--no-defaults', ...server, '-uroot'], {
-    input,
-    env: { ...process.env, MYSQL_PWD: process.env.TUVEK_DB_PASSWORD ?? '8613' },
-    stdio: ['pipe', 'inherit', 'inherit'],
-  });
 
 const what = process.argv[2];
 if (what === 'create') {
   const files = ['schema.sql', 'reference.sql', 'demo.sql'].map((f) => fs.readFileSync(path.join(root, 'db', f), 'utf8'));
   sql(`DROP DATABASE IF EXISTS \`${name}\`; CREATE DATABASE \`${name}\` CHARACTER SET utf8 COLLATE utf8_general_ci;
-USE \`${name}\`;\n${files.join('\n')}`);
+USE \`${name}\`;\n${files.join('\n')}`, { database: null });
 } else if (what === 'drop') {
-  sql(`DROP DATABASE IF EXISTS \`${name}\`;`);
+  sql(`DROP DATABASE IF EXISTS \`${name}\`;`, { database: null });
 } else {
   throw new Error('usage: database.mjs create|drop');
 }

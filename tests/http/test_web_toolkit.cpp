@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/ServerModule.hpp"
+#include "platform/web/FieldBindings.hpp"
 #include "platform/web/Html.hpp"
 #include "support/Driver.hpp"
 #include "support/TestScreens.hpp"
@@ -209,6 +210,49 @@ TEST(ToolkitControls, TreeMenuGroupsOnlyExpandAndLeavesSelect) {
   EXPECT_NE(html.find("role=\"tree\""), std::string::npos);
   EXPECT_NE(html.find("role=\"treeitem\""), std::string::npos);
   EXPECT_NE(html.find("aria-expanded=\"true\""), std::string::npos);
+}
+
+// What reaches a date picker, typed in the browser or set by code, is a real day written
+// dd/mm/yyyy or dd.mm.yyyy, or it is the zero date: shown empty, read "30.12.1899", and failing a
+// required check.
+TEST(ToolkitControls, DatePickerTakesRealDaysOrTheZeroDate) {
+  struct Case {
+    const char* given;
+    const char* text;  // what the server reads
+  };
+  const Case cases[] = {
+      {"05/06/2009", "05.06.2009"}, {"05.06.2009", "05.06.2009"},  {" 29/02/2008 ", "29.02.2008"},
+      {"31/12/2199", "31.12.2199"}, {"31/02/2009", "30.12.1899"},  {"29/02/2009", "30.12.1899"},
+      {"32/13/2009", "30.12.1899"}, {"00/06/2009", "30.12.1899"},  {"05062009", "30.12.1899"},
+      {"2009-06-05", "30.12.1899"}, {"5/6/2009", "30.12.1899"},    {"05/06/09", "30.12.1899"},
+      {"05-06-2009", "30.12.1899"}, {"05/06/2009x", "30.12.1899"}, {"bugün", "30.12.1899"},
+      {"", "30.12.1899"},           {"30/12/1899", "30.12.1899"},  {"30.12.1899", "30.12.1899"},
+  };
+  for (const auto& c : cases) {
+    DatePicker typed("Tarih");
+    typed.setText("01.01.2020");
+    typed.acceptValue(c.given);
+    EXPECT_EQ(typed.text(), c.text) << "typed " << c.given;
+    EXPECT_EQ(typed.empty(), std::string(c.text) == "30.12.1899") << c.given;
+    std::string html;
+    typed.render(html);
+    const std::string shown = typed.empty() ? "value=\"\"" : "value=\"" + typed.value() + "\"";
+    EXPECT_NE(html.find(shown), std::string::npos) << html;
+
+    DatePicker set("Tarih");
+    set.setText(c.given);
+    if (std::string_view(c.given).find('/') == std::string_view::npos) {  // code writes dd.mm.yyyy
+      EXPECT_EQ(set.text(), c.text) << "set " << c.given;
+    }
+
+    DatePicker required("Tarih");
+    required.required();
+    required.acceptValue(c.given);
+    FieldBindings form;
+    form.date(required, "Tarih");
+    EXPECT_EQ(form.check(), !required.empty()) << c.given;
+    EXPECT_EQ(required.color, required.empty() ? inputColors().error : inputColors().required) << c.given;
+  }
 }
 
 TEST(ToolkitControls, DatePickerTextsAndComboChoices) {

@@ -71,10 +71,11 @@ TEST(OrtakEkran, RequiredCheckMarksEveryFailureAndNeverClearsAMark) {
   EXPECT_EQ(tc.color, renk::Hata());  // fails CheckTCK
   EXPECT_EQ(ad.color, renk::Hata());
   EXPECT_EQ(bos.color, renk::Hata());
-  EXPECT_EQ(tarih.color, "");  // an empty picker reads 30.12.1899 and passes
+  EXPECT_EQ(tarih.color, renk::Hata());  // a picker without a day holds no value
   EXPECT_EQ(secim.color, renk::Hata());
   secim.keyValue = "0";  // a key set by code counts even when no row shows it
   tc.text = gecerliTc(7);
+  tarih.setText("05.04.2008");
   EXPECT_TRUE(Zorunlu({ZorunluAlan::TcKimlik(tc), secim, tarih}));
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/base/Dates.hpp"
+#include "platform/base/Text.hpp"
 #include "platform/web/Html.hpp"
 #include "platform/web/Texts.hpp"
 
@@ -56,7 +58,8 @@ void InputControl::openField(std::string& out) const {
 
 void InputControl::closeField(std::string& out) const { out += "</div>"; }
 
-void InputControl::inputAttrs(std::string& out, std::string_view baseClass, bool labelled) const {
+void InputControl::inputAttrs(std::string& out, std::string_view baseClass, bool labelled,
+                              bool styled) const {
   attr(out, "id", id() + "-in");
   attr(out, "name", id());
   attr(out, "data-name", name());
@@ -72,7 +75,7 @@ void InputControl::inputAttrs(std::string& out, std::string_view baseClass, bool
   std::string st;
   if (!color.empty()) st += "background-color:" + color + ";";
   if (width > 0) st += "width:" + std::to_string(width) + "px;";
-  st += style;
+  if (styled) st += style;
   if (!st.empty()) attr(out, "style", st);
   attrIf(out, static_cast<bool>(onChange), "data-change");
   attrIf(out, std::exchange(focusPending_, false), "autofocus");
@@ -129,11 +132,13 @@ void CheckBox::changed() {
 }
 
 void CheckBox::render(std::string& out) const {
+  // The style is the caption's (a red bold caption); the colour stays the box's.
   out += "<div class=\"form-check\"";
   attr(out, "id", id());
   attrIf(out, !visible, "hidden");
+  attrIf(out, !style.empty(), "style", style);
   out += "><input type=\"checkbox\"";
-  inputAttrs(out, "form-check-input", !caption.empty());
+  inputAttrs(out, "form-check-input", !caption.empty(), false);
   if (onClick) out += " data-change";
   attrIf(out, checked, "checked");
   out += "><label class=\"form-check-label\"";
@@ -162,21 +167,30 @@ void ComboBox::changed() {
 void ComboBox::render(std::string& out) const {
   openField(out);
   if (allowTyping) {
-    out += "<input type=\"text\"";
+    // A text box with a drop-down arrow that lists every item, whatever the box holds (app.js
+    // opens and closes the list and puts a chosen item into the box).
+    const auto list = id() + "-list";
+    out += "<div class=\"input-group input-group-sm tv-combo\"><input type=\"text\"";
     inputAttrs(out, "form-control form-control-sm");
     if (onCloseUp) out += " data-change";
     attr(out, "value", text);
-    attr(out, "list", id() + "-list");
     attrIf(out, !emptyText.empty(), "placeholder", emptyText);
-    out += "><datalist";
-    attr(out, "id", id() + "-list");
+    out +=
+        " autocomplete=\"off\"><button type=\"button\" class=\"btn btn-outline-secondary dropdown-toggle\" "
+        "data-combo aria-expanded=\"false\"";
+    attr(out, "aria-controls", list);
+    attr(out, "aria-label", texts().openList + (fieldLabel.empty() ? "" : ": " + fieldLabel));
+    attrIf(out, !enabled, "disabled");
+    out += "></button><ul class=\"dropdown-menu\" role=\"listbox\"";
+    attr(out, "id", list);
+    attrIf(out, !fieldLabel.empty(), "aria-label", fieldLabel);
     out += '>';
     for (auto& i : items) {
-      out += "<option";
-      attr(out, "value", i);
-      out += '>';
+      out += "<li role=\"option\" class=\"dropdown-item\" tabindex=\"-1\" data-combo-item";
+      attr(out, "aria-selected", i == text ? "true" : "false");
+      out += '>' + escape(i) + "</li>";
     }
-    out += "</datalist>";
+    out += "</ul></div>";
   } else {
     out += "<select";
     inputAttrs(out, "form-select form-select-sm");
@@ -234,6 +248,7 @@ void LookupCombo::render(std::string& out) const {
   inputAttrs(out, "form-select form-select-sm");
   if (onCloseUp) out += " data-change";
   out += "><option value=\"\">" + escape(emptyText) + "</option>";
+  bool listed = false;
   if (source) {
     int k = source->fieldIndex(keyField), l = source->fieldIndex(listField);
     for (int r = 0; r < source->rowCount(); ++r) {
@@ -241,8 +256,16 @@ void LookupCombo::render(std::string& out) const {
       out += "<option";
       attr(out, "value", key);
       attrIf(out, key == keyValue, "selected");
+      listed = listed || key == keyValue;
       out += '>' + escape(source->text(r, l)) + "</option>";
     }
+  }
+  // A key set by code that no row shows (a stored 0) shows nothing but stays the value, so that
+  // the browser sends it back instead of an empty choice.
+  if (!keyValue.empty() && !listed) {
+    out += "<option hidden selected";
+    attr(out, "value", keyValue);
+    out += "></option>";
   }
   out += "</select>";
   for (size_t i = 0; i < triggers.size(); ++i) {
@@ -257,7 +280,19 @@ void LookupCombo::render(std::string& out) const {
   closeField(out);
 }
 
-void DatePicker::setText(std::string t) { date_ = t == emptyDate ? std::string{} : std::move(t); }
+namespace {
+// A typed date is a real day written dd/mm/yyyy or dd.mm.yyyy, as dd.mm.yyyy; anything else, the
+// empty date included, is no date at all ("").
+std::string strictDay(std::string_view typed) {
+  std::string t(base::trimmed(typed));
+  std::replace(t.begin(), t.end(), '/', '.');
+  if (t == DatePicker::emptyDate) return {};
+  const auto day = base::parseDay(t);
+  return day ? base::dayText(*day) : std::string{};
+}
+}  // namespace
+
+void DatePicker::setText(std::string t) { date_ = strictDay(t); }
 
 std::string DatePicker::value() const {
   std::string v = date_;
@@ -266,9 +301,7 @@ std::string DatePicker::value() const {
 }
 
 bool DatePicker::acceptValue(std::string_view v) {
-  std::string t(v);
-  std::replace(t.begin(), t.end(), '/', '.');
-  if (t == emptyDate) t.clear();
+  auto t = strictDay(v);
   if (t == date_) return false;
   date_ = std::move(t);
   return true;
@@ -506,6 +539,14 @@ void TextGrid::render(std::string& out) const {
 }
 
 void Image::render(std::string& out) const {
+  // No picture: an empty frame of the image's size, not a broken image with its alt text.
+  if (url.empty()) {
+    out += "<span role=\"img\"";
+    commonAttrs(out, "tv-image tv-image-empty");
+    attrIf(out, !alt.empty(), "aria-label", alt);
+    out += "></span>";
+    return;
+  }
   out += "<img";
   commonAttrs(out, "tv-image");
   attr(out, "src", url);

@@ -45,8 +45,10 @@ class InputControl : public Control {
  protected:
   void openField(std::string& out) const;
   void closeField(std::string& out) const;
-  // `labelled`: a label of the kind's own (a check box's caption) names the input.
-  void inputAttrs(std::string& out, std::string_view baseClass, bool labelled = false) const;
+  // `labelled`: a label of the kind's own (a check box's caption) names the input; `styled`: the
+  // control's style goes on the input.
+  void inputAttrs(std::string& out, std::string_view baseClass, bool labelled = false,
+                  bool styled = true) const;
 
  private:
   mutable bool focusPending_ = false;  // cleared by the render that carries it
@@ -143,13 +145,14 @@ class LookupCombo : public Input<LookupCombo> {
   void render(std::string& out) const override;
 };
 
-// A date: the server text is dd.mm.yyyy, the browser shows dd/mm/yyyy; empty reads "30.12.1899".
+// A date: the server text is dd.mm.yyyy, the browser shows dd/mm/yyyy. Whatever is not a real day
+// written dd/mm/yyyy or dd.mm.yyyy is no date: the picker shows nothing and reads "30.12.1899".
 class DatePicker : public Input<DatePicker> {
  public:
   explicit DatePicker(std::string name) : Input(std::move(name)) {}
   static constexpr std::string_view emptyDate = "30.12.1899";
   std::string text() const { return date_.empty() ? std::string(emptyDate) : date_; }
-  void setText(std::string ddmmyyyy);  // "" or "30.12.1899" empties
+  void setText(std::string ddmmyyyy);  // "", "30.12.1899" or no real day empties
   bool empty() const { return date_.empty(); }
   std::string value() const override;
   bool acceptValue(std::string_view v) override;

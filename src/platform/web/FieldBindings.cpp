@@ -78,7 +78,10 @@ bool FieldBindings::check() const {
   for (const auto& b : bindings_) {
     if (!b.control->isRequired) continue;
     const auto v = valueOf(b);
-    if (!base::trimmed(v).empty() && (!b.test || b.test(v))) continue;
+    // A picker without a date reads the empty date: that is no value.
+    const bool blank =
+        b.kind == Kind::Date ? static_cast<const DatePicker*>(b.control)->empty() : base::trimmed(v).empty();
+    if (!blank && (!b.test || b.test(v))) continue;
     b.control->color = inputColors().error;
     all = false;
   }

@@ -22,7 +22,8 @@ class FieldBindings {
   FieldBindings& number(Edit& e, std::string column);
   // The lookup's key; nothing chosen gives 0.
   FieldBindings& key(LookupCombo& l, std::string column);
-  // dd.mm.yyyy; a blank picker gives the empty date. A DATE column loads as dd.mm.yyyy too.
+  // dd.mm.yyyy; a blank picker gives the empty date and, if required, fails the check. A DATE
+  // column loads as dd.mm.yyyy too.
   FieldBindings& date(DatePicker& d, std::string column);
   // 1 when ticked, else 0.
   FieldBindings& flag(CheckBox& c, std::string column);

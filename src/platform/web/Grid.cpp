@@ -126,6 +126,16 @@ void Grid::tick(int index, bool on) {
     ticked_.erase(keyOf(index));
 }
 
+int Grid::actionColumnWidth() const {
+  if (actions_.empty()) return 0;
+  // Never narrower than its buttons side by side (a cut-off button could not be clicked), nor
+  // than its title in the header's capitals.
+  const int buttons = static_cast<int>(actions_.size()) * actionButtonWidth + actionCellPadding;
+  int letters = 0;
+  for (unsigned char c : actionTitle_) letters += (c & 0xC0) != 0x80;
+  return std::max({actionWidth_, buttons, letters * titleLetterWidth + actionCellPadding});
+}
+
 int Grid::pageCount() const {
   int rows = source ? source->rowCount() : 0;
   return pageSize > 0 ? std::max(1, (rows + pageSize - 1) / pageSize) : 1;
@@ -186,12 +196,24 @@ void Grid::render(std::string& out) const {
   const auto fields = source ? fieldsOf(*source, columns_) : std::vector<int>{};
   const auto order = source ? source->sortOrder() : std::nullopt;
 
+  // The columns keep the widths the screen gives them: the table is as wide as they are together
+  // and scrolls sideways in a narrower window. Columns without a width share what is left.
+  const int actionWidth = actionColumnWidth();
+  int widths = (ticks ? tickWidth : 0) + actionWidth;
+  bool allSized = true;
+  for (auto& c : columns_) {
+    if (!c.visible) continue;
+    widths += c.width;
+    allSized = allSized && c.width > 0;
+  }
+
   out += "<div";
   commonAttrs(out, "tv-grid");
   attrIf(out, loadMask, "data-loadmask");
   out +=
       "><div class=\"tv-grid-scroll\"><table class=\"table table-sm table-hover table-bordered\" "
       "role=\"grid\"";
+  if (widths > 0) attr(out, "style", (allSized ? "width:" : "min-width:") + std::to_string(widths) + "px");
   attrIf(out, !accessibleName.empty(), "aria-label", accessibleName);
   out += "><thead><tr>";
   if (ticks) {
@@ -226,8 +248,8 @@ void Grid::render(std::string& out) const {
     out += "</th>";
   }
   if (!actions_.empty()) {
-    out += "<th scope=\"col\"";
-    if (actionWidth_ > 0) attr(out, "style", "width:" + std::to_string(actionWidth_) + "px");
+    out += "<th scope=\"col\" class=\"tv-actions\"";
+    attr(out, "style", "width:" + std::to_string(actionWidth) + "px");
     out += '>' + escape(actionTitle_) + "</th>";
   }
   out += "</tr></thead><tbody>";

@@ -99,6 +99,9 @@ class Grid : public Control {
   void filterBy(const std::string& field, const std::string& text);
 
   int pageCount() const;
+  // What the layout takes, in pixels (app.css gives the same sizes).
+  static constexpr int tickWidth = 32, actionButtonWidth = 26, actionCellPadding = 10, titleLetterWidth = 10;
+  int actionColumnWidth() const;
   void fire(std::string_view event, std::string_view arg) override;
   void acceptPart(std::string_view part, std::string_view value) override;
   void render(std::string& out) const override;

@@ -37,7 +37,13 @@ void Session::showModal(Form& form) {
   if (it == created_.end()) throw std::logic_error("form not created by this session");
   stack_.push_back(std::move(*it));
   created_.erase(it);
-  if (form.onShow) form.onShow();
+  try {
+    if (form.onShow) form.onShow();
+  } catch (...) {
+    // A form that could not be shown (its record is gone) does not stay open behind the message.
+    form.close();
+    throw;
+  }
 }
 
 std::vector<Form*> Session::forms() const {

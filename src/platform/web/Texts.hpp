@@ -22,6 +22,7 @@ struct Texts {
               navCancel = "Cancel", navRefresh = "Refresh";
   std::string gridPage = "Page", gridOf = "of", gridRows = "rows";
   std::string datePlaceholder = "dd/mm/yyyy";
+  std::string openList = "Open the list";  // the drop-down arrow of a combo box
 };
 
 // The texts in force; the host replaces them once at start-up, before serving.
