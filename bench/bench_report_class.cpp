@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "Measure.hpp"
-#include "reports/RaporGoster.hpp"
+#include "reports/RaporCalistirici.hpp"
 #include "reports/Rapor_Cesitli.hpp"
 #include "session/MainModule.hpp"
 #include "session/Settings.hpp"

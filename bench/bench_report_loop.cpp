@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "Measure.hpp"
-#include "reports/RaporGoster.hpp"
+#include "reports/RaporCalistirici.hpp"
 #include "session/MainModule.hpp"
 #include "session/Settings.hpp"
 

@@ -1,5 +1,7 @@
 #include "session/data.hpp"
 
+#include <utility>
+
 namespace {
 void lines(data::Dataset& ds, std::initializer_list<const char*> text) {
   ds.clearSql();
@@ -79,4 +81,43 @@ void Tdm::DataModuleCreate() {
         &Arsiv_Ogrenci,      &Arsiv_Denklik,      &SinifListesi,        &Rpr_OgretmenListesi,
         &Rpr_IsletmeListesi})
     ds->open();
+}
+
+data::Dataset* Tdm::FindDataset(std::string_view name) {
+  static constexpr std::pair<std::string_view, data::Dataset Tdm::*> kDatasets[] = {
+      {"genel", &Tdm::genel},
+      {"Tbl_Mezuniyet", &Tdm::Tbl_Mezuniyet},
+      {"Tbl_BelgeTuru", &Tdm::Tbl_BelgeTuru},
+      {"Tbl_BelgeCesitleri", &Tdm::Tbl_BelgeCesitleri},
+      {"Tbl_EgtOgrYili", &Tdm::Tbl_EgtOgrYili},
+      {"Tbl_Alanlar", &Tdm::Tbl_Alanlar},
+      {"Tbl_Isletmeler", &Tdm::Tbl_Isletmeler},
+      {"Tbl_UstaOgreticiler", &Tdm::Tbl_UstaOgreticiler},
+      {"Tbl_DenklikDonemleri", &Tdm::Tbl_DenklikDonemleri},
+      {"Tbl_Durumlar", &Tdm::Tbl_Durumlar},
+      {"Tbl_Kapsam", &Tdm::Tbl_Kapsam},
+      {"Tbl_Meslek", &Tdm::Tbl_Meslek},
+      {"Tbl_OgretmenGorevCesitleri", &Tdm::Tbl_OgretmenGorevCesitleri},
+      {"Tbl_SinavSekilleri", &Tdm::Tbl_SinavSekilleri},
+      {"Tbl_ProgramTurleri", &Tdm::Tbl_ProgramTurleri},
+      {"Tbl_Siniflar", &Tdm::Tbl_Siniflar},
+      {"OgretmenListesi", &Tdm::OgretmenListesi},
+      {"OgrenciListesi", &Tdm::OgrenciListesi},
+      {"DenklikListesi", &Tdm::DenklikListesi},
+      {"SinavListesi", &Tdm::SinavListesi},
+      {"SabitBilgiler", &Tdm::SabitBilgiler},
+      {"Arsiv_Ogrenci", &Tdm::Arsiv_Ogrenci},
+      {"Arsiv_Denklik", &Tdm::Arsiv_Denklik},
+      {"SinifListesi", &Tdm::SinifListesi},
+      {"Rpr_OgretmenListesi", &Tdm::Rpr_OgretmenListesi},
+      {"Rpr_IsletmeListesi", &Tdm::Rpr_IsletmeListesi},
+      {"Tbl_Dallar", &Tdm::Tbl_Dallar},
+      {"Tbl_Dersler", &Tdm::Tbl_Dersler},
+      {"Belgeler", &Tdm::Belgeler},
+      {"Rapor", &Tdm::Rapor},
+      {"Max_DenklikNo", &Tdm::Max_DenklikNo},
+  };
+  for (const auto& [member, dataset] : kDatasets)
+    if (member == name) return &(this->*dataset);
+  return nullptr;
 }

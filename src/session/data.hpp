@@ -2,6 +2,8 @@
 // The session's data module: its own database connection, the scratch query `genel` and the
 // shared datasets that every screen of the session displays, looks values up in or refills.
 // Grids, lookups and reports bind to the datasets themselves.
+#include <string_view>
+
 #include "platform/data/Dataset.hpp"
 #include "session/Settings.hpp"
 
@@ -50,4 +52,8 @@ class Tdm {
 
   // Sets the statements and opens the 25 shared datasets in their fixed order.
   void DataModuleCreate();
+
+  // A dataset of this module by its member name ("Rapor", "SabitBilgiler", "genel"), nullptr
+  // for any other name: report templates name the datasets they read this way.
+  data::Dataset* FindDataset(std::string_view name);
 };

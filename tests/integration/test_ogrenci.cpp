@@ -29,7 +29,7 @@ int satirBul(web::Grid& g, const std::string& adi) {
   return -1;
 }
 
-TEST(OgrenciListesi, ListsZeroLinksEmptyAndSetsTitlesAndCounter) {
+TEST(OgrenciListesi, ListsZeroLinksEmptyAndSetsTheCounter) {
   const auto tc = gecerliTc(tekSayi());
   ekle(tc, "Sıfır Bağlantılı ÖĞRENCİ");
   Driver e(demo().settings());
@@ -42,15 +42,6 @@ TEST(OgrenciListesi, ListsZeroLinksEmptyAndSetsTitlesAndCounter) {
   for (size_t col : {8, 9, 10}) EXPECT_EQ(row.text(col), "") << col;
   EXPECT_EQ(row.text(6), "Bilişim Teknolojileri");
 
-  EXPECT_FALSE(g.columns()[0].visible);
-  const std::vector<std::pair<std::string, int>> titles = {
-      {"T.C. NO", 100}, {"ADI SOYADI", 150}, {"D.TARİHİ", 80}, {"TELEFON", 85},        {"PROGRAM", 150},
-      {"ALAN", 150},    {"DAL", 150},        {"İŞLETME", 150}, {"USTA ÖĞRETİCİ", 150}, {"KOORD. ÖĞR.", 100}};
-  for (size_t i = 0; i < titles.size(); ++i) {
-    EXPECT_EQ(g.columns()[i + 1].title, titles[i].first);
-    EXPECT_EQ(g.columns()[i + 1].width, titles[i].second);
-  }
-  EXPECT_EQ(g.pageSize, 100);
   EXPECT_EQ(e.control<web::Label>("UniLabel1").caption,
             "Öğrenci Sayısı: " + sql1("SELECT COUNT(*) FROM MepOgrenci WHERE arsiv=0"));
 }

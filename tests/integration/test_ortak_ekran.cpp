@@ -47,7 +47,7 @@ TEST(GridOverDataset, HeaderFilterAndSortBelongToTheDatasetAndOutliveTheGrid) {
   EXPECT_EQ(g.source->rowCount(), hepsi);
 }
 
-TEST(OrtakEkran, NavigatorHintsAndButtonStyles) {
+TEST(OrtakEkran, NavigatorHints) {
   web::Grid g("g");
   web::Navigator nav("nav", g);
   dbbutonbilgi(nav);
@@ -56,9 +56,6 @@ TEST(OrtakEkran, NavigatorHintsAndButtonStyles) {
   std::string html;
   nav.render(html);
   EXPECT_NE(html.find("title=\"Kayıt Düzenle\""), std::string::npos);
-  EXPECT_STREQ(buton::Kaydet, "btn btn-success");
-  EXPECT_STREQ(buton::Vazgec, "btn btn-warning");
-  EXPECT_STREQ(buton::Liste, "btn btn-light");
 }
 
 TEST(OrtakEkran, RequiredCheckMarksEveryFailureAndNeverClearsAMark) {

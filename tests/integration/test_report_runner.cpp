@@ -5,11 +5,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
 
 #include "fixtures/report/PdfProbe.hpp"
-#include "reports/RaporGoster.hpp"
+#include "reports/RaporCalistirici.hpp"
 #include "reports/Rapor_Cesitli.hpp"
 #include "session/MainModule.hpp"
 #include "support/TestDatabase.hpp"
@@ -176,6 +177,47 @@ TEST_F(ReportRunner, EachRunWritesANewFileAndTheQueryIsClosedAfterAnError) {
   auto traversal = runner("../Gecis");
   EXPECT_THROW(traversal->Calistir(home / "cache"), std::runtime_error);
   EXPECT_EQ(std::distance(fs::directory_iterator(home / "cache"), fs::directory_iterator()), 2);
+}
+
+TEST_F(ReportRunner, TemplatesReadTheDatasetsTheyNameAndAnUnknownSourceIsReported) {
+  // A template of its own: no code names its alias, the source attribute binds it.
+  const auto folder = home / "sablonlar";
+  fs::create_directories(folder);
+  auto write = [&](const std::string& name, const std::string& datasets) {
+    std::ofstream(folder / (name + ".xml"))
+        << "<report>" << datasets
+        << "<page><title height='6'><text x='0' y='0' w='190' h='6'>[DsOkul.\"OkulAdi\"]</text></title>"
+           "<data alias='DsYeni' height='6'><text x='0' y='0' w='190' h='6'>[DsYeni.\"Ad\"]</text></data>"
+           "</page></report>";
+  };
+  write("Yeni", "<dataset alias='DsYeni' source='Rapor'/><dataset alias='DsOkul' source='SabitBilgiler'/>");
+  auto r = runner("Yeni", folder);
+  r->sorgu = "SELECT 'Yeni Şablon' AS Ad";
+  const auto text = run(*r, 1);
+  EXPECT_NE(text.find("Merkez Mesleki Eğitim Merkezi"), std::string::npos) << text;
+  EXPECT_NE(text.find("Yeni Şablon"), std::string::npos) << text;
+
+  const std::pair<const char*, const char*> faults[] = {
+      {"<dataset alias='DsYeni' source='YokBoyle'/><dataset alias='DsOkul' source='SabitBilgiler'/>",
+       "Rapor şablonu Bozuk1: DsYeni için bilinmeyen veri kaynağı 'YokBoyle'"},
+      {"<dataset alias='DsYeni' source='Rapor'/><dataset alias='DsOkul'/>",
+       "Rapor şablonu Bozuk2: DsOkul için veri kaynağı (source) belirtilmemiş"},
+  };
+  int n = 0;
+  for (const auto& [datasets, message] : faults) {
+    const auto name = "Bozuk" + std::to_string(++n);
+    write(name, datasets);
+    auto bad = runner(name, folder);
+    bad->sorgu = "SELECT 'x' AS Ad";
+    try {
+      bad->Calistir(home / "cache");
+      ADD_FAILURE() << name;
+    } catch (const report::Error& e) {
+      EXPECT_EQ(std::string(e.what()), message);
+    }
+  }
+  EXPECT_FALSE(session().dm.Rapor.active());
+  EXPECT_EQ(std::distance(fs::directory_iterator(home / "cache"), fs::directory_iterator()), 1);
 }
 
 TEST_F(ReportRunner, UnsetVariablesPrintEmptyAndTextsAreQuotedSafely) {
@@ -363,6 +405,15 @@ TEST_F(ReportRunner, Mode12FillsTheStaffNamesOfEachExam) {
   // The second exam has two staff: two names and two empty member slots.
   EXPECT_TRUE(std::regex_search(p[1], std::regex(R"(ÜYE (Ece Şen|Ahmet Kaya)\|(Ece Şen|Ahmet Kaya)\|\|\|)")))
       << p[1];
+}
+
+TEST_F(ReportRunner, AModeWithoutADriverRunsTheSingleQuery) {
+  for (const int mode : {14, -1}) {
+    auto r = runner("Gecis");
+    r->tur = mode;
+    r->sorgu = "SELECT 'Tek Sorgu' AS AdiSoyadi";
+    EXPECT_NE(run(*r, 1).find("SATIR 1|Tek Sorgu|"), std::string::npos) << mode;
+  }
 }
 
 TEST_F(ReportRunner, EmptyOrBadIdListsGiveNoDocument) {

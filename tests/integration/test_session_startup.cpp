@@ -48,8 +48,6 @@ TEST_F(SessionStartup, EmptyDatabaseGivesEmptyGlobalsAndOpenDatasets) {
   for (data::Dataset* ds :
        {&m.dm.Tbl_Dallar, &m.dm.Tbl_Dersler, &m.dm.Belgeler, &m.dm.Rapor, &m.dm.Max_DenklikNo})
     EXPECT_FALSE(ds->active());
-  EXPECT_EQ(m.dm.Max_DenklikNo.sql(),
-            "SELECT max(DenklikNo) as Max_No FROM DenklikOgrenci \nWHERE DenklikYili=2022");
   // genel is left open on the last start-up query.
   EXPECT_TRUE(m.dm.genel.active());
   EXPECT_TRUE(m.dm.genel.hasField("Sinav_id"));

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <random>
 #include <regex>
+#include <sstream>
+#include <vector>
 
 #include "fixtures/report/PdfProbe.hpp"
 #include "platform/report/Report.hpp"
@@ -346,6 +348,178 @@ TEST_F(ReportEngine, ExportWritesWholeFilesOrFails) {
   const auto pdf = write(empty, "empty.pdf");
   EXPECT_EQ(pdfprobe::pages(pdf), 1);
   EXPECT_FALSE(fs::exists(dir_ / "empty.pdf.part"));
+}
+
+// The non-empty lines of a PDF's text, trimmed and with runs of blanks as one.
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    line = std::regex_replace(line, std::regex(R"(\s+)"), " ");
+    line = std::regex_replace(line, std::regex(R"(^ | $)"), "");
+    if (!line.empty()) out.push_back(line);
+  }
+  return out;
+}
+
+TEST_F(ReportEngine, GroupsPrintHeadersAndFootersWithTheirOwnCountsAndSums) {
+  // Two nested groups (field, then branch), a running count and sum in the rows, totals at the end.
+  Report r(Template::parse(R"(<report><dataset alias="DsNot"/><page>
+      <title height="6"><text x="0" y="0" w="190" h="6" wrap="false">BAŞLIK [Count]</text></title>
+      <group key='DsNot."Alan"'>
+        <groupHeader height="6"><text x="0" y="0" w="190" h="6" wrap="false">ALAN [DsNot."Alan"]</text></groupHeader>
+        <group key='DsNot."Dal"'>
+          <groupHeader height="6"><text x="0" y="0" w="190" h="6" wrap="false">DAL [DsNot."Dal"]</text></groupHeader>
+          <data alias="DsNot" height="6">
+            <text x="0" y="0" w="190" h="6" wrap="false">SATIR [Line] [DsNot."Ad"] [Count] [Sum(DsNot."Puan")]</text>
+          </data>
+          <groupFooter height="6">
+            <text x="0" y="0" w="190" h="6" wrap="false">DAL SONU [DsNot."Dal"] [Count] [Sum(DsNot."Puan")]</text>
+          </groupFooter>
+        </group>
+        <groupFooter height="6">
+          <text x="0" y="0" w="190" h="6" wrap="false">ALAN SONU [DsNot."Alan"] [Count] [Sum(DsNot."Puan")]</text>
+        </groupFooter>
+      </group>
+      <footer height="6"><text x="0" y="0" w="190" h="6" wrap="false">TOPLAM [Count] [Sum(DsNot."Puan")] [Sum(DsNot."Puan") / Count]</text></footer>
+    </page></report>)"));
+  auto source = MemorySource({"Alan", "Dal", "Ad", "Puan"}, {{"Bilişim", "Yazılım", "Ali", "10"},
+                                                             {"Bilişim", "Yazılım", "Can", "20"},
+                                                             {"Bilişim", "Yazılım", "Ece", "30"},
+                                                             {"Bilişim", "Ağ", "Eda", "5"},
+                                                             {"Makine", "Yazılım", "Oya", "7"},
+                                                             {"Makine", "Yazılım", "Ufuk", "8.5"}});
+  r.bind("DsNot", source);
+  r.prepare();
+  EXPECT_TRUE(r.errors().empty()) << r.errors().front();
+  const std::vector<std::string> expected = {
+      "BAŞLIK 0",
+      "ALAN Bilişim",
+      "DAL Yazılım",
+      "SATIR 1 Ali 1 10",
+      "SATIR 2 Can 2 30",
+      "SATIR 3 Ece 3 60",
+      "DAL SONU Yazılım 3 60",
+      "DAL Ağ",
+      "SATIR 4 Eda 1 5",
+      "DAL SONU Ağ 1 5",
+      "ALAN SONU Bilişim 4 65",
+      // The inner group starts again when only the outer key changes.
+      "ALAN Makine",
+      "DAL Yazılım",
+      "SATIR 5 Oya 1 7",
+      "SATIR 6 Ufuk 2 15.5",
+      "DAL SONU Yazılım 2 15.5",
+      "ALAN SONU Makine 2 15.5",
+      "TOPLAM 6 80.5 13.4166666666667",
+  };
+  EXPECT_EQ(lines(pdfprobe::text(write(r))), expected);
+
+  // Another pass counts only its own rows; no rows, no group bands.
+  auto second = MemorySource({"Alan", "Dal", "Ad", "Puan"}, {{"Tekstil", "Dokuma", "Nur", "3"}});
+  r.bind("DsNot", second);
+  r.prepare(true);
+  auto none = MemorySource({"Alan", "Dal", "Ad", "Puan"}, {});
+  r.bind("DsNot", none);
+  r.prepare(true);
+  ASSERT_EQ(r.pageCount(), 3u);
+  const auto pdf = write(r, "passes.pdf");
+  EXPECT_EQ(lines(pdfprobe::pageText(pdf, 2)),
+            (std::vector<std::string>{"BAŞLIK 0", "ALAN Tekstil", "DAL Dokuma", "SATIR 1 Nur 1 3",
+                                      "DAL SONU Dokuma 1 3", "ALAN SONU Tekstil 1 3", "TOPLAM 1 3 3"}));
+  EXPECT_EQ(lines(pdfprobe::pageText(pdf, 3)), (std::vector<std::string>{"BAŞLIK 0", "TOPLAM 0 0"}));
+  EXPECT_EQ(r.errors().size(), 1u);  // the average of no rows: a division by zero, printed empty
+}
+
+TEST_F(ReportEngine, AGroupRunsOnAcrossPagesAndItsFooterCountsAllItsRows) {
+  Report r(Template::parse(R"(<report><dataset alias="A"/><page>
+      <pageHeader height="6"><text x="0" y="0" w="190" h="6">ÜST [Count]</text></pageHeader>
+      <group key='A."Grup"'>
+        <data alias="A" height="10"><text x="0" y="0" w="190" h="10">[A."Ad"]</text></data>
+        <groupFooter height="6"><text x="0" y="0" w="190" h="6">GRUP [A."Grup"]: [Count] kişi</text></groupFooter>
+      </group>
+      <pageFooter height="6"><text x="0" y="0" w="190" h="6">ALT [Count]</text></pageFooter>
+    </page></report>)"));
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 1; i <= 40; ++i) rows.push_back({i <= 30 ? "Bir" : "İki", "Kişi " + std::to_string(i)});
+  auto source = MemorySource({"Grup", "Ad"}, std::move(rows));
+  r.bind("A", source);
+  r.prepare();
+  ASSERT_EQ(r.pageCount(), 2u);
+  const auto pdf = write(r);
+  const auto first = pdfprobe::pageText(pdf, 1);
+  const auto second = pdfprobe::pageText(pdf, 2);
+  EXPECT_NE(second.find("GRUP Bir: 30 kişi"), std::string::npos) << second;
+  EXPECT_NE(second.find("GRUP İki: 10 kişi"), std::string::npos) << second;
+  EXPECT_EQ(first.find("GRUP"), std::string::npos) << first;
+  // Page headers and footers read the rows printed so far, whatever group is open: 26 rows fit
+  // on the first sheet.
+  EXPECT_NE(first.find("ÜST 0"), std::string::npos) << first;
+  EXPECT_NE(first.find("ALT 26"), std::string::npos) << first;
+  EXPECT_NE(second.find("ÜST 26"), std::string::npos) << second;
+  EXPECT_NE(second.find("ALT 40"), std::string::npos) << second;
+}
+
+TEST_F(ReportEngine, NamedStylesGiveObjectsTheirLookAndObjectsOverrideThem) {
+  Report r(Template::parse(R"(<report size="10">
+      <style name="baslik" bold="true" size="14" align="center" color="#C00000" frame="all"/>
+      <page>
+        <text x="0" y="0" w="190" h="10" style="baslik">Başlık</text>
+        <text x="0" y="20" w="190" h="10" style="baslik" size="9" bold="false" frame="none">Alt başlık</text>
+        <text x="0" y="40" w="190" h="10">Düz</text>
+      </page></report>)"));
+  r.prepare();
+  std::vector<report::TextItem> texts;
+  std::size_t boxes = 0;
+  for (const auto& item : r.document().pages.at(0).items) {
+    if (const auto* t = std::get_if<report::TextItem>(&item)) texts.push_back(*t);
+    boxes += std::holds_alternative<report::BoxItem>(item);
+  }
+  ASSERT_EQ(texts.size(), 3u);
+  const report::Color red{0xC0 / 255.0, 0, 0};
+  EXPECT_TRUE(texts[0].font.bold);
+  EXPECT_EQ(texts[0].font.size, 14);
+  EXPECT_EQ(texts[0].align, report::HAlign::Center);
+  EXPECT_EQ(texts[0].color, red);
+  EXPECT_FALSE(texts[1].font.bold);  // the object's own attributes win
+  EXPECT_EQ(texts[1].font.size, 9);
+  EXPECT_EQ(texts[1].align, report::HAlign::Center);
+  EXPECT_EQ(texts[1].color, red);
+  EXPECT_FALSE(texts[2].font.bold);
+  EXPECT_EQ(texts[2].font.size, 10);
+  EXPECT_EQ(texts[2].align, report::HAlign::Left);
+  EXPECT_EQ(boxes, 1u);  // only the first keeps the style's frame
+  const auto pdf = write(r);
+  EXPECT_NE(pdfprobe::fonts(pdf).find("LiberationSans-Bold"), std::string::npos);
+  EXPECT_NE(pdfprobe::text(pdf).find("Alt başlık"), std::string::npos);
+}
+
+TEST_F(ReportEngine, BadGroupsStylesAndDatasetsAreRefusedWithTheirFault) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"<report><dataset alias='A'/><page><group><data alias='A' height='5'/></group></page></report>",
+       "key missing"},
+      {"<report><dataset alias='A'/><page><group key='1'><groupHeader height='5'/></group></page></report>",
+       "a <data> band or an inner <group> is needed"},
+      {"<report><dataset alias='A'/><page><group key='1'><data alias='A' height='5'/>"
+       "<data alias='A' height='5'/></group></page></report>",
+       "a <group> holds one header"},
+      {"<report><dataset alias='A'/><page><group key='1'><band height='5'/><data alias='A' height='5'/>"
+       "</group></page></report>",
+       "not allowed in a <group>"},
+      {"<report><page><text x='0' y='0' w='9' h='9' style='yok'>a</text></page></report>",
+       "unknown style 'yok'"},
+      {"<report><style name='s'/><style name='s'/><page/></report>", "style 's' defined twice"},
+      {"<report><dataset alias='A'/><dataset alias='A'/><page/></report>", "dataset 'A' declared twice"},
+      {"<report><dataset source='Rapor'/><page/></report>", "alias missing"},
+  };
+  for (const auto& [xml, fault] : cases) {
+    try {
+      Template::parse(xml, "Bozuk");
+      ADD_FAILURE() << xml;
+    } catch (const report::Error& e) {
+      EXPECT_NE(std::string(e.what()).find(fault), std::string::npos) << e.what();
+    }
+  }
 }
 
 }  // namespace

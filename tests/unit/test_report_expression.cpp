@@ -79,4 +79,14 @@ TEST(ReportExpression, TextTemplatesMixLiteralsAndBracketedExpressions) {
   EXPECT_THROW(TextTemplate("[Line"), ExpressionError);
 }
 
+TEST(ReportExpression, SumsAreFoundInsideExpressionsAndNeedAReport) {
+  std::vector<std::string> arguments;
+  TextTemplate("[Sum(Ds.\"No\")] / [IIF(1, Sum( Ds.\"No\" * 2 ), 0)] [Sum(Ds.\"No\")]")
+      .sumArguments(arguments);
+  EXPECT_EQ(arguments, (std::vector<std::string>{"Ds.\"No\"", "Ds.\"No\" * 2"}));
+  FixedScope scope;
+  EXPECT_THROW(Expression("Sum(Ds.\"No\")").evaluate(scope), ExpressionError);
+  EXPECT_THROW(Expression{"Sum(1"}, ExpressionError);
+}
+
 }  // namespace

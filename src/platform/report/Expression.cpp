@@ -1,5 +1,6 @@
 #include "platform/report/Expression.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -17,6 +18,12 @@ bool parseNumber(std::string_view text, double& out) {
   if (*begin == '+') ++begin;
   const auto [ptr, ec] = std::from_chars(begin, end, out, std::chars_format::fixed);
   return ec == std::errc() && ptr == end;
+}
+
+std::string trimmed(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  return std::string(text);
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -62,7 +69,7 @@ std::string Value::text(char decimalSeparator) const {
 // ---- syntax tree ----------------------------------------------------------------------------
 
 struct Expression::Node {
-  enum class Kind { Literal, Field, Identifier, Unary, Binary, Iif } kind;
+  enum class Kind { Literal, Field, Identifier, Unary, Binary, Iif, Sum } kind;
   Value literal;
   std::string a, b;  // alias and field, identifier name, operator
   std::unique_ptr<Node> left, right, third;
@@ -265,6 +272,15 @@ class Parser {
           next();
           return n;
         }
+        if (isSymbol("(") && equalsIgnoringCase(name, "Sum")) {
+          next();
+          const auto start = token_.position;
+          n->kind = Node::Kind::Sum;
+          n->left = parseOr();
+          n->a = trimmed(s_.substr(start, token_.position - start));
+          expect(")");
+          return n;
+        }
         if (isSymbol("(")) {
           if (!equalsIgnoringCase(name, "IIF")) fail("unknown function '" + name + "'");
           next();
@@ -316,6 +332,8 @@ Value evaluateNode(const Node& n, Scope& scope) {
     case Node::Kind::Iif:
       return evaluateNode(*n.left, scope).truthy() ? evaluateNode(*n.right, scope)
                                                    : evaluateNode(*n.third, scope);
+    case Node::Kind::Sum:
+      return scope.sum(n.a);
     case Node::Kind::Unary: {
       const auto v = evaluateNode(*n.left, scope);
       if (n.a == "not") return v.truthy() ? 0.0 : 1.0;
@@ -382,6 +400,22 @@ Expression& Expression::operator=(Expression&&) noexcept = default;
 
 Value Expression::evaluate(Scope& scope) const { return evaluateNode(*root_, scope); }
 
+namespace {
+void collectSums(const Node* n, std::vector<std::string>& out) {
+  if (!n) return;
+  if (n->kind == Node::Kind::Sum && std::find(out.begin(), out.end(), n->a) == out.end()) out.push_back(n->a);
+  collectSums(n->left.get(), out);
+  collectSums(n->right.get(), out);
+  collectSums(n->third.get(), out);
+}
+}  // namespace
+
+void Expression::sumArguments(std::vector<std::string>& out) const { collectSums(root_.get(), out); }
+
+Value Scope::sum(const std::string& argument) {
+  throw ExpressionError("Sum(" + argument + ") is only available in a report");
+}
+
 TextTemplate::TextTemplate(std::string_view source) {
   std::string literal;
   std::size_t i = 0;
@@ -409,6 +443,11 @@ TextTemplate::TextTemplate(std::string_view source) {
     i = j + 1;
   }
   if (!literal.empty()) parts_.emplace_back(std::move(literal));
+}
+
+void TextTemplate::sumArguments(std::vector<std::string>& out) const {
+  for (const auto& part : parts_)
+    if (const auto* e = std::get_if<Expression>(&part)) e->sumArguments(out);
 }
 
 std::string TextTemplate::evaluate(Scope& scope, char decimalSeparator,

@@ -7,6 +7,9 @@
 //   operators     + (sum of numbers, otherwise concatenation), - * /, div, mod,
 //                 = <> < > <= >=, and or not, parentheses
 //   functions     IIF(condition, then, else)
+//   totals        Count (rows), Sum(expression): in a group header or footer over the rows of
+//                 that group, in a data band over the rows so far (the innermost group's),
+//                 elsewhere over every row of the page so far
 //
 // Field values arrive as text; arithmetic reads a text as a number, comparisons compare as
 // numbers when both sides read as numbers and as texts otherwise.
@@ -50,6 +53,9 @@ class Scope {
   virtual Value field(const std::string& alias, const std::string& name) = 0;
   // A variable or built-in by name.
   virtual Value identifier(const std::string& name) = 0;
+  // The value of Sum(argument), `argument` as written between the parentheses. Only a report
+  // keeps totals: by default Sum is an error.
+  virtual Value sum(const std::string& argument);
 };
 
 class Expression {
@@ -62,6 +68,8 @@ class Expression {
 
   Value evaluate(Scope& scope) const;
   const std::string& source() const { return source_; }
+  // The arguments of the Sum calls inside, as written, each once.
+  void sumArguments(std::vector<std::string>& out) const;
 
   struct Node;
 
@@ -80,6 +88,7 @@ class TextTemplate {
   std::string evaluate(Scope& scope, char decimalSeparator = '.',
                        const std::function<void(const ExpressionError&)>& onFault = {}) const;
   bool empty() const { return parts_.empty(); }
+  void sumArguments(std::vector<std::string>& out) const;
 
  private:
   std::vector<std::variant<std::string, Expression>> parts_;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <set>
+#include <utility>
 
 #include "platform/report/TextLayout.hpp"
 
@@ -50,8 +51,8 @@ class Report::Run : public Scope {
   explicit Run(Report& report) : r_(report) {}
 
   void execute() {
-    for (const auto& alias : r_.template_.aliases)
-      if (auto* source = find(alias); source && source->rowCount() > 0) source->moveTo(0);
+    for (const auto& dataset : r_.template_.datasets)
+      if (auto* source = find(dataset.alias); source && source->rowCount() > 0) source->moveTo(0);
     for (const auto& page : r_.template_.pages) preparePage(page);
   }
 
@@ -78,8 +79,16 @@ class Report::Run : public Scope {
     if (sameWord(name, "Line")) return static_cast<double>(line_);
     if (sameWord(name, "Page")) return static_cast<double>(r_.document_.pages.size());
     if (sameWord(name, "TotalPages")) return Value(kTotalPagesMark);
+    if (sameWord(name, "Count")) return static_cast<double>(totals_->count);
     fault("Unknown name " + name);
     return Value();
+  }
+
+  Value sum(const std::string& argument) override {
+    const auto& sums = r_.template_.sums;
+    for (std::size_t i = 0; i < sums.size(); ++i)
+      if (sums[i].source() == argument) return totals_->sums[i];
+    return Value();  // every Sum of the template is among them
   }
 
  private:
@@ -137,10 +146,52 @@ class Report::Run : public Scope {
     }
   }
 
+  // ---- totals -------------------------------------------------------------------------------
+
+  // Count and the Sum values over a run of rows.
+  struct Totals {
+    std::size_t count = 0;
+    std::vector<double> sums;
+  };
+
+  Totals freshTotals() const { return {0, std::vector<double>(r_.template_.sums.size(), 0.0)}; }
+
+  // Makes `totals` what Count and Sum read, until the end of the scope.
+  class Reading {
+   public:
+    Reading(const Totals*& current, const Totals* totals)
+        : current_(current), saved_(std::exchange(current, totals)) {}
+    ~Reading() { current_ = saved_; }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+
+   private:
+    const Totals*& current_;
+    const Totals* saved_;
+  };
+
+  // The values of the template's Sum arguments in the current row.
+  void rowValues(std::vector<double>& values) {
+    const auto& sums = r_.template_.sums;
+    values.assign(sums.size(), 0.0);
+    for (std::size_t i = 0; i < sums.size(); ++i) {
+      const auto value = guarded([&] { return sums[i].evaluate(*this); }, Value());
+      if (!value.asNumber(values[i]) && !value.text().empty())
+        fault("Sum(" + sums[i].source() + "): number expected: '" + value.text() + "'");
+    }
+  }
+
+  static void add(Totals& totals, const std::vector<double>& values) {
+    ++totals.count;
+    for (std::size_t i = 0; i < values.size(); ++i) totals.sums[i] += values[i];
+  }
+
   // ---- sheets -------------------------------------------------------------------------------
 
   void preparePage(const TemplatePage& page) {
     page_ = &page;
+    pageTotals_ = freshTotals();
+    totals_ = &pageTotals_;
     pageHeader_ = pageFooter_ = nullptr;
     for (const auto& band : page.bands) {
       if (band.kind == Band::Kind::PageHeader && !pageHeader_) pageHeader_ = &band;
@@ -149,21 +200,9 @@ class Report::Run : public Scope {
     openSheet(true);
     for (const auto& band : page.bands) {
       switch (band.kind) {
-        case Band::Kind::Data: {
-          auto* source = find(band.alias);
-          if (!source) {
-            fault("Dataset " + band.alias + " is not bound");
-            break;
-          }
-          const auto rows = source->rowCount();
-          for (std::size_t row = 0; row < rows; ++row) {
-            source->moveTo(row);
-            line_ = static_cast<int>(row) + 1;
-            flow(band);
-          }
-          line_ = 0;
+        case Band::Kind::Data:
+          dataBand(band);
           break;
-        }
         case Band::Kind::Child:
         case Band::Kind::Footer:
           flow(band);
@@ -175,7 +214,64 @@ class Report::Run : public Scope {
     closeSheet();
   }
 
+  // The rows of a data band, with the headers and footers of its groups where keys change.
+  void dataBand(const Band& band) {
+    auto* source = find(band.alias);
+    if (!source) {
+      fault("Dataset " + band.alias + " is not bound");
+      return;
+    }
+    const auto& groups = band.groups;
+    // totals[0]: every row of the band; totals[level + 1]: the rows of the open group at `level`.
+    std::vector<Totals> totals(groups.size() + 1, freshTotals());
+    std::vector<std::string> keys(groups.size()), previous(groups.size());
+    std::vector<double> values;
+    // Footers from the innermost group out to `outer`, over the rows that end with the current one.
+    auto footers = [&](std::size_t outer) {
+      for (auto level = groups.size(); level-- > outer;) {
+        totals_ = &totals[level + 1];
+        if (groups[level].footer) flow(*groups[level].footer);
+      }
+    };
+    const auto rows = source->rowCount();
+    for (std::size_t row = 0; row < rows; ++row) {
+      source->moveTo(row);
+      line_ = static_cast<int>(row) + 1;
+      for (std::size_t level = 0; level < groups.size(); ++level)
+        keys[level] = guarded([&] { return groups[level].key.evaluate(*this).text(); }, std::string());
+      // The outermost group whose key changed; every group inside it starts again too.
+      std::size_t changed = 0;
+      if (row > 0) {
+        while (changed < groups.size() && keys[changed] == previous[changed]) ++changed;
+        if (changed < groups.size()) {
+          source->moveTo(row - 1);
+          --line_;
+          footers(changed);
+          source->moveTo(row);
+          ++line_;
+        }
+      }
+      for (auto level = changed; level < groups.size(); ++level) {
+        totals[level + 1] = freshTotals();
+        totals_ = &totals[level + 1];
+        if (groups[level].header) flow(*groups[level].header);
+      }
+      rowValues(values);
+      for (auto& t : totals) add(t, values);
+      totals_ = &totals.back();
+      flow(band);
+      // The page's totals take the row once it is printed: a page footer counts its own rows.
+      add(pageTotals_, values);
+      previous.swap(keys);
+    }
+    if (rows > 0) footers(0);
+    totals_ = &pageTotals_;
+    line_ = 0;
+  }
+
   void openSheet(bool first) {
+    // Titles and page headers read the page's totals, whatever band broke the sheet.
+    Reading reading(totals_, &pageTotals_);
     Page sheet;
     if (page_->landscape) std::swap(sheet.width, sheet.height);
     r_.document_.pages.push_back(std::move(sheet));
@@ -193,6 +289,7 @@ class Report::Run : public Scope {
 
   void closeSheet() {
     if (!pageFooter_) return;
+    Reading reading(totals_, &pageTotals_);
     const auto& sheet = r_.document_.pages.back();
     emit(*pageFooter_, sheet.height - r_.template_.margin - pageFooter_->height);
   }
@@ -332,6 +429,8 @@ class Report::Run : public Scope {
   double cursor_ = 0, bottom_ = 0;
   bool flowOnSheet_ = false;
   int line_ = 0;
+  Totals pageTotals_;
+  const Totals* totals_ = &pageTotals_;  // what Count and Sum read in the band in hand
   int depth_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <pugixml.hpp>
 #include <sstream>
 
@@ -64,7 +65,9 @@ class Reader {
 
   Expression expression(const pugi::xml_node& node, const char* attr) const {
     try {
-      return Expression(node.attribute(attr).value());
+      Expression e(node.attribute(attr).value());
+      e.sumArguments(sums_);
+      return e;
     } catch (const ExpressionError& e) {
       fail(node, e.what());
     }
@@ -72,7 +75,9 @@ class Reader {
 
   TextTemplate text(const pugi::xml_node& node, const std::string& source) const {
     try {
-      return TextTemplate(source);
+      TextTemplate t(source);
+      t.sumArguments(sums_);
+      return t;
     } catch (const ExpressionError& e) {
       fail(node, e.what());
     }
@@ -105,7 +110,21 @@ class Reader {
     return h;
   }
 
-  TemplateObject object(const pugi::xml_node& node, const Font& base) const {
+  // An object with a style: the style's attributes under the object's own, in a copy.
+  pugi::xml_node styled(const pugi::xml_node& node) const {
+    const auto name = node.attribute("style");
+    if (!name) return node;
+    const auto style = styles_.find(name.value());
+    if (style == styles_.end()) fail(node, std::string("unknown style '") + name.value() + "'");
+    auto copy = scratch_.append_copy(node);
+    for (const auto a : style->second.attributes())
+      if (!copy.attribute(a.name()) && std::strcmp(a.name(), "name") != 0)
+        copy.append_attribute(a.name()) = a.value();
+    return copy;
+  }
+
+  TemplateObject object(const pugi::xml_node& original, const Font& base) const {
+    const auto node = styled(original);
     TemplateObject o;
     const std::string kind = node.name();
     if (kind == "line") {
@@ -178,10 +197,14 @@ class Reader {
   }
 
   Band band(const pugi::xml_node& node, const Font& base, const Template& t) const {
-    static const std::pair<const char*, Band::Kind> kinds[] = {
-        {"title", Band::Kind::Title},   {"pageHeader", Band::Kind::PageHeader},
-        {"data", Band::Kind::Data},     {"band", Band::Kind::Child},
-        {"footer", Band::Kind::Footer}, {"pageFooter", Band::Kind::PageFooter}};
+    static const std::pair<const char*, Band::Kind> kinds[] = {{"title", Band::Kind::Title},
+                                                               {"pageHeader", Band::Kind::PageHeader},
+                                                               {"data", Band::Kind::Data},
+                                                               {"band", Band::Kind::Child},
+                                                               {"footer", Band::Kind::Footer},
+                                                               {"pageFooter", Band::Kind::PageFooter},
+                                                               {"groupHeader", Band::Kind::GroupHeader},
+                                                               {"groupFooter", Band::Kind::GroupFooter}};
     Band b;
     for (const auto& [name, kind] : kinds)
       if (std::strcmp(node.name(), name) == 0) b.kind = kind;
@@ -189,8 +212,7 @@ class Reader {
     b.grow = flag(node, "grow", false);
     if (b.kind == Band::Kind::Data) {
       b.alias = node.attribute("alias").value();
-      if (std::find(t.aliases.begin(), t.aliases.end(), b.alias) == t.aliases.end())
-        fail(node, "undeclared dataset '" + b.alias + "'");
+      if (!t.declares(b.alias)) fail(node, "undeclared dataset '" + b.alias + "'");
     }
     for (const auto child : node.children()) {
       if (child.type() != pugi::node_element) continue;
@@ -202,7 +224,30 @@ class Reader {
     return b;
   }
 
-  Template read(const pugi::xml_node& root) const {
+  // <group key=…>: an optional header and footer around one data band or one inner group. The
+  // result is the data band with its groups, outermost first.
+  Band group(const pugi::xml_node& node, const Font& base, const Template& t) const {
+    if (!node.attribute("key")) fail(node, "key missing");
+    Group g{expression(node, "key"), std::nullopt, std::nullopt};
+    std::optional<Band> inner;
+    for (const auto child : node.children()) {
+      if (child.type() != pugi::node_element) continue;
+      const std::string n = child.name();
+      auto& slot = n == "groupHeader" ? g.header : n == "groupFooter" ? g.footer : inner;
+      if (slot) fail(child, "a <group> holds one header, one <data> or <group>, and one footer");
+      if (n == "group")
+        slot = group(child, base, t);
+      else if (n == "data" || n == "groupHeader" || n == "groupFooter")
+        slot = band(child, base, t);
+      else
+        fail(child, "not allowed in a <group>");
+    }
+    if (!inner) fail(node, "a <data> band or an inner <group> is needed");
+    inner->groups.insert(inner->groups.begin(), std::move(g));
+    return std::move(*inner);
+  }
+
+  Template read(const pugi::xml_node& root) {
     if (std::strcmp(root.name(), "report") != 0) fail(root, "the root element must be <report>");
     Template t;
     t.name = root.attribute("name").as_string(name_.c_str());
@@ -216,8 +261,18 @@ class Reader {
     if (root.attribute("font")) base.family = root.attribute("font").value();
     base.size = number(root, "size", 10);
     const bool landscape = orientation(root, false);
-    for (const auto child : root.children("dataset")) t.aliases.push_back(child.attribute("alias").value());
+    for (const auto child : root.children("dataset")) {
+      const std::string alias = child.attribute("alias").value();
+      if (alias.empty()) fail(child, "alias missing");
+      if (t.declares(alias)) fail(child, "dataset '" + alias + "' declared twice");
+      t.datasets.push_back({alias, child.attribute("source").value()});
+    }
     for (const auto child : root.children("variable")) t.variables.push_back(child.attribute("name").value());
+    for (const auto child : root.children("style")) {
+      const std::string name = child.attribute("name").value();
+      if (name.empty()) fail(child, "name missing");
+      if (!styles_.emplace(name, child).second) fail(child, "style '" + name + "' defined twice");
+    }
     for (const auto node : root.children("page")) {
       TemplatePage page;
       page.landscape = orientation(node, landscape);
@@ -227,12 +282,15 @@ class Reader {
         if (n == "title" || n == "pageHeader" || n == "data" || n == "band" || n == "footer" ||
             n == "pageFooter")
           page.bands.push_back(band(child, base, t));
+        else if (n == "group")
+          page.bands.push_back(group(child, base, t));
         else
           page.fixed.push_back(object(child, base));
       }
       t.pages.push_back(std::move(page));
     }
     if (t.pages.empty()) fail(root, "at least one <page> is needed");
+    for (const auto& argument : sums_) t.sums.emplace_back(argument);
     return t;
   }
 
@@ -246,9 +304,16 @@ class Reader {
   }
 
   std::string name_;
+  std::map<std::string, pugi::xml_node> styles_;
+  mutable pugi::xml_document scratch_;  // styled copies of objects, alive while reading
+  mutable std::vector<std::string> sums_;
 };
 
 }  // namespace
+
+bool Template::declares(const std::string& alias) const {
+  return std::any_of(datasets.begin(), datasets.end(), [&](const auto& d) { return d.alias == alias; });
+}
 
 Template Template::parse(const std::string& xml, const std::string& name) {
   pugi::xml_document doc;

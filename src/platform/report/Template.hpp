@@ -2,8 +2,9 @@
 // A report template as read from its XML file:
 //
 //   <report name="Liste" orientation="portrait" margin="10" font="Liberation Sans" size="10">
-//     <dataset alias="DsListe"/>
+//     <dataset alias="DsListe" source="Liste"/>           source: what the caller binds it to
 //     <variable name="Baslik"/>
+//     <style name="baslik" bold="true" size="12"/>        attributes for objects with style="baslik"
 //     <page>
 //       <title height="20"> objects </title>             once, at the top of the first sheet
 //       <pageHeader height="8"> objects </pageHeader>    at the top of every sheet
@@ -11,6 +12,11 @@
 //         <highlight when='DsListe."Durum" = 1' fill="#D8D8D8"/>
 //         objects
 //       </data>
+//       <group key='DsListe."Alan"'>                       rows in runs of equal keys
+//         <groupHeader height="7"> objects </groupHeader>   before the first row of each run
+//         <data …> or another <group>                       groups nest, outermost first
+//         <groupFooter height="6"> objects </groupFooter>   after the last row of each run
+//       </group>
 //       <band height="5"> objects </band>                once, where it stands in the flow
 //       <footer height="10"> objects </footer>           once, after the rows
 //       <pageFooter height="6"> objects </pageFooter>    at the foot of every sheet
@@ -23,7 +29,8 @@
 //         frame-color wrap padding rotate visible>literal text and [expressions]</text>
 //   <line x1 y1 x2 y2 width color/>   <box x y w h fill frame frame-width frame-color/>
 //   <checkbox x y w h checked mark="cross|tick"/>   <picture x y w h path fallback keep-aspect/>
-// A page without bands is one fixed sheet. Each <page> starts a new sheet.
+// An object's own attributes override those of its style. A page without bands is one fixed
+// sheet. Each <page> starts a new sheet.
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -72,13 +79,37 @@ struct TemplateObject {
   std::vector<Highlight> highlights;
 };
 
+struct Group;
+
 struct Band {
-  enum class Kind { Title, PageHeader, Data, Child, Footer, PageFooter } kind = Kind::Child;
+  enum class Kind {
+    Title,
+    PageHeader,
+    Data,
+    Child,
+    Footer,
+    PageFooter,
+    GroupHeader,
+    GroupFooter
+  } kind = Kind::Child;
   double height = 0;
   std::string alias;  // data bands
   bool grow = false;  // taller when a wrapped text needs it; objects reaching the bottom follow
   std::vector<TemplateObject> objects;
   std::vector<Highlight> highlights;  // for every object of the band
+  std::vector<Group> groups;          // data bands: the groups around them, outermost first
+};
+
+// A run of rows with the same key: a header before its first row, a footer after its last.
+struct Group {
+  Expression key;
+  std::optional<Band> header;
+  std::optional<Band> footer;
+};
+
+struct TemplateDataset {
+  std::string alias;
+  std::string source;  // the caller's name for the data it binds; empty when not given
 };
 
 struct TemplatePage {
@@ -91,9 +122,12 @@ struct Template {
   std::string name;
   double margin = 10;
   char decimalSeparator = '.';
-  std::vector<std::string> aliases;
+  std::vector<TemplateDataset> datasets;
   std::vector<std::string> variables;
   std::vector<TemplatePage> pages;
+  std::vector<Expression> sums;  // the arguments of every Sum(…) in the template, each once
+
+  bool declares(const std::string& alias) const;
 
   // Throws Error naming the file and what is wrong with it.
   static Template load(const std::filesystem::path& file);
