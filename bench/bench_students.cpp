@@ -47,6 +47,7 @@ class Host {
     session_ = server_.server().sessions().find(cookie.substr(at + 4, end - at - 4));
     if (!session_) die("session not found");
     std::lock_guard lock(session_->mutex());
+    AttachMainModule(*session_, settings_);
     auto page = std::make_unique<TMainForm>(ScreenContext::of(*session_));
     main_ = page.get();
     session_->loggedIn = true;

@@ -185,6 +185,7 @@ bool studentForm(Settings settings, const std::filesystem::path& home) {
   TMainForm* main = nullptr;
   {
     std::lock_guard lock(session->mutex());
+    AttachMainModule(*session, settings);
     auto page = std::make_unique<TMainForm>(ScreenContext::of(*session));
     main = page.get();
     session->loggedIn = true;

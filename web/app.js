@@ -82,16 +82,24 @@
   });
   // Only a good answer is applied: a refused or failed one (no session, a server error) never
   // replaces the page, which stays as it is beside the message.
+  // A refusal in the server's words (text/plain) is shown as it stands.
   document.addEventListener('htmx:after:request', (e) => {
-    const response = e.detail.ctx.response;
+    const {response, text} = e.detail.ctx;
     answer = {ok: response.status === 200, version: response.headers.get('X-Tv-Version')};
-    if (!answer.ok) e.preventDefault();
+    if (!answer.ok) {
+      e.preventDefault();
+      if ((response.headers.get('Content-Type') || '').startsWith('text/plain')) answer.message = text;
+    }
   });
 
   async function attempt(control, event, arg, extra, source, tries) {
     const mine = ++sent;
     const values = Object.assign(collectValues(), {_c: control || '', _e: event || '', _a: arg || '',
                                                    _v: body.dataset.version || ''}, extra || {});
+    // Larger than the server takes: not sent, and the page keeps what was typed.
+    if (!(extra && extra._file) &&
+        new TextEncoder().encode(new URLSearchParams(values).toString()).length > Number(body.dataset.maxEvent))
+      return showStatus(body.dataset.tooLarge);
     clearTimeout(loadingTimer);
     loadingTimer = setTimeout(() => showStatus(body.dataset.loading), 300);
     unreachable = false;
@@ -105,7 +113,7 @@
       clearTimeout(loadingTimer);
       answering = null;
     }
-    if (answer && !answer.ok) return showStatus(body.dataset.connectionError);
+    if (answer && !answer.ok) return showStatus(answer.message || body.dataset.connectionError);
     if (!unreachable) {
       if (answer && answer.version) body.dataset.version = answer.version;
       return showStatus('');
@@ -291,6 +299,10 @@
   async function upload(input) {
     const file = input.files[0];
     if (!file) return;
+    if (file.size > Number(input.dataset.max)) {
+      input.value = '';
+      return showStatus(input.dataset.tooLarge);
+    }
     input.setAttribute('hx-encoding', 'multipart/form-data');
     await send(input.dataset.upload, 'upload', '', {_file: file}, input);
     input.value = '';

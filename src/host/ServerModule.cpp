@@ -1,5 +1,6 @@
 #include "host/ServerModule.hpp"
 
+#include <algorithm>
 #include <mutex>
 
 #include "platform/data/Texts.hpp"
@@ -51,6 +52,7 @@ web::Texts HostTexts() {
   t.no = "Hayır";
   t.close = "Kapat";
   t.fileTooLarge = "Dosya çok büyük: en fazla {kb} KB yüklenebilir.";
+  t.requestTooLarge = "İstek çok büyük; lütfen daha kısa bir metin giriniz.";
   t.uploadFailed = "Dosya alınamadı.";
   t.readOnlyList = "Bu liste düzenlenemez.";
   t.confirmDelete = "Kayıt silinsin mi?";
@@ -99,8 +101,9 @@ void RegisterFirstPage(FirstPage page) {
 }
 
 void RegisterLoginPage(web::SessionList& sessions, const Settings& settings) {
-  RegisterFirstPage([&sessions, settings](web::Session& s) -> std::unique_ptr<web::View> {
-    return std::make_unique<TUniLoginForm1>(s, sessions, settings);
+  auto throttle = std::make_shared<LoginThrottle>(settings);
+  RegisterFirstPage([&sessions, settings, throttle](web::Session& s) -> std::unique_ptr<web::View> {
+    return std::make_unique<TUniLoginForm1>(s, sessions, settings, throttle);
   });
 }
 
@@ -109,8 +112,13 @@ web::ServerConfig TUniServerModule::UniGUIServerModuleBeforeInit(const Settings&
   c.home = settings.home;
   c.port = settings.port;
   c.sessionTimeout = settings.sessionTimeout;
+  c.anonymousTimeout = settings.loginIdleTimeout;
   c.title = "Tuvek Otomasyon";
   c.trustedProxies = settings.trustedProxies;
+  c.headerTimeout = settings.headerTimeout;
+  c.connectionsPerAddress = settings.connectionsPerAddress;
+  c.maxEventBytes = settings.eventMaxBytes;
+  c.maxUploadBytes = std::max({settings.photoMaxBytes, settings.workbookMaxBytes, settings.documentMaxBytes});
   c.stylesheets = {"/assets/bootstrap.min.css"};
   c.language = "tr";
   c.privateFolders = {"resimler", "docs"};  // students' photos, candidates' documents
@@ -120,12 +128,11 @@ web::ServerConfig TUniServerModule::UniGUIServerModuleBeforeInit(const Settings&
   return c;
 }
 
-TUniServerModule::TUniServerModule(const Settings& settings, web::SessionFactory factory)
-    : settings_(settings) {
+TUniServerModule::TUniServerModule(const Settings& settings, web::SessionFactory factory) {
   SetHostTexts();
   if (!factory) {
-    factory = [this](web::Session& s) {
-      AttachMainModule(s, settings_);
+    // The login page needs nothing of the database: the session module comes with the login.
+    factory = [](web::Session& s) {
       FirstPage make;
       {
         std::lock_guard lock(firstPageMutex);

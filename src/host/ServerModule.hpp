@@ -42,6 +42,5 @@ class TUniServerModule {
   web::Server& server() { return *server_; }
 
  private:
-  const Settings& settings_;
   std::unique_ptr<web::Server> server_;
 };

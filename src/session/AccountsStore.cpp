@@ -1,12 +1,16 @@
 #include "session/AccountsStore.hpp"
 
+#include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <sodium.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <semaphore>
 #include <sstream>
 #include <stdexcept>
 
@@ -76,6 +80,57 @@ void AccountsStore::write(const std::filesystem::path& file) const {
   }
 }
 
+void AccountsStore::update(const std::filesystem::path& file,
+                           const std::function<void(AccountsStore&)>& change) {
+  // The folder is locked, not the store: the store is replaced by a rename on every write.
+  const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 || ::flock(fd, LOCK_EX) != 0) {
+    if (fd >= 0) ::close(fd);
+    throw std::runtime_error("Kullanıcı dosyası kilitlenemedi.");
+  }
+  struct Unlock {
+    int fd;
+    ~Unlock() { ::close(fd); }
+  } unlock{fd};
+  auto store = read(file);
+  change(store);
+  store.write(file);
+}
+
+namespace {
+// Argon2id's cost: about what a login may take, in memory that some logins at once can afford.
+// At most a few hashes run at a time, so that a crowd of logins cannot exhaust the memory.
+constexpr unsigned long long hashOps = 2;
+constexpr size_t hashMemory = 19 * 1024 * 1024;
+std::counting_semaphore<4> hashing(4);
+struct Hashing {
+  Hashing() {
+    if (sodium_init() < 0) throw std::runtime_error("Şifre kütüphanesi başlatılamadı.");
+    hashing.acquire();
+  }
+  ~Hashing() { hashing.release(); }
+};
+}  // namespace
+
+std::string passwordHash(std::string_view password) {
+  Hashing slot;
+  char out[crypto_pwhash_STRBYTES];
+  if (crypto_pwhash_str_alg(out, password.data(), password.size(), hashOps, hashMemory,
+                            crypto_pwhash_ALG_ARGON2ID13) != 0)
+    throw std::runtime_error("Şifre saklanamadı.");
+  return out;
+}
+
+bool isOldEntry(std::string_view stored) { return !stored.starts_with("$argon2"); }
+
+bool passwordMatches(std::string_view stored, std::string_view password) {
+  if (isOldEntry(stored)) return digestsEqual(stored, passwordDigest(password));
+  Hashing slot;
+  const std::string hash(stored);
+  return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+}
+
 std::string passwordDigest(std::string_view password) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
@@ -104,7 +159,7 @@ std::optional<std::string> createAccountsStoreIfMissing(const std::filesystem::p
   if (RAND_bytes(random, sizeof random) != 1) throw std::runtime_error("Rastgele şifre üretilemedi.");
   std::string password;
   for (unsigned char r : random) password += alphabet[r % (sizeof alphabet - 1)];
-  AccountsStore store{institution, {{"admin", passwordDigest(password)}}};
+  AccountsStore store{institution, {{"admin", passwordHash(password)}}};
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
   store.write(file);
   return password;

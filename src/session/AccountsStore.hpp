@@ -1,8 +1,10 @@
 #pragma once
 // The user accounts store: a JSON document with the institution name ("kradi") and the accounts
-// ("Kullanicilar": objects with "kadi" and the MD5 digest "sifre"). Read by the login, rewritten
-// whole by the user accounts screen.
+// ("Kullanicilar": objects with "kadi" and "sifre", the password's Argon2id hash; entries of older
+// stores hold an MD5 digest until that user's next login). Read by the login, changed by the login
+// and the user accounts screen under the store's lock.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,7 +12,7 @@
 
 struct Account {
   std::string kadi;   // user name, compared exactly
-  std::string sifre;  // 32 lower-case hex digits
+  std::string sifre;  // Argon2id in libsodium's string form, or an old entry's 32 hex digits
 };
 
 struct AccountsStore {
@@ -25,9 +27,19 @@ struct AccountsStore {
   // Writes a temporary file beside the store and renames it over the store, so a reader sees
   // either the old or the new document, never half of one.
   void write(const std::filesystem::path& file) const;
+  // Reads the store, lets `change` edit it and writes it back, holding a lock on the store's
+  // folder (other processes wait as well): no change of another is lost.
+  static void update(const std::filesystem::path& file, const std::function<void(AccountsStore&)>& change);
 };
 
-// MD5 of the text's UTF-8 bytes as 32 lower-case hexadecimal digits.
+// The password's Argon2id hash, salted, with its parameters, as stored in "sifre".
+std::string passwordHash(std::string_view password);
+// Whether the password matches a stored "sifre": an Argon2id hash, or an old MD5 entry.
+bool passwordMatches(std::string_view stored, std::string_view password);
+// An old entry (an MD5 digest), to be rewritten as Argon2id.
+bool isOldEntry(std::string_view stored);
+
+// MD5 of the text's UTF-8 bytes as 32 lower-case hexadecimal digits (old stores' entries).
 std::string passwordDigest(std::string_view password);
 
 // Compares two digests in time independent of where they differ.

@@ -1,5 +1,6 @@
 #include "session/Kullanici_islemleri.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -20,6 +21,8 @@ const char* const Remember =
     "Şifreniz başarıyla değiştirilmiştir. Ayarların geçerli olabilmesi için KAYDET butonuna basmayı "
     "unutmayınız!";
 const char* const Saved = "Kayıt işlemi başarıyla gerçekleşmiştir.";
+const char* const ChangedElsewhere =
+    "Kullanıcı bilgileri başka bir oturumda değiştirildi. Lütfen ekranı kapatıp yeniden açınız.";
 }  // namespace
 
 TFrmKullaniciislemleri::TFrmKullaniciislemleri(const ScreenContext& ctx)
@@ -86,7 +89,11 @@ void TFrmKullaniciislemleri::ProcessJSONInvoice(const std::string& JSONDosyasi) 
   const auto store = AccountsStore::parse(JSONDosyasi);
   KurumAdi.caption = store.kradi;
   rows_.rows.clear();
-  for (const auto& account : store.Kullanicilar) rows_.rows.push_back({account.kadi, account.sifre, "*****"});
+  loaded_.clear();
+  for (const auto& account : store.Kullanicilar) {
+    rows_.rows.push_back({account.kadi, account.sifre, "*****"});
+    loaded_.push_back(account.sifre);
+  }
   UniStringGrid1.current = -1;
 }
 
@@ -101,9 +108,10 @@ void TFrmKullaniciislemleri::UniButton1Click() {
 
 void TFrmKullaniciislemleri::UniButton3Click() {
   if (!accountSelected()) return showMessage(NoAccount);
-  const auto yeni = trimmed(UniEdit1.text), tekrar = trimmed(UniEdit2.text);
-  if (yeni != tekrar || yeni.empty()) return showMessage(Mismatch);
-  rows_.rows[static_cast<size_t>(UniStringGrid1.current)][1] = passwordDigest(UniEdit1.text);
+  // Compared exactly as it is stored and as the login compares it; a blank one is none.
+  const auto& yeni = UniEdit1.text;
+  if (yeni != UniEdit2.text || trimmed(yeni).empty()) return showMessage(Mismatch);
+  rows_.rows[static_cast<size_t>(UniStringGrid1.current)][1] = passwordHash(yeni);
   UniEdit1.text.clear();
   UniEdit2.text.clear();
   UniPanel1.visible = false;
@@ -114,10 +122,28 @@ void TFrmKullaniciislemleri::UniButton3Click() {
 void TFrmKullaniciislemleri::UniButton4Click() { UniPanel1.visible = false; }
 
 void TFrmKullaniciislemleri::UniButton2Click() {
-  AccountsStore store;
-  store.kradi = KurumAdi.caption;
-  for (const auto& row : rows_.rows) store.Kullanicilar.push_back({row[0], row[1]});
-  store.write(store_);
+  // Only this screen's changes go into the store as it is now; an account changed meanwhile by
+  // another session is not overwritten.
+  bool changedElsewhere = false;
+  AccountsStore::update(store_, [&](AccountsStore& store) {
+    std::vector<Account*> targets;
+    for (size_t i = 0; i < rows_.rows.size(); ++i) {
+      if (rows_.rows[i][1] == loaded_[i]) continue;
+      auto it = std::find_if(store.Kullanicilar.begin(), store.Kullanicilar.end(), [&](const Account& a) {
+        return a.kadi == rows_.rows[i][0] && a.sifre == loaded_[i];
+      });
+      if (it == store.Kullanicilar.end()) {
+        changedElsewhere = true;
+        return;
+      }
+      targets.push_back(&*it);
+    }
+    size_t t = 0;
+    for (size_t i = 0; i < rows_.rows.size(); ++i)
+      if (rows_.rows[i][1] != loaded_[i]) targets[t++]->sifre = rows_.rows[i][1];
+  });
+  if (changedElsewhere) return showMessage(ChangedElsewhere);
+  for (size_t i = 0; i < rows_.rows.size(); ++i) loaded_[i] = rows_.rows[i][1];
   UniButton2.style = "color:#000000;";
   showMessage(Saved);
 }

@@ -3,6 +3,7 @@
 // account, and saving the whole store again.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/web/Controls.hpp"
 #include "platform/web/Grid.hpp"
@@ -37,4 +38,5 @@ class TFrmKullaniciislemleri : public web::Frame {
 
   std::filesystem::path store_;
   web::TableSource rows_{{"kadi", "sifre", "Sifre"}};  // the working copy of the accounts
+  std::vector<std::string> loaded_;                    // each row's "sifre" as last read or saved
 };

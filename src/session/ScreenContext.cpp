@@ -16,5 +16,6 @@ ScreenContext ScreenContext::of(web::Session& session) {
 }
 
 void AttachMainModule(web::Session& session, const Settings& settings) {
+  if (session.object<MainModuleObject>()) return;
   session.attach(std::make_unique<MainModuleObject>(settings));
 }

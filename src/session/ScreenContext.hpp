@@ -23,5 +23,6 @@ class ScreenContext {
   TUniMainModule* module_;
 };
 
-// Gives a new browser session its session module (and with it the data module).
+// Gives a browser session its session module (and with it the data module) once it has logged
+// in; nothing when it has one already.
 void AttachMainModule(web::Session& session, const Settings& settings);

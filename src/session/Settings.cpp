@@ -32,6 +32,18 @@ Settings Settings::fromEnvironment(const std::filesystem::path& executable) {
                                      : s.home.parent_path() / "accounts.json";
   if (auto v = env("TUVEK_ANNOUNCEMENTS_URL")) s.announcementsUrl = v;
   if (auto v = env("TUVEK_SESSION_TIMEOUT_MS")) s.sessionTimeout = std::chrono::milliseconds(std::atoll(v));
+  if (auto v = env("TUVEK_LOGIN_IDLE_TIMEOUT_MS"))
+    s.loginIdleTimeout = std::chrono::milliseconds(std::atoll(v));
+  if (auto v = env("TUVEK_HEADER_TIMEOUT_MS")) s.headerTimeout = std::chrono::milliseconds(std::atoll(v));
+  if (auto v = env("TUVEK_CONNECTIONS_PER_ADDRESS")) s.connectionsPerAddress = std::atoi(v);
+  if (auto v = env("TUVEK_LOGIN_DELAY_MS")) s.loginDelay = std::chrono::milliseconds(std::atoll(v));
+  if (auto v = env("TUVEK_LOGIN_DELAY_MAX_MS")) s.loginDelayMax = std::chrono::milliseconds(std::atoll(v));
+  const std::pair<const char*, size_t*> limits[] = {{"TUVEK_MAX_EVENT_KB", &s.eventMaxBytes},
+                                                    {"TUVEK_MAX_PHOTO_KB", &s.photoMaxBytes},
+                                                    {"TUVEK_MAX_WORKBOOK_KB", &s.workbookMaxBytes},
+                                                    {"TUVEK_MAX_DOCUMENT_KB", &s.documentMaxBytes}};
+  for (auto [name, bytes] : limits)
+    if (auto v = env(name)) *bytes = static_cast<size_t>(std::atoll(v)) * 1024;
   if (auto v = env("TUVEK_TRUSTED_PROXIES")) {
     std::istringstream in(v);
     for (std::string a; std::getline(in, a, ',');)

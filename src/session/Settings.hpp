@@ -19,7 +19,17 @@ struct Settings {
   std::filesystem::path accounts;   // accounts store, outside every served folder
   std::string announcementsUrl;     // empty: no request
   std::chrono::milliseconds sessionTimeout{1'800'000};
-  std::vector<std::string> trustedProxies;  // peers whose X-Forwarded-For is believed
+  std::vector<std::string> trustedProxies;              // peers whose X-Forwarded-For is believed
+  std::chrono::milliseconds loginIdleTimeout{120'000};  // a session that has not logged in
+  std::chrono::milliseconds headerTimeout{10'000};      // a request's head must arrive within it
+  int connectionsPerAddress = 32;
+  // After this many failed logins from one address within the window, each further attempt waits
+  // loginDelay, doubled with every further failure up to loginDelayMax.
+  int loginFailuresBeforeDelay = 5;
+  std::chrono::milliseconds loginFailureWindow{300'000}, loginDelay{1'000}, loginDelayMax{30'000};
+  // Largest bodies: an event's values, a student's photo, a workbook, a PDF document.
+  size_t eventMaxBytes = 1024 * 1024, photoMaxBytes = 5 * 1024 * 1024, workbookMaxBytes = 5 * 1024 * 1024,
+         documentMaxBytes = 20 * 1024 * 1024;
 
   // The database connection these settings name (character set utf8).
   data::ConnectionParams connection() const;

@@ -1,7 +1,9 @@
 #include "session/giris.hpp"
 
+#include <iostream>
 #include <memory>
 #include <ostream>
+#include <thread>
 
 #include "platform/web/Session.hpp"
 #include "session/AccountsStore.hpp"
@@ -12,7 +14,8 @@ const char* const AlreadyIn = "Bu kullanıcı zaten giriş yapmış! Lütfen kul
 const char* const WrongLogin = "Yanlış Kullanıcı Adı veya Şifre";
 }  // namespace
 
-TUniLoginForm1::TUniLoginForm1(web::Session& session, web::SessionList& sessions, Settings settings)
+TUniLoginForm1::TUniLoginForm1(web::Session& session, web::SessionList& sessions, Settings settings,
+                               std::shared_ptr<LoginThrottle> throttle)
     : web::Frame(session, "UniLoginForm1"),
       SolPanel(add<web::Panel>("SolPanel")),
       UniImage1(SolPanel.add<web::Image>("UniImage1")),
@@ -22,7 +25,8 @@ TUniLoginForm1::TUniLoginForm1(web::Session& session, web::SessionList& sessions
       txtSifre(UniLabel1.parent()->add<web::Edit>("txtSifre")),
       UniButton1(UniLabel1.parent()->add<web::Button>("UniButton1", "GİRİŞ")),
       sessions_(sessions),
-      settings_(std::move(settings)) {
+      settings_(std::move(settings)),
+      throttle_(throttle ? std::move(throttle) : std::make_shared<LoginThrottle>(settings_)) {
   caption = "Kullanıcı Giriş";
   width = 805;
   height = 391;
@@ -51,19 +55,41 @@ TUniLoginForm1::TUniLoginForm1(web::Session& session, web::SessionList& sessions
 std::optional<std::string> TUniLoginForm1::online_kontrol(const std::string& kullanici,
                                                           const std::string& sifre) const {
   const auto store = AccountsStore::read(settings_.accounts);
-  bool match = false;
-  // Every account is looked at, whether or not an earlier one matched.
+  std::optional<std::string> matched;
   for (const auto& account : store.Kullanicilar)
-    match = (account.kadi == kullanici && digestsEqual(account.sifre, sifre)) || match;
-  if (!match) return std::nullopt;
+    if (account.kadi == kullanici && passwordMatches(account.sifre, sifre)) {
+      matched = account.sifre;
+      break;
+    }
+  if (!matched) return std::nullopt;
+  if (isOldEntry(*matched)) {
+    // An old MD5 entry becomes Argon2id now that the password is known; the login goes on when
+    // the store cannot be written.
+    try {
+      AccountsStore::update(settings_.accounts, [&](AccountsStore& s) {
+        for (auto& a : s.Kullanicilar)
+          if (a.kadi == kullanici && a.sifre == *matched) a.sifre = passwordHash(sifre);
+      });
+    } catch (const std::exception& e) {
+      std::cerr << "Giriş: " << kullanici << " kullanıcısının şifresi yenilenemedi: " << e.what() << "\n";
+    }
+  }
   return store.kradi;
 }
 
 void TUniLoginForm1::UniButton1Click() {
-  std::unique_ptr<TMainForm> main;
+  const std::string kullanici = txtKullanici.text;
+  const auto& address = session().address();
+  if (const auto wait = throttle_->delay(address); wait.count() > 0) std::this_thread::sleep_for(wait);
+  // The credentials first: a stranger learns nothing of who is logged in.
+  const auto kradi = online_kontrol(kullanici, txtSifre.text);
+  if (!kradi) {
+    throttle_->failed(address);
+    return showMessage(WrongLogin);
+  }
+  throttle_->succeeded(address);
+  bool refused = false;
   sessions_.withLock([&](const std::vector<web::Session*>& list) {
-    const std::string kullanici = txtKullanici.text;
-    bool refused = false;
     // Sessions not logged in carry the empty user string, so an empty name is always refused.
     for (auto* s : list) {
       if (s->userName != kullanici) continue;
@@ -72,17 +98,52 @@ void TUniLoginForm1::UniButton1Click() {
       txtSifre.text.clear();
       refused = true;
     }
-    if (refused) return;
-    const auto kradi = online_kontrol(kullanici, passwordDigest(txtSifre.text));
-    if (!kradi) return showMessage(WrongLogin);
-    main = std::make_unique<TMainForm>(ScreenContext::of(session()));
-    main->KurumAdi.caption = *kradi;
-    session().userName = kullanici;
-    session().loggedIn = true;
+    if (!refused) session().userName = kullanici;  // claimed: a second login with it is refused
   });
-  // Shown outside the lock: the page fetches its announcements, which must not hold up the
-  // other sessions' logins.
-  if (main) session().setPage(std::move(main));
+  if (refused) return;
+  // The database is opened outside the list's lock: other logins are not held up by it.
+  try {
+    AttachMainModule(session(), settings_);
+    auto main = std::make_unique<TMainForm>(ScreenContext::of(session()));
+    main->KurumAdi.caption = *kradi;
+    session().loggedIn = true;
+    session().renewId();
+    session().setPage(std::move(main));
+  } catch (...) {
+    sessions_.withLock([&](const std::vector<web::Session*>&) { session().userName.clear(); });
+    throw;
+  }
+}
+
+std::chrono::milliseconds LoginThrottle::delay(const std::string& address) {
+  std::lock_guard lock(mutex_);
+  auto it = failures_.find(address);
+  if (it == failures_.end()) return {};
+  if (std::chrono::steady_clock::now() - it->second.first > settings_.loginFailureWindow) {
+    failures_.erase(it);
+    return {};
+  }
+  const int over = it->second.count - settings_.loginFailuresBeforeDelay;
+  if (over < 0) return {};
+  auto wait = settings_.loginDelay;
+  for (int i = 0; i < over && wait < settings_.loginDelayMax; ++i) wait *= 2;
+  wait = std::min(wait, settings_.loginDelayMax);
+  std::cerr << "Giriş: " << address << " adresinden " << it->second.count
+            << " başarısız deneme; bir sonraki deneme " << wait.count() << " ms bekletiliyor.\n";
+  return wait;
+}
+
+void LoginThrottle::failed(const std::string& address) {
+  std::lock_guard lock(mutex_);
+  auto& f = failures_[address];
+  const auto now = std::chrono::steady_clock::now();
+  if (f.count == 0 || now - f.first > settings_.loginFailureWindow) f = Failures{0, now};
+  ++f.count;
+}
+
+void LoginThrottle::succeeded(const std::string& address) {
+  std::lock_guard lock(mutex_);
+  failures_.erase(address);
 }
 
 int CreateAccountsStore(const Settings& settings, const std::string& institution, std::ostream& out) {

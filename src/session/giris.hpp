@@ -1,8 +1,12 @@
 #pragma once
 // The login page, first page of every session: user name and password against the accounts
 // store, each user name in one session at a time.
+#include <chrono>
 #include <filesystem>
 #include <iosfwd>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -11,10 +15,31 @@
 #include "platform/web/View.hpp"
 #include "session/ScreenContext.hpp"
 
+// Failed logins by client address: after a few within the window, each further attempt waits,
+// longer with every failure.
+class LoginThrottle {
+ public:
+  explicit LoginThrottle(const Settings& settings) : settings_(settings) {}
+  std::chrono::milliseconds delay(const std::string& address);
+  void failed(const std::string& address);
+  void succeeded(const std::string& address);
+
+ private:
+  struct Failures {
+    int count = 0;
+    std::chrono::steady_clock::time_point first;
+  };
+  Settings settings_;
+  std::mutex mutex_;
+  std::map<std::string, Failures> failures_;
+};
+
 class TUniLoginForm1 : public web::Frame {
  public:
-  // Before login a session has no screen context: the page needs only the settings.
-  TUniLoginForm1(web::Session& session, web::SessionList& sessions, Settings settings);
+  // Before login a session has no screen context: the page needs only the settings. The session
+  // module and with it the database come with a successful login.
+  TUniLoginForm1(web::Session& session, web::SessionList& sessions, Settings settings,
+                 std::shared_ptr<LoginThrottle> throttle = {});
 
   web::Panel& SolPanel;
   web::Image& UniImage1;
@@ -24,8 +49,9 @@ class TUniLoginForm1 : public web::Frame {
   web::Edit& txtSifre;
   web::Button& UniButton1;
 
-  // "GİRİŞ": under the session list's lock, refuses a user name already in a session, checks
-  // the account, marks the session and shows the main page.
+  // "GİRİŞ": checks the account (after the wait of an address with many failures), then under the
+  // session list's lock refuses a user name already in a session and claims it; then attaches the
+  // session module, renews the session id and shows the main page.
   void UniButton1Click();
 
  private:
@@ -35,6 +61,7 @@ class TUniLoginForm1 : public web::Frame {
 
   web::SessionList& sessions_;
   Settings settings_;
+  std::shared_ptr<LoginThrottle> throttle_;
 };
 
 // First start: creates the accounts store with one administrator and a random password printed

@@ -5,6 +5,7 @@
 
 #include "common/EkranOrtak.hpp"
 #include "common/Ortak.hpp"
+#include "platform/web/Picture.hpp"
 #include "platform/web/Session.hpp"
 
 namespace {
@@ -90,7 +91,8 @@ TFrmYeniOgrenciKayit::TFrmYeniOgrenciKayit(const ScreenContext& ctx)
   Devamsiz = &resim.add<web::CheckBox>("Devamsiz", "Sürekli Devamsız");
   Devamsiz->style = "color:#FF0000;font-weight:bold;";
   UniFileUploadButton1 = &alt.add<web::FileUpload>("UniFileUploadButton1", "Fotograf Yükle");
-  UniFileUploadButton1->filter = ".jpg";
+  UniFileUploadButton1->filter = ".jpg,.jpeg,.png";
+  UniFileUploadButton1->maxBytes = ctx_.settings().photoMaxBytes;
   UniFileUploadButton1->onCompleted = [this](const std::filesystem::path& p, const std::string& n) {
     UniFileUploadButton1Completed(p, n);
   };
@@ -299,22 +301,19 @@ void TFrmYeniOgrenciKayit::OgrenciKaydetClick() {
 }
 
 void TFrmYeniOgrenciKayit::UniFileUploadButton1Completed(const std::filesystem::path& stored,
-                                                         const std::string& originalName) {
+                                                         const std::string&) {
   std::error_code ec;
   if (!CheckTCK(TcNo->text)) {
     std::filesystem::remove(stored, ec);
     return showMessage("T.C. Kimlik Numarasını girdikten sonra yükleyiniz.");
   }
-  // The number, then the upload's own extension reduced to letters and digits.
-  std::string uzanti;
-  if (auto dot = originalName.rfind('.'); dot != std::string::npos)
-    for (char c : originalName.substr(dot + 1))
-      if (std::isalnum(static_cast<unsigned char>(c))) uzanti += c;
+  // Only a picture that is one, stored under the name every report reads; the old one stays
+  // when the upload is anything else.
   const auto klasor = ctx_.settings().home / "files" / "resimler";
   std::filesystem::create_directories(klasor);
-  const auto hedef = klasor / (TcNo->text + (uzanti.empty() ? "" : "." + uzanti));
-  std::filesystem::copy_file(stored, hedef, std::filesystem::copy_options::overwrite_existing);
+  const bool resim = web::SaveAsJpeg(stored, klasor / (TcNo->text + ".jpg"));
   std::filesystem::remove(stored, ec);
+  if (!resim) return showMessage("Yalnızca JPEG veya PNG fotoğraf yüklenebilir.");
   showMessage("Fotograf başarıyla yüklenmiştir.");
   ++resimSurumu_;
   resmiGoster();

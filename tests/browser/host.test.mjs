@@ -1,11 +1,12 @@
 // The real program in a real browser: its page, the invalid-session page after a lost session or
-// a second browser from the same address, the error page, and the notice while the server is away.
+// a second browser from the same address, a login without a database, and the notice while the
+// server is away.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { openBrowser, screenshot, startProgram } from './browser.mjs';
+import { openBrowser, pageHelpers, screenshot, startProgram, writeAccounts } from './browser.mjs';
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tuvek-host-test-'));
 let server, url, first, second;
@@ -65,15 +66,21 @@ test('the page shows the retry notice while the server cannot be reached', async
   await screenshot(page, 'host-connection-lost');
 });
 
-test('an error while a session is created shows the error page', async () => {
-  const broken = await start({ TUVEK_DB_SOCKET: path.join(work, 'no.sock'), TUVEK_DB_HOST: 'localhost',
-                                 TUVEK_DB_PORT: '1' });
+test('the login page needs no database; a login without one says so and stays', async () => {
+  const accounts = path.join(work, 'broken-accounts.json');
+  writeAccounts(accounts, 'Kurum', { admin: 'gizli' });
+  const broken = await startProgram({ TUVEK_ACCOUNTS: accounts, TUVEK_DB_SOCKET: path.join(work, 'no.sock'),
+                                      TUVEK_DB_HOST: 'localhost', TUVEK_DB_PORT: '1' });
   try {
     const page = await second.context.newPage();
+    const { ctl, act } = pageHelpers(() => page);
     await page.goto(broken.url);
-    await page.getByText('Uygulamada bir hata oluştu:').waitFor();
-    await page.getByRole('link', { name: 'Uygulamayı yeniden başlat' }).waitFor();
-    await screenshot(page, 'host-error-page');
+    await ctl('txtKullanici').fill('admin');
+    await ctl('txtSifre').fill('gizli');
+    await act(() => ctl('UniButton1').click());
+    await page.locator('.tv-message').waitFor();
+    assert.equal(await ctl('txtKullanici').inputValue(), 'admin');
+    await screenshot(page, 'host-login-without-database');
   } finally {
     assert.equal(await broken.stop(), 0);
   }

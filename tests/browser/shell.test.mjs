@@ -76,7 +76,7 @@ test('login, tabs, a new password and logout', async () => {
   await act(() => ctl('UniButton2').click());
   await ok('Kayıt işlemi başarıyla gerçekleşmiştir.');
   const stored = JSON.parse(readFileSync(app.accounts, 'utf8'));
-  assert.equal(stored.Kullanicilar[0].sifre, md5('yeni şifre'));
+  assert.match(stored.Kullanicilar[0].sifre, /^\$argon2id\$/);
   assert.equal(stored.Kullanicilar[1].sifre, md5('ders'));
 
   // Closing a tab discards it.

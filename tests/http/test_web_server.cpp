@@ -1,9 +1,13 @@
 // The HTTP server against real requests: sessions and their cookie, the address rule, timeouts,
 // event requests, static files, uploads, downloads and the host's pages.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -186,7 +190,8 @@ TEST(WebServer, AnswerCarriesOnlyTheElementsThatChangedSinceTheBrowsersRender) {
 
   // A typed value and its change handler: the input's field and the label.
   r = event("", "", {{host.id(b.sid, "AdSoyad"), "Ayşe"}});
-  EXPECT_EQ(partials(r.body), (std::vector<std::string>{"outerMorph " + id("Sonuc"), "outerMorph " + id("AdSoyad")}));
+  EXPECT_EQ(partials(r.body),
+            (std::vector<std::string>{"outerMorph " + id("Sonuc"), "outerMorph " + id("AdSoyad")}));
 
   // A form comes after the page and goes again; a message comes and goes.
   r = event("FormAc", "click");
@@ -282,7 +287,7 @@ TEST(WebServer, TwoSimultaneousCreationsFromOneAddressMakeOneSession) {
   EXPECT_EQ(host.server->sessions().size(), 1u);
 }
 
-TEST(WebServer, IdleSessionExpiresAndUnusedSessionIsDiscarded) {
+TEST(WebServer, IdleSessionExpiresSoonerBeforeLoginAndUnusedSessionIsDiscarded) {
   // The sessions' clock runs ahead on demand; the sweeper looks every second of real time.
   std::atomic<long long> ahead{0};
   web::setClock([&ahead] { return std::chrono::steady_clock::now() + std::chrono::seconds(ahead.load()); });
@@ -291,20 +296,26 @@ TEST(WebServer, IdleSessionExpiresAndUnusedSessionIsDiscarded) {
   } restore;
   Host host(TFrmToolkitTest::Fill, [](web::ServerConfig& c) {
     c.sessionTimeout = 30min;
+    c.anonymousTimeout = 2min;
     c.shadowTimeout = 60s;
   });
   const auto gone = [&](const std::string& sid) {
     for (int i = 0; i < 100 && host.session(sid); ++i) std::this_thread::sleep_for(50ms);
     return !host.session(sid);
   };
-  auto idle = host.browser("10.0.1.1"), shadow = host.browser("10.0.1.2"), busy = host.browser("10.0.1.3");
-  idle.get("/");
-  shadow.get("/");
-  busy.get("/");
-  idle.post({{"_c", ""}});  // the page's first request: in use
-  busy.post({{"_c", ""}});
+  auto idle = host.browser("10.0.1.1"), shadow = host.browser("10.0.1.2"), busy = host.browser("10.0.1.3"),
+       anonymous = host.browser("10.0.1.4");
+  for (auto* b : {&idle, &shadow, &busy, &anonymous}) b->get("/");
+  for (auto* b : {&idle, &busy, &anonymous}) b->post({{"_c", ""}});  // the page's first request: in use
+  host.session(idle.sid)->loggedIn = true;
+  host.session(busy.sid)->loggedIn = true;
   ahead = 61;
   EXPECT_TRUE(gone(shadow.sid)) << "opened but never used";
+  EXPECT_TRUE(host.session(idle.sid));
+  EXPECT_TRUE(host.session(anonymous.sid));
+  // A session that has not logged in goes after the short idle time.
+  ahead = 3 * 60;
+  EXPECT_TRUE(gone(anonymous.sid));
   EXPECT_TRUE(host.session(idle.sid));
   // The busy browser keeps its session alive while the idle one runs out.
   ahead = 29 * 60;
@@ -479,6 +490,132 @@ TEST(WebServer, StopEndsEverySession) {
     EXPECT_EQ(host.server->sessions().size(), 0u);
   }
   EXPECT_FALSE(std::filesystem::exists(cache));
+}
+
+// A client writing whatever it likes on a plain socket.
+class Raw {
+ public:
+  explicit Raw(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  }
+  ~Raw() { ::close(fd_); }
+  Raw(const Raw&) = delete;
+  Raw& operator=(const Raw&) = delete;
+  bool send(const std::string& text) {
+    return connected_ &&
+           ::send(fd_, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+  }
+  // What the server has sent within `wait`, and whether it closed the connection.
+  std::string read(std::chrono::milliseconds wait, bool* closed = nullptr) {
+    std::string out;
+    const auto until = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      pollfd p{fd_, POLLIN, 0};
+      if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+      char buf[4096];
+      const auto n = ::recv(fd_, buf, sizeof buf, 0);
+      if (n <= 0) {
+        if (closed) *closed = true;
+        break;
+      }
+      out.append(buf, static_cast<size_t>(n));
+    }
+    return out;
+  }
+  bool closedWithin(std::chrono::milliseconds wait) {
+    bool closed = false;
+    read(wait, &closed);
+    return closed;
+  }
+
+ private:
+  int fd_;
+  bool connected_ = false;
+};
+
+TEST(WebServer, AHeadSentSlowlyIsCutOffWhileEveryoneElseIsServed) {
+  Host host(TFrmToolkitTest::Fill, [](web::ServerConfig& c) { c.headerTimeout = 1s; });
+  // Many clients sending one header line now and then, never finishing their heads: more than
+  // there are workers.
+  std::vector<std::unique_ptr<Raw>> slow;
+  for (int i = 0; i < 300; ++i) {
+    slow.push_back(std::make_unique<Raw>(host.server->port()));
+    slow.back()->send("GET / HTTP/1.1\r\nHost: x\r\n");
+  }
+  std::atomic<bool> trickling{true};
+  std::thread trickle([&] {
+    while (trickling) {
+      for (auto& r : slow) r->send("X-Slow: 1\r\n");
+      std::this_thread::sleep_for(200ms);
+    }
+  });
+  // Others are served meanwhile: a new session, its event and a static file.
+  auto b = host.browser("10.0.2.1");
+  EXPECT_EQ(b.get("/").status, 200);
+  EXPECT_EQ(b.event("Degistir", "click").status, 200);
+  EXPECT_EQ(b.get("/lib/sub/a.js").status, 200);
+  // However steadily it trickles, a head that takes too long ends with its connection.
+  EXPECT_TRUE(slow.front()->closedWithin(5s));
+  trickling = false;
+  trickle.join();
+  for (auto& r : slow) EXPECT_TRUE(r->closedWithin(2s));
+}
+
+TEST(WebServer, ConnectionsOfOneAddressAreLimited) {
+  Host host(TFrmToolkitTest::Fill, [](web::ServerConfig& c) {
+    c.trustedProxies.clear();
+    c.connectionsPerAddress = 4;
+  });
+  std::vector<std::unique_ptr<Raw>> held;
+  for (int i = 0; i < 4; ++i) held.push_back(std::make_unique<Raw>(host.server->port()));
+  std::this_thread::sleep_for(100ms);
+  Raw fifth(host.server->port());
+  fifth.send("GET /lib/sub/a.js HTTP/1.1\r\nHost: x\r\n\r\n");
+  bool closed = false;
+  EXPECT_EQ(fifth.read(2s, &closed), "");
+  EXPECT_TRUE(closed);
+  // A connection that goes makes room for the next.
+  held.pop_back();
+  std::this_thread::sleep_for(200ms);
+  Raw next(host.server->port());
+  next.send("GET /lib/sub/a.js HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(next.read(5s).rfind("HTTP/1.1 200", 0), 0u);
+}
+
+TEST(WebServer, ALargeBodyIsRefusedOnItsHeadBeforeAByteOfItIsRead) {
+  Host host;
+  auto b = host.browser("127.0.0.1");  // the peer itself: no forwarded address
+  b.get("/");
+  const std::string sixtyMegabytes = "Content-Length: 62914560\r\n";
+  struct Case {
+    std::string headers;
+    std::string status, says;
+  };
+  const Case cases[] = {
+      // No session: sent to the invalid-session page.
+      {"HX-Request: true\r\nContent-Type: application/x-www-form-urlencoded\r\n", "200",
+       "HX-Redirect: /invalid"},
+      {"Content-Type: application/x-www-form-urlencoded\r\nCookie: sid=" + b.sid + "\r\n", "403", ""},
+      // A session's event or upload larger than its route allows.
+      {"HX-Request: true\r\nContent-Type: application/x-www-form-urlencoded\r\nCookie: sid=" + b.sid + "\r\n",
+       "413", "İstek çok büyük; lütfen daha kısa bir metin giriniz."},
+      {"HX-Request: true\r\nContent-Type: multipart/form-data; boundary=x\r\nCookie: sid=" + b.sid + "\r\n",
+       "413", "Dosya çok büyük: en fazla 20480 KB yüklenebilir."},
+  };
+  for (auto& c : cases) {
+    Raw raw(host.server->port());
+    raw.send("POST /event HTTP/1.1\r\nHost: x\r\n" + sixtyMegabytes + c.headers + "\r\n");
+    const auto answer = raw.read(3s);
+    EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 " + c.status) << c.headers;
+    EXPECT_NE(answer.find(c.says), std::string::npos) << answer;
+    EXPECT_NE(answer.find("X-Content-Type-Options: nosniff"), std::string::npos);
+  }
 }
 
 TEST(HostPages, ErrorInvalidAndEndedPagesStandAsTheSystemGivesThem) {

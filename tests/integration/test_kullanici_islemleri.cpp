@@ -89,8 +89,9 @@ TEST_F(Accounts, NewPasswordCountsForLoginsAfterKaydet) {
   EXPECT_EQ(stored.kradi, "Yeşilvadi MEM");
   ASSERT_EQ(stored.Kullanicilar.size(), 2u);
   EXPECT_EQ(stored.Kullanicilar[0].kadi, "Ali");
-  EXPECT_EQ(stored.Kullanicilar[0].sifre, passwordDigest("yeni şifre"));
-  EXPECT_EQ(stored.Kullanicilar[1].sifre, passwordDigest("gizli"));
+  EXPECT_TRUE(stored.Kullanicilar[0].sifre.starts_with("$argon2id$"));
+  EXPECT_TRUE(passwordMatches(stored.Kullanicilar[0].sifre, "yeni şifre"));
+  EXPECT_TRUE(passwordMatches(stored.Kullanicilar[1].sifre, "gizli"));
   for (const auto& entry : std::filesystem::directory_iterator(host.settings.accounts.parent_path()))
     EXPECT_EQ(entry.path(), host.settings.accounts) << "left behind: " << entry.path();
 
@@ -101,18 +102,50 @@ TEST_F(Accounts, NewPasswordCountsForLoginsAfterKaydet) {
   EXPECT_TRUE(host.loginPost(other, "Ali", "yeni şifre"));
 }
 
-TEST_F(Accounts, LeadingBlankCountsForTheDigestNotForTheComparison) {
+TEST_F(Accounts, APasswordIsComparedAndStoredAsTyped) {
   openScreen();
   setPassword(1, " boşluk", "boşluk");
+  EXPECT_EQ(host.messages(b), std::vector<std::string>{Mismatch});
+  setPassword(1, " boşluk", " boşluk");
   EXPECT_EQ(host.messages(b), std::vector<std::string>{Remember});
   host.click(b, "UniButton2");
   EXPECT_EQ(host.messages(b), std::vector<std::string>{Saved});
-  EXPECT_EQ(host.readStore().Kullanicilar[1].sifre, passwordDigest(" boşluk"));
+  EXPECT_TRUE(passwordMatches(host.readStore().Kullanicilar[1].sifre, " boşluk"));
   logout();
   auto other = host.open("10.3.0.3");
   EXPECT_FALSE(host.loginPost(other, "veli", "boşluk"));
   host.messages(other);
   EXPECT_TRUE(host.loginPost(other, "veli", " boşluk"));
+}
+
+TEST_F(Accounts, TwoScreensSavingKeepEachOthersChangesAndRefuseTheSameUser) {
+  openScreen("10.3.1.1", "veli", "gizli");
+  const auto first = b;
+  openScreen("10.3.1.2", "Ali", "Şifre1");
+  const auto second = b;
+  // The first changes veli's password, the second Ali's: both stand.
+  b = first;
+  setPassword(1, "veli yeni", "veli yeni");
+  host.messages(b);
+  b = second;
+  setPassword(0, "ali yeni", "ali yeni");
+  host.messages(b);
+  host.click(first, "UniButton2");
+  EXPECT_EQ(host.messages(first), std::vector<std::string>{Saved});
+  host.click(second, "UniButton2");
+  EXPECT_EQ(host.messages(second), std::vector<std::string>{Saved});
+  auto stored = host.readStore();
+  EXPECT_TRUE(passwordMatches(stored.Kullanicilar[0].sifre, "ali yeni"));
+  EXPECT_TRUE(passwordMatches(stored.Kullanicilar[1].sifre, "veli yeni"));
+  // The second, still showing veli as it was, changes him too: refused, the first's change stands.
+  setPassword(1, "ikinci", "ikinci");
+  host.messages(b);
+  host.click(b, "UniButton2");
+  EXPECT_EQ(host.messages(b), std::vector<std::string>{"Kullanıcı bilgileri başka bir oturumda değiştirildi. "
+                                                       "Lütfen ekranı kapatıp yeniden açınız."});
+  stored = host.readStore();
+  EXPECT_TRUE(passwordMatches(stored.Kullanicilar[1].sifre, "veli yeni"));
+  EXPECT_TRUE(passwordMatches(stored.Kullanicilar[0].sifre, "ali yeni"));
 }
 
 TEST_F(Accounts, PanelRefusesBadInput) {
@@ -171,7 +204,7 @@ TEST_F(Accounts, NamesWithQuotesAndBackslashesAreWrittenBackUnchanged) {
   const auto doc = nlohmann::json::parse(storeText());  // valid JSON
   EXPECT_EQ(doc["kradi"], "Kurum \"Adı\" \\ 1");
   EXPECT_EQ(doc["Kullanicilar"][0]["kadi"], odd);
-  EXPECT_EQ(doc["Kullanicilar"][0]["sifre"], passwordDigest("y"));
+  EXPECT_TRUE(passwordMatches(doc["Kullanicilar"][0]["sifre"].get<std::string>(), "y"));
 }
 
 TEST_F(Accounts, UnwritableStoreIsReportedAndKeptAsItWas) {
@@ -217,7 +250,10 @@ TEST_F(Accounts, SavesOfTwoSessionsAtOnceLeaveOneWholeStore) {
   auto saveMany = [&](const Browser& who) {
     for (int i = 0; i < 20; ++i) {
       host.click(who, "UniButton2");
-      EXPECT_EQ(host.messages(who), std::vector<std::string>{Saved});
+      const auto said = host.messages(who);
+      ASSERT_EQ(said.size(), 1u);
+      EXPECT_TRUE(said[0] == Saved || said[0].starts_with("Kullanıcı bilgileri başka bir oturumda"))
+          << said[0];
     }
   };
   std::thread t1(saveMany, first), t2(saveMany, second);
@@ -225,8 +261,8 @@ TEST_F(Accounts, SavesOfTwoSessionsAtOnceLeaveOneWholeStore) {
   t2.join();
   const auto stored = host.readStore();  // whole and valid
   ASSERT_EQ(stored.Kullanicilar.size(), big.Kullanicilar.size());
-  EXPECT_TRUE(stored.Kullanicilar[0].sifre == passwordDigest("birinci") ||
-              stored.Kullanicilar[0].sifre == passwordDigest("ikinci"));
+  EXPECT_TRUE(passwordMatches(stored.Kullanicilar[0].sifre, "birinci") ||
+              passwordMatches(stored.Kullanicilar[0].sifre, "ikinci"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // session list's lock, and a missing or broken accounts store.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "support/TestHost.hpp"
@@ -86,6 +87,9 @@ TEST_F(Login, EitherOfTwoAccountsWithOneNameLetsIn) {
 }
 
 TEST_F(Login, EmptyNameIsAlwaysTakenAlready) {
+  auto store = sampleStore();
+  store.Kullanicilar.push_back({"", passwordDigest("x")});
+  host.writeStore(store);
   // The current session has not logged in, so it carries the empty user string itself.
   auto b = host.open("10.0.4.1");
   EXPECT_FALSE(host.loginPost(b, "", "x"));
@@ -95,6 +99,75 @@ TEST_F(Login, EmptyNameIsAlwaysTakenAlready) {
   EXPECT_FALSE(host.loginPost(b, "", "x"));
   EXPECT_EQ(host.messages(b), (std::vector<std::string>{AlreadyIn, AlreadyIn}));
   (void)other;
+}
+
+TEST_F(Login, AStrangerLearnsNothingOfWhoIsLoggedIn) {
+  auto first = host.open("10.0.7.1");
+  ASSERT_TRUE(host.loginPost(first, "Ali", "Şifre1"));
+  auto stranger = host.open("10.0.7.2");
+  EXPECT_FALSE(host.loginPost(stranger, "Ali", "tahmin"));
+  EXPECT_EQ(host.messages(stranger), std::vector<std::string>{Wrong});
+}
+
+TEST_F(Login, AnOldEntryLogsInAndIsStoredAsArgon2idFromThen) {
+  auto b = host.open("10.0.8.1");
+  const auto before = host.readStore();
+  ASSERT_TRUE(host.loginPost(b, "veli", "gizli"));
+  const auto after = host.readStore();
+  EXPECT_EQ(after.Kullanicilar[0].sifre, before.Kullanicilar[0].sifre);  // Ali has not logged in
+  const auto& veli = after.Kullanicilar[1].sifre;
+  EXPECT_TRUE(veli.starts_with("$argon2id$")) << veli;
+  host.fire(b, "UniTreeMenu1", "click", host.node(b, "MenuCikis"));
+  // The new entry lets in the right password only, and stays as it is.
+  auto again = host.open("10.0.8.2");
+  EXPECT_FALSE(host.loginPost(again, "veli", "Gizli"));
+  host.messages(again);
+  EXPECT_TRUE(host.loginPost(again, "veli", "gizli"));
+  EXPECT_EQ(host.readStore().Kullanicilar[1].sifre, veli);
+}
+
+TEST_F(Login, BeforeLoginNoDatabaseAfterItANewSessionId) {
+  auto& db = TestDatabase::shared();
+  const auto connections = [&] {
+    return std::stoi(db.scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST"));
+  };
+  const int before = connections();
+  std::vector<Browser> visitors;
+  for (int i = 0; i < 20; ++i) visitors.push_back(host.open("10.0.9." + std::to_string(i + 1)));
+  EXPECT_EQ(connections(), before);
+  auto& b = visitors.front();
+  const auto oldId = b.sid;
+  ASSERT_TRUE(host.loginPost(b, "Ali", "Şifre1"));
+  EXPECT_NE(b.sid, oldId);
+  EXPECT_EQ(host.server->server().sessions().find(oldId), nullptr);
+  EXPECT_TRUE(host.session(b)->loggedIn);
+  EXPECT_EQ(connections(), before + 1);
+}
+
+TEST_F(Login, RepeatedFailuresFromOneAddressWaitLongerAndAreLogged) {
+  host.settings.loginDelay = std::chrono::milliseconds(300);
+  host.settings.loginDelayMax = std::chrono::milliseconds(600);
+  RegisterLoginPage(host.server->server().sessions(), host.settings);
+  auto b = host.open("10.0.10.1");
+  const auto attempt = [&](const char* password) {
+    const auto start = std::chrono::steady_clock::now();
+    const bool in = host.loginPost(b, "Ali", password);
+    host.messages(b);
+    return std::pair{in, std::chrono::steady_clock::now() - start};
+  };
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(attempt("yanlış").first);
+  testing::internal::CaptureStderr();
+  const auto [sixth, waited] = attempt("yanlış");
+  const auto [seventh, waitedLonger] = attempt("Şifre1");  // the right one waits as well
+  const auto log = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(sixth);
+  EXPECT_TRUE(seventh);
+  EXPECT_GE(waited, std::chrono::milliseconds(300));
+  EXPECT_GE(waitedLonger, std::chrono::milliseconds(600));
+  EXPECT_NE(log.find("10.0.10.1 adresinden 5 başarısız deneme"), std::string::npos) << log;
+  // Another address is not held up.
+  auto other = host.open("10.0.10.2");
+  EXPECT_TRUE(host.loginPost(other, "veli", "gizli"));
 }
 
 TEST_F(Login, SecondSessionWithTheSameNameWaitsUntilTheFirstEnds) {

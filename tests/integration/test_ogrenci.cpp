@@ -1,4 +1,5 @@
 // The student list and the registration form against the demo centre.
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -374,28 +375,58 @@ TEST(OgrenciFormu, HostileTextIsStoredUnchangedAndShownEscaped) {
   EXPECT_EQ(f.Adres->text, kotu);
 }
 
-TEST(OgrenciFormu, PhotoNeedsANationalIdAndIsStoredUnderTheNumber) {
+// A small picture in the given format ("jpeg", "png"), with a transparent corner for PNG.
+std::string resim(const char* tur) {
+  GdkPixbuf* p = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 4, 3);
+  gdk_pixbuf_fill(p, 0x2060A0FF);
+  gdk_pixbuf_get_pixels(p)[3] = 0;
+  gchar* buf = nullptr;
+  gsize len = 0;
+  gdk_pixbuf_save_to_buffer(p, &buf, &len, tur, nullptr, nullptr);
+  std::string out(buf, len);
+  g_free(buf);
+  g_object_unref(p);
+  return out;
+}
+
+std::string oku(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(OgrenciFormu, PhotoNeedsANationalIdAndIsStoredUnderTheNumberOnlyWhenItIsAPicture) {
   Driver e(demo().settings());
   auto& f = yeniForm(e);
   EXPECT_EQ(f.UniImage1->url, "");
   e.fire("", "", {}, {{"TcNo", "12345"}});
-  e.upload("UniFileUploadButton1", "resim.jpg", "JPEGDATA");
+  e.upload("UniFileUploadButton1", "resim.jpg", resim("jpeg"));
   EXPECT_EQ(e.message(), "T.C. Kimlik Numarasını girdikten sonra yükleyiniz.");
   const auto klasor = e.home() / "files" / "resimler";
   EXPECT_TRUE(std::filesystem::is_empty(klasor));
   const auto tc = gecerliTc(tekSayi());
+  const auto foto = klasor / (tc + ".jpg");
   e.fire("", "", {}, {{"TcNo", tc}});
-  e.upload("UniFileUploadButton1", "C:\\fotolar\\vesikalık.jpg", "JPEGDATA");
-  EXPECT_EQ(e.message(), "Fotograf başarıyla yüklenmiştir.");
-  std::ifstream in(klasor / (tc + ".jpg"), std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "JPEGDATA");
-  EXPECT_EQ(f.UniImage1->url.rfind("/resimler/" + tc + ".jpg", 0), 0u);
-  e.upload("UniFileUploadButton1", "foto.J/P..EG", "X");
-  e.message();
-  EXPECT_TRUE(std::filesystem::exists(klasor / (tc + ".EG")));
-  e.upload("UniFileUploadButton1", "foto.JPEG", "Y");
-  e.message();
-  EXPECT_TRUE(std::filesystem::exists(klasor / (tc + ".JPEG")));
+  // JPEG and PNG, whatever their names, are stored re-encoded as the number's JPEG.
+  for (auto [ad, icerik] : {std::pair{"C:\\fotolar\\vesikalık.jpg", resim("jpeg")},
+                            {"foto.PNG", resim("png")},
+                            {"foto", resim("png")}}) {
+    std::filesystem::remove(foto);
+    e.upload("UniFileUploadButton1", ad, icerik);
+    EXPECT_EQ(e.message(), "Fotograf başarıyla yüklenmiştir.") << ad;
+    EXPECT_EQ(oku(foto).substr(0, 3), "\xFF\xD8\xFF") << ad;
+    EXPECT_EQ(f.UniImage1->url.rfind("/resimler/" + tc + ".jpg", 0), 0u);
+  }
+  const auto onceki = oku(foto);
+  // Anything else is refused by its content, and the photo already there stays.
+  for (auto [ad, icerik] : {std::pair{"foto.jpg", std::string("<svg onload=alert(1)>")},
+                            {"foto.html", std::string("<script>fetch('/')</script>")},
+                            {"foto.jpg", resim("jpeg").substr(0, 40)},
+                            {"foto.png", "\x89PNG\r\n\x1A\n broken"}}) {
+    e.upload("UniFileUploadButton1", ad, icerik);
+    EXPECT_EQ(e.message(), "Yalnızca JPEG veya PNG fotoğraf yüklenebilir.") << ad;
+    EXPECT_EQ(oku(foto), onceki) << ad;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(klasor), {}), 1);
 }
 
 }  // namespace

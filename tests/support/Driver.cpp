@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
 #include <stdexcept>
 
 namespace {
@@ -83,7 +84,10 @@ void Driver::upload(const std::string& name, std::string fileName, std::string c
   web::Event ev;
   ev.control = control(name).id();
   ev.event = "upload";
-  ev.upload = web::Event::Upload{std::move(content), std::move(fileName)};
+  // As the server leaves it: the content received into the session's cache.
+  const auto file = session_->cacheDir() / "incoming-driver";
+  std::ofstream(file, std::ios::binary) << content;
+  ev.upload = web::Event::Upload{file, std::move(fileName), content.size()};
   handle(ev, {});
 }
 

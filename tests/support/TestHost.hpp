@@ -24,7 +24,7 @@
 
 struct Browser {
   std::string address;
-  std::string sid;  // session cookie
+  mutable std::string sid;  // session cookie, renewed by the server at login
 };
 
 class TestHost {
@@ -110,6 +110,10 @@ class TestHost {
     auto c = client(b);
     auto res = c.Post("/event", httplib::Headers{{"HX-Request", "true"}}, params);
     EXPECT_TRUE(res && res->status == 200);
+    if (res) {
+      const auto cookie = res->get_header_value("Set-Cookie");
+      if (cookie.starts_with("sid=")) b.sid = cookie.substr(4, cookie.find(';') - 4);
+    }
     return res ? res->get_header_value("HX-Redirect") : std::string("no answer");
   }
 

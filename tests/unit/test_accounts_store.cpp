@@ -58,7 +58,9 @@ TEST(AccountsStore, FirstRunCreatesOneAdministratorOnce) {
   const auto store = AccountsStore::read(file);
   EXPECT_EQ(store.kradi, "Demo Merkezi");
   ASSERT_EQ(store.Kullanicilar.size(), 1u);
-  EXPECT_EQ(store.Kullanicilar[0].sifre, passwordDigest(*password));
+  EXPECT_TRUE(store.Kullanicilar[0].sifre.starts_with("$argon2id$"));
+  EXPECT_TRUE(passwordMatches(store.Kullanicilar[0].sifre, *password));
+  EXPECT_FALSE(passwordMatches(store.Kullanicilar[0].sifre, *password + " "));
   EXPECT_FALSE(createAccountsStoreIfMissing(file, "Başka").has_value());
   EXPECT_EQ(AccountsStore::read(file).kradi, "Demo Merkezi");
   fs::remove_all(dir);

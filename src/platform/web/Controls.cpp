@@ -579,6 +579,7 @@ void FileUpload::render(std::string& out) const {
   attr(out, "id", id() + "-in");
   attr(out, "data-upload", id());
   attr(out, "data-max", std::to_string(maxBytes));
+  attr(out, "data-too-large", web::fileTooLarge(maxBytes));
   attrIf(out, !filter.empty(), "accept", filter);
   attrIf(out, !enabled, "disabled");
   out += "></label>";

@@ -1,17 +1,20 @@
 #include "platform/web/Server.hpp"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
-#include <httplib.h>
-#include <netinet/tcp.h>
+#include <microhttpd.h>
+#include <netinet/in.h>
 #include <openssl/rand.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "platform/web/Html.hpp"
 #include "platform/web/Texts.hpp"
@@ -20,6 +23,10 @@ namespace web {
 
 namespace {
 constexpr const char* cookieName = "sid";
+// Pages run scripts of our own origin only; style attributes are part of the rendering.
+constexpr const char* pagePolicy =
+    "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; "
+    "font-src 'self' data:; object-src 'none'; base-uri 'none'; form-action 'self'; frame-ancestors 'self'";
 
 std::string randomId() {
   unsigned char bytes[24];
@@ -31,18 +38,6 @@ std::string randomId() {
     out += hex[b & 15];
   }
   return out;
-}
-
-std::string cookieValue(const httplib::Request& req, const std::string& name) {
-  auto header = req.get_header_value("Cookie");
-  std::istringstream in(header);
-  for (std::string part; std::getline(in, part, ';');) {
-    auto start = part.find_first_not_of(' ');
-    if (start == std::string::npos) continue;
-    part.erase(0, start);
-    if (part.compare(0, name.size() + 1, name + "=") == 0) return part.substr(name.size() + 1);
-  }
-  return {};
 }
 
 std::string contentType(const std::filesystem::path& p) {
@@ -91,15 +86,6 @@ std::filesystem::path safeFile(const std::filesystem::path& base, const std::str
   return full;
 }
 
-bool readFile(const std::filesystem::path& p, std::string& out) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = std::move(s).str();
-  return true;
-}
-
 // RFC 5987 file name for Content-Disposition.
 std::string encodedName(const std::string& name) {
   std::string out;
@@ -121,8 +107,248 @@ std::string plainPage(const std::string& message, const std::string& url) {
          "\">&#8635;</a></p>\n</body>\n</html>";
 }
 
-void noStore(httplib::Response& res) { res.set_header("Cache-Control", "no-store"); }
+std::string addressText(const sockaddr* a) {
+  char buf[INET6_ADDRSTRLEN] = {};
+  if (a && a->sa_family == AF_INET)
+    ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(a)->sin_addr, buf, sizeof buf);
+  else if (a && a->sa_family == AF_INET6)
+    ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr, buf, sizeof buf);
+  return buf;
+}
+
+std::string peerAddress(MHD_Connection* c) {
+  const auto* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+  return info ? addressText(info->client_addr) : std::string{};
+}
+
+std::string header(MHD_Connection* c, const char* name, MHD_ValueKind kind = MHD_HEADER_KIND) {
+  const char* v = MHD_lookup_connection_value(c, kind, name);
+  return v ? v : "";
+}
+
+// The type of a user's file by its first bytes: what it is, not what its name claims.
+std::string sniffedType(int fd) {
+  unsigned char head[8] = {};
+  const auto n = ::pread(fd, head, sizeof head, 0);
+  auto starts = [&](std::initializer_list<unsigned char> magic) {
+    return n >= static_cast<ssize_t>(magic.size()) && std::equal(magic.begin(), magic.end(), head);
+  };
+  if (starts({0xFF, 0xD8, 0xFF})) return "image/jpeg";
+  if (starts({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'})) return "image/png";
+  if (starts({'%', 'P', 'D', 'F', '-'})) return "application/pdf";
+  return "application/octet-stream";
+}
 }  // namespace
+
+// What a request has brought so far, and its answer once there is one.
+struct Reply {
+  int status = 200;
+  std::string type = "text/html; charset=utf-8";
+  std::string body;
+  int fd = -1;  // a file's descriptor instead of a body; the response takes it over
+  uint64_t size = 0;
+  std::vector<std::pair<std::string, std::string>> headers;
+  ~Reply() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+struct Request {
+  Server& server;
+  MHD_Connection* connection;
+  std::string method, path, address;
+  SessionList::Ptr session;
+  // The body: a post processor writes values into `fields` and the file into `upload`.
+  MHD_PostProcessor* processor = nullptr;
+  bool bodyBroken = false;
+  std::vector<std::pair<std::string, std::string>> fields;
+  std::string lastKey;
+  std::optional<Event::Upload> upload;
+  std::ofstream uploadOut;
+  bool working = false;
+  std::optional<Reply> reply;
+
+  Request(Server& s, MHD_Connection* c) : server(s), connection(c) {}
+  ~Request() {
+    if (processor) MHD_destroy_post_processor(processor);
+    uploadOut.close();
+    std::error_code ec;
+    if (upload) std::filesystem::remove(upload->file, ec);  // taken by the session, or dropped
+  }
+  Reply& answer(int status) {
+    reply.emplace();
+    reply->status = status;
+    return *reply;
+  }
+};
+
+namespace {
+MHD_Result queue(Request& r) {
+  auto& rep = *r.reply;
+  MHD_Response* res = nullptr;
+  if (rep.fd >= 0) {
+    res = MHD_create_response_from_fd64(rep.size, rep.fd);
+    if (res) rep.fd = -1;
+  } else {
+    // The body lives in the request, which lasts until the response has gone.
+    res = MHD_create_response_from_buffer(rep.body.size(), rep.body.data(), MHD_RESPMEM_PERSISTENT);
+  }
+  if (!res) return MHD_NO;
+  MHD_add_response_header(res, "Content-Type", rep.type.c_str());
+  MHD_add_response_header(res, "X-Content-Type-Options", "nosniff");
+  for (auto& [k, v] : rep.headers) MHD_add_response_header(res, k.c_str(), v.c_str());
+  const auto ok = MHD_queue_response(r.connection, static_cast<unsigned>(rep.status), res);
+  MHD_destroy_response(res);
+  return ok;
+}
+
+void noStore(Reply& rep) { rep.headers.emplace_back("Cache-Control", "no-store"); }
+void html(Reply& rep, std::string body) {
+  rep.body = std::move(body);
+  rep.headers.emplace_back("Content-Security-Policy", pagePolicy);
+}
+}  // namespace
+
+// Open connections: the peer's count against the per-address limit, and when each began waiting
+// for a request's head (the sweeper closes those that take too long).
+struct Server::Connections {
+  struct Open {
+    int fd;
+    std::string peer;
+    std::chrono::steady_clock::time_point since;
+    bool inRequest = false, closing = false;
+  };
+  std::mutex mutex;
+  std::map<MHD_Connection*, Open> open;
+  std::map<std::string, int> perAddress;
+
+  void closeSlow(std::chrono::milliseconds limit) {
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(mutex);
+    // Shut down, not closed: the library notices, closes and forgets the connection itself.
+    for (auto& [c, o] : open)
+      if (!o.inRequest && !o.closing && now - o.since > limit) {
+        o.closing = true;
+        ::shutdown(o.fd, SHUT_RDWR);
+      }
+  }
+  void waiting(MHD_Connection* c, bool inRequest) {
+    std::lock_guard lock(mutex);
+    if (auto it = open.find(c); it != open.end()) {
+      it->second.inRequest = inRequest;
+      it->second.since = std::chrono::steady_clock::now();
+    }
+  }
+};
+
+struct Server::Access {
+  static MHD_Result accept(void* cls, const sockaddr* addr, socklen_t) {
+    auto& server = *static_cast<Server*>(cls);
+    const auto peer = addressText(addr);
+    const auto& trusted = server.config_.trustedProxies;
+    if (std::find(trusted.begin(), trusted.end(), peer) != trusted.end()) return MHD_YES;
+    std::lock_guard lock(server.connections_->mutex);
+    auto& n = server.connections_->perAddress[peer];
+    if (n >= server.config_.connectionsPerAddress) return MHD_NO;
+    ++n;
+    return MHD_YES;
+  }
+
+  static void connection(void* cls, MHD_Connection* c, void**, MHD_ConnectionNotificationCode code) {
+    auto& server = *static_cast<Server*>(cls);
+    auto& list = *server.connections_;
+    const auto peer = peerAddress(c);
+    std::lock_guard lock(list.mutex);
+    if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+      const auto* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD);
+      list.open[c] = Connections::Open{info ? info->connect_fd : -1, peer, std::chrono::steady_clock::now()};
+      return;
+    }
+    list.open.erase(c);
+    const auto& trusted = server.config_.trustedProxies;
+    if (std::find(trusted.begin(), trusted.end(), peer) != trusted.end()) return;
+    if (auto it = list.perAddress.find(peer); it != list.perAddress.end() && --it->second <= 0)
+      list.perAddress.erase(it);
+  }
+
+  static void completed(void* cls, MHD_Connection* c, void** state, MHD_RequestTerminationCode) {
+    std::unique_ptr<Request> r(static_cast<Request*>(*state));
+    *state = nullptr;
+    static_cast<Server*>(cls)->connections_->waiting(c, false);
+  }
+
+  static MHD_Result field(void* cls, MHD_ValueKind, const char* key, const char* filename, const char*,
+                          const char*, const char* data, uint64_t offset, size_t size) {
+    auto& r = *static_cast<Request*>(cls);
+    if (filename) {
+      if (std::string_view(key) != "_file" || !r.session) return MHD_YES;
+      if (!r.upload) {
+        static std::atomic<unsigned> incoming{0};
+        r.upload =
+            Event::Upload{r.session->cacheDir() / ("incoming-" + std::to_string(++incoming)), filename, 0};
+        r.uploadOut.open(r.upload->file, std::ios::binary);
+      }
+      r.uploadOut.write(data, static_cast<std::streamsize>(size));
+      r.upload->size += size;
+      return r.uploadOut ? MHD_YES : MHD_NO;
+    }
+    if (offset == 0 || r.fields.empty() || r.lastKey != key) {
+      r.fields.emplace_back(key, std::string());
+      r.lastKey = key;
+    }
+    r.fields.back().second.append(data, size);
+    return MHD_YES;
+  }
+
+  static MHD_Result handle(void* cls, MHD_Connection* c, const char* url, const char* method, const char*,
+                           const char* data, size_t* size, void** state) {
+    auto& server = *static_cast<Server*>(cls);
+    auto* r = static_cast<Request*>(*state);
+    if (!r) {
+      server.connections_->waiting(c, true);
+      auto fresh = std::make_unique<Request>(server, c);
+      fresh->method = method;
+      fresh->path = url;
+      fresh->address = server.clientAddress(peerAddress(c), header(c, "X-Forwarded-For"));
+      r = fresh.release();
+      *state = r;
+      try {
+        server.begin(*r);
+      } catch (const std::exception&) {
+        r->answer(500);
+      }
+      return r->reply ? queue(*r) : MHD_YES;
+    }
+    if (*size) {
+      if (r->processor && !r->bodyBroken && MHD_post_process(r->processor, data, *size) != MHD_YES)
+        r->bodyBroken = true;  // the rest is read and dropped; the answer says so
+      *size = 0;
+      return MHD_YES;
+    }
+    if (r->reply) return queue(*r);
+    if (r->working) return MHD_YES;
+    r->working = true;
+    r->uploadOut.close();
+    {
+      std::lock_guard lock(server.jobsMutex_);
+      if (server.stopping_) {
+        r->answer(503);
+        return queue(*r);
+      }
+      MHD_suspend_connection(c);
+      server.jobs_.emplace_back([&server, r, c] {
+        try {
+          server.work(*r);
+        } catch (const std::exception& e) {
+          html(r->answer(500), server.config_.errorPage(e.what(), "/"));
+        }
+        MHD_resume_connection(c);
+      });
+    }
+    server.jobsWake_.notify_one();
+    return MHD_YES;
+  }
+};
 
 Server::Server(ServerConfig config, SessionFactory factory)
     : config_(std::move(config)), factory_(std::move(factory)) {
@@ -133,12 +359,10 @@ Server::Server(ServerConfig config, SessionFactory factory)
 
 Server::~Server() { stop(); }
 
-std::string Server::clientAddress(const httplib::Request& req) const {
-  const auto& peer = req.remote_addr;
+std::string Server::clientAddress(const std::string& peer, const std::string& chain) const {
   bool trusted = std::find(config_.trustedProxies.begin(), config_.trustedProxies.end(), peer) !=
                  config_.trustedProxies.end();
-  if (!trusted || !req.has_header("X-Forwarded-For")) return peer;
-  auto chain = req.get_header_value("X-Forwarded-For");
+  if (!trusted || chain.empty()) return peer;
   auto comma = chain.rfind(',');
   auto last = comma == std::string::npos ? chain : chain.substr(comma + 1);
   auto b = last.find_first_not_of(" \t"), e = last.find_last_not_of(" \t");
@@ -146,46 +370,50 @@ std::string Server::clientAddress(const httplib::Request& req) const {
 }
 
 void Server::start() {
-  http_ = std::make_unique<httplib::Server>();
-  const int threads = config_.threads;
-  // cpp-httplib takes ownership of the queue it is given.
-  http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-  http_->set_payload_max_length(config_.maxRequestBytes);
-  // A worker stays with a kept-alive connection until it goes quiet: keep that short so that
-  // idle browsers do not hold the pool.
-  http_->set_keep_alive_timeout(2);
-  // The library's default closes a connection after 5 requests; each new connection of a typing
-  // user then waits for the accept loop and a worker again.
-  http_->set_keep_alive_max_count(1000);
-  // SO_REUSEADDR only: the library's default SO_REUSEPORT would let a second server share the
-  // port silently instead of failing to start. TCP_NODELAY (inherited by accepted sockets): the
-  // library writes head and body separately, which Nagle's algorithm would hold back ~40 ms.
-  auto listening = std::make_shared<int>(-1);
-  http_->set_socket_options([listening](int sock) {
-    *listening = sock;
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-  });
-  routes();
-  errno = 0;
-  // Port 0 takes any free port (tests).
-  int bound = config_.port == 0 ? http_->bind_to_any_port(config_.host)
-                                : (http_->bind_to_port(config_.host, config_.port) ? config_.port : -1);
-  if (bound <= 0) {
-    std::string reason = errno ? std::strerror(errno) : "bind failed";
-    http_.reset();
-    throw std::runtime_error(config_.host + ":" + std::to_string(config_.port) + ": " + reason);
+  // The listening socket is our own: a taken port fails here with the system's reason.
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(config_.port));
+  const auto where = config_.host + ":" + std::to_string(config_.port) + ": ";
+  if (::inet_pton(AF_INET, config_.host.c_str(), &addr.sin_addr) != 1)
+    throw std::runtime_error(where + "not an IPv4 address");
+  listenSocket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int yes = 1;
+  ::setsockopt(listenSocket_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  if (::bind(listenSocket_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::listen(listenSocket_, SOMAXCONN) != 0) {
+    const std::string reason = std::strerror(errno);
+    ::close(listenSocket_);
+    listenSocket_ = -1;
+    throw std::runtime_error(where + reason);
   }
-  port_ = bound;
-  // The library listens with a backlog of 5: browsers connecting together overflow it, and their
-  // connections stall for a second or fail. A second listen() sets a longer one.
-  ::listen(*listening, SOMAXCONN);
+  socklen_t len = sizeof addr;
+  ::getsockname(listenSocket_, reinterpret_cast<sockaddr*>(&addr), &len);
+  port_ = ntohs(addr.sin_port);
   processFolder_ = std::make_unique<ProcessFolder>(config_.home / "temp");
+  connections_ = std::make_unique<Connections>();
+  stopping_ = false;
+  for (int i = 0; i < config_.threads; ++i) workers_.emplace_back([this] { workerLoop(); });
+  const auto idle = static_cast<unsigned>((config_.headerTimeout.count() + 999) / 1000);
+  daemon_ =
+      MHD_start_daemon(MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME, 0,
+                       &Access::accept, this, &Access::handle, this, MHD_OPTION_LISTEN_SOCKET, listenSocket_,
+                       MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(config_.networkThreads),
+                       MHD_OPTION_CONNECTION_TIMEOUT, idle, MHD_OPTION_NOTIFY_COMPLETED, &Access::completed,
+                       this, MHD_OPTION_NOTIFY_CONNECTION, &Access::connection, this, MHD_OPTION_END);
+  if (!daemon_) {
+    ::close(listenSocket_);
+    listenSocket_ = -1;
+    {
+      std::lock_guard lock(jobsMutex_);
+      stopping_ = true;
+    }
+    jobsWake_.notify_all();
+    for (auto& w : workers_) w.join();
+    workers_.clear();
+    throw std::runtime_error(where + "the HTTP engine did not start");
+  }
   running_ = true;
-  listener_ = std::thread([this] { http_->listen_after_bind(); });
-  // The library ignores a stop() that comes before its loop runs; wait for the loop.
-  while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   sweeper_ = std::thread([this] { sweep(); });
 }
 
@@ -196,12 +424,37 @@ void Server::stop() {
     running_ = false;
   }
   sweepWake_.notify_all();
-  http_->stop();
-  if (listener_.joinable()) listener_.join();
   if (sweeper_.joinable()) sweeper_.join();
+  // No new connections; the work in hand is finished and answered, later requests are refused,
+  // so that no connection is left waiting for a worker when the engine stops.
+  const int listening = MHD_quiesce_daemon(daemon_);
+  {
+    std::lock_guard lock(jobsMutex_);
+    stopping_ = true;
+  }
+  jobsWake_.notify_all();
+  for (auto& w : workers_) w.join();
+  workers_.clear();
+  MHD_stop_daemon(daemon_);
+  daemon_ = nullptr;
+  if (listening >= 0) ::close(listening);
+  listenSocket_ = -1;
+  connections_.reset();
   sessions_.removeAll();  // sessions end as the last reference goes
-  http_.reset();
   processFolder_.reset();
+}
+
+void Server::workerLoop() {
+  std::unique_lock lock(jobsMutex_);
+  for (;;) {
+    jobsWake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+    if (jobs_.empty()) return;  // stopping, and nothing left to answer
+    auto job = std::move(jobs_.front());
+    jobs_.pop_front();
+    lock.unlock();
+    job();
+    lock.lock();
+  }
 }
 
 ProcessFolder::ProcessFolder(const std::filesystem::path& temp) {
@@ -237,58 +490,78 @@ ProcessFolder::~ProcessFolder() {
 }
 
 void Server::sweep() {
-  auto shortest = std::min(config_.sessionTimeout, config_.shadowTimeout);
+  auto shortest = std::min(
+      {config_.sessionTimeout, config_.anonymousTimeout, config_.shadowTimeout, config_.headerTimeout});
   auto interval = std::clamp(std::chrono::duration_cast<std::chrono::milliseconds>(shortest / 4),
                              std::chrono::milliseconds(20), std::chrono::milliseconds(1000));
   std::unique_lock lock(sweepMutex_);
   while (running_) {
     sweepWake_.wait_for(lock, interval);
     lock.unlock();
+    connections_->closeSlow(config_.headerTimeout);
     // Destroyed here, outside the list's lock.
-    sessions_.removeExpired(config_.sessionTimeout, config_.shadowTimeout);
+    sessions_.removeExpired(config_.sessionTimeout, config_.anonymousTimeout, config_.shadowTimeout);
     lock.lock();
   }
 }
 
-SessionList::Ptr Server::sessionOf(const httplib::Request& req) {
-  auto id = cookieValue(req, cookieName);
-  return id.empty() ? nullptr : sessions_.find(id);
+void Server::begin(Request& r) {
+  auto& c = r.connection;
+  const auto sid = header(c, cookieName, MHD_COOKIE_KIND);
+  r.session = sid.empty() ? nullptr : sessions_.find(sid);
+  const bool get = r.method == "GET" || r.method == "HEAD";
+  const std::string_view path = r.path;
+  if (get && path == "/") return;  // a worker serves the page
+  if (get && (path == "/invalid" || path == "/ended")) {
+    auto& rep = r.answer(200);
+    noStore(rep);
+    html(rep, path == "/invalid" ? config_.invalidSessionPage(texts().invalidSession, "/")
+                                 : config_.sessionEndedPage(texts().sessionEnded, "/"));
+    return;
+  }
+  if (get && path.starts_with("/cache/") && path.find('/', 7) == std::string_view::npos) return cacheFile(r);
+  if (get && path.starts_with("/lib/")) return staticFile(r, "lib", std::string(path.substr(5)), false);
+  if (get && path.starts_with("/assets/")) return staticFile(r, "assets", std::string(path.substr(8)), false);
+  for (const auto& folder : config_.privateFolders)
+    if (get && path.starts_with("/" + folder + "/"))
+      return staticFile(r, folder, std::string(path.substr(folder.size() + 2)), true);
+  if (r.method != "POST" || path != "/event") {
+    r.answer(404).type = "text/plain; charset=utf-8";
+    return;
+  }
+  // An event: refused on its head alone, before a byte of its body is read.
+  // htmx always sends this header; a plain form post from another site cannot.
+  if (header(c, "HX-Request") != "true") return noStore(r.answer(403));
+  if (!r.session) {
+    auto& rep = r.answer(200);
+    noStore(rep);
+    rep.headers.emplace_back("HX-Redirect", "/invalid");
+    return;
+  }
+  const auto type = header(c, "Content-Type");
+  const bool multipart = type.starts_with("multipart/form-data");
+  const auto limit = multipart ? config_.maxUploadBytes : config_.maxEventBytes;
+  const auto length = header(c, "Content-Length");
+  if (length.empty() || length.find_first_not_of("0123456789") != std::string::npos) {
+    noStore(r.answer(411));
+    return;
+  }
+  if (length.size() > 18 || std::stoull(length) > limit) {
+    auto& rep = r.answer(413);
+    noStore(rep);
+    rep.type = "text/plain; charset=utf-8";
+    rep.body = multipart ? fileTooLarge(limit) : texts().requestTooLarge;
+    return;
+  }
+  if (std::stoull(length) == 0) return;
+  r.processor = MHD_create_post_processor(c, 64 * 1024, &Access::field, &r);
+  if (!r.processor) noStore(r.answer(415));
 }
 
-void Server::routes() {
-  auto& h = *http_;
-  h.Get("/", [this](const httplib::Request& req, httplib::Response& res) { page(req, res); });
-  h.Post("/event", [this](const httplib::Request& req, httplib::Response& res) { event(req, res); });
-  h.Get("/invalid", [this](const httplib::Request&, httplib::Response& res) {
-    noStore(res);
-    res.set_content(config_.invalidSessionPage(texts().invalidSession, "/"), "text/html; charset=utf-8");
-  });
-  h.Get("/ended", [this](const httplib::Request&, httplib::Response& res) {
-    noStore(res);
-    res.set_content(config_.sessionEndedPage(texts().sessionEnded, "/"), "text/html; charset=utf-8");
-  });
-  h.Get("/cache/([^/]+)",
-        [this](const httplib::Request& req, httplib::Response& res) { cacheFile(req, res); });
-  h.Get("/lib/(.+)",
-        [this](const httplib::Request& req, httplib::Response& res) { staticFile(req, res, "lib", false); });
-  h.Get("/assets/(.+)", [this](const httplib::Request& req, httplib::Response& res) {
-    staticFile(req, res, "assets", false);
-  });
-  for (const auto& folder : config_.privateFolders)
-    h.Get("/" + folder + "/(.+)", [this, folder](const httplib::Request& req, httplib::Response& res) {
-      staticFile(req, res, folder, true);
-    });
-  h.set_exception_handler([this](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
-    std::string what = "error";
-    try {
-      std::rethrow_exception(ep);
-    } catch (const std::exception& e) {
-      what = e.what();
-    } catch (...) {
-    }
-    res.status = 500;
-    res.set_content(config_.errorPage(what, "/"), "text/html; charset=utf-8");
-  });
+void Server::work(Request& r) {
+  if (r.path == "/") return page(r);
+  if (r.bodyBroken) return noStore(r.answer(400));
+  event(r);
 }
 
 std::string Server::shell(Session& s) const {
@@ -309,6 +582,8 @@ std::string Server::shell(Session& s) const {
   attr(out, "data-connection-error", t.connectionError);
   attr(out, "data-connection-lost", t.connectionLost);
   attr(out, "data-retrying", t.retrying);
+  attr(out, "data-max-event", std::to_string(config_.maxEventBytes));
+  attr(out, "data-too-large", t.requestTooLarge);
   std::lock_guard lock(s.mutex());
   const auto content = s.renderPage();
   attr(out, "data-version", s.version());
@@ -318,19 +593,20 @@ std::string Server::shell(Session& s) const {
   return out;
 }
 
-void Server::page(const httplib::Request& req, httplib::Response& res) {
-  noStore(res);
-  if (auto s = sessionOf(req)) {
+void Server::page(Request& r) {
+  auto& rep = r.answer(200);
+  noStore(rep);
+  if (auto s = r.session) {
     s->touch();
-    res.set_content(shell(*s), "text/html; charset=utf-8");
+    html(rep, shell(*s));
     return;
   }
-  const auto address = clientAddress(req);
+  const auto& address = r.address;
   std::vector<SessionList::Ptr> ended;
   if (!sessions_.beginCreate(address, ended)) {
-    res.status = 503;
-    res.set_header("Retry-After", "2");
-    res.set_content(config_.errorPage(texts().sessionBeingCreated, "/"), "text/html; charset=utf-8");
+    rep.status = 503;
+    rep.headers.emplace_back("Retry-After", "2");
+    html(rep, config_.errorPage(texts().sessionBeingCreated, "/"));
     return;
   }
   ended.clear();  // earlier sessions of this address end here
@@ -343,56 +619,49 @@ void Server::page(const httplib::Request& req, httplib::Response& res) {
   } catch (const std::exception& e) {
     session.reset();
     sessions_.finishCreate(address, nullptr);
-    res.status = 500;
-    res.set_content(config_.errorPage(e.what(), "/"), "text/html; charset=utf-8");
+    rep.status = 500;
+    html(rep, config_.errorPage(e.what(), "/"));
     return;
   }
   sessions_.finishCreate(address, session);
-  res.set_header("Set-Cookie",
-                 std::string(cookieName) + "=" + session->id() + "; Path=/; HttpOnly; SameSite=Strict");
-  res.set_content(shell(*session), "text/html; charset=utf-8");
+  rep.headers.emplace_back(
+      "Set-Cookie", std::string(cookieName) + "=" + session->id() + "; Path=/; HttpOnly; SameSite=Strict");
+  html(rep, shell(*session));
 }
 
-void Server::event(const httplib::Request& req, httplib::Response& res) {
-  noStore(res);
-  // htmx always sends this header; a plain form post from another site cannot.
-  if (req.get_header_value("HX-Request") != "true") {
-    res.status = 403;
-    return;
-  }
-  auto s = sessionOf(req);
-  if (!s) {
-    res.set_header("HX-Redirect", "/invalid");
-    return;
-  }
+void Server::event(Request& r) {
+  auto& rep = r.answer(200);
+  noStore(rep);
+  auto& s = r.session;
   Event ev;
   std::string held;  // the render the browser holds
-  auto take = [&](const std::string& k, const std::string& v) {
+  for (auto& [k, v] : r.fields) {
     if (k == "_c")
-      ev.control = v;
+      ev.control = std::move(v);
     else if (k == "_e")
-      ev.event = v;
+      ev.event = std::move(v);
     else if (k == "_a")
-      ev.arg = v;
+      ev.arg = std::move(v);
     else if (k == "_v")
-      held = v;
+      held = std::move(v);
     else
-      ev.values.emplace_back(k, v);
-  };
-  if (req.is_multipart_form_data()) {
-    for (auto& [k, f] : req.files) {
-      if (k == "_file")
-        ev.upload = Event::Upload{f.content, f.filename};
-      else
-        take(k, f.content);
-    }
-  } else {
-    for (auto& [k, v] : req.params) take(k, v);
+      ev.values.emplace_back(std::move(k), std::move(v));
   }
+  ev.upload = std::move(r.upload);
+  r.upload.reset();
+  struct Drop {  // an upload the event did not take
+    const Event& ev;
+    ~Drop() {
+      std::error_code ec;
+      if (ev.upload) std::filesystem::remove(ev.upload->file, ec);
+    }
+  } drop{ev};
   std::string body, version;  // the answer, and the render the browser holds once it has applied it
+  bool renew = false;
   {
     std::lock_guard lock(s->mutex());
     s->handle(ev);
+    renew = s->takeIdRenewal();
     if (!s->terminated()) {
       body = s->renderAnswer(held);
       version = s->version();
@@ -400,49 +669,79 @@ void Server::event(const httplib::Request& req, httplib::Response& res) {
   }
   if (s->terminated()) {
     sessions_.remove(s->id());
-    res.set_header("HX-Redirect", "/ended");
+    s.reset();  // ends here, before the browser hears of it
+    rep.headers.emplace_back("HX-Redirect", "/ended");
     return;
+  }
+  if (renew) {
+    sessions_.renew(*s, randomId());
+    rep.headers.emplace_back("Set-Cookie",
+                             std::string(cookieName) + "=" + s->id() + "; Path=/; HttpOnly; SameSite=Strict");
   }
   // The answer is a list of partials, each morphed into the page by htmx; the version names the
   // render the browser holds once it has applied them.
-  res.set_header("X-Tv-Version", version);
-  res.set_content(body, "text/html; charset=utf-8");
+  rep.headers.emplace_back("X-Tv-Version", version);
+  rep.body = std::move(body);
 }
 
-void Server::cacheFile(const httplib::Request& req, httplib::Response& res) {
-  noStore(res);
-  auto s = sessionOf(req);
-  std::filesystem::path file;
-  if (s) file = safeFile(s->cacheDir(), req.matches[1]);
-  std::string content;
-  if (file.empty() || !readFile(file, content)) {
-    res.status = 404;
-    return;
+namespace {
+// A regular file opened for serving, or -1.
+int openFile(const std::filesystem::path& p, uint64_t& size) {
+  if (p.empty()) return -1;
+  const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    size = static_cast<uint64_t>(st.st_size);
+    return fd;
   }
+  if (fd >= 0) ::close(fd);
+  return -1;
+}
+}  // namespace
+
+void Server::cacheFile(Request& r) {
+  auto& rep = r.answer(404);
+  noStore(rep);
+  rep.type = "text/plain; charset=utf-8";
+  auto& s = r.session;
+  if (!s) return;
+  const int fd = openFile(safeFile(s->cacheDir(), r.path.substr(7)), rep.size);
+  if (fd < 0) return;
+  rep.fd = fd;
+  rep.status = 200;
   s->touch();
-  if (req.has_param("download"))
-    res.set_header("Content-Disposition",
-                   "attachment; filename*=UTF-8''" + encodedName(req.get_param_value("download")));
-  res.set_content(std::move(content), contentType(file).c_str());
+  const auto file = std::filesystem::path(r.path);
+  rep.type = contentType(file);
+  // What the program made is shown as it is; anything else a user may have put there runs in
+  // a sandbox of its own, never as our origin.
+  if (rep.type != "application/pdf") rep.headers.emplace_back("Content-Security-Policy", "sandbox");
+  const auto download = header(r.connection, "download", MHD_GET_ARGUMENT_KIND);
+  if (!download.empty())
+    rep.headers.emplace_back("Content-Disposition", "attachment; filename*=UTF-8''" + encodedName(download));
 }
 
-void Server::staticFile(const httplib::Request& req, httplib::Response& res, const std::string& folder,
-                        bool loggedInOnly) {
+void Server::staticFile(Request& r, const std::string& folder, const std::string& rel, bool loggedInOnly) {
+  auto& rep = r.answer(404);
+  rep.type = "text/plain; charset=utf-8";
   if (loggedInOnly) {
-    noStore(res);
-    auto s = sessionOf(req);
-    if (!s || !s->loggedIn) {
-      res.status = 403;
+    noStore(rep);
+    if (!r.session || !r.session->loggedIn) {
+      rep.status = 403;
       return;
     }
   }
-  auto file = safeFile(config_.home / "files" / folder, req.matches[1]);
-  std::string content;
-  if (file.empty() || !readFile(file, content)) {
-    res.status = 404;
+  const auto file = safeFile(config_.home / "files" / folder, rel);
+  const int fd = openFile(file, rep.size);
+  if (fd < 0) return;
+  rep.fd = fd;
+  rep.status = 200;
+  if (!loggedInOnly) {
+    rep.type = contentType(file);
     return;
   }
-  res.set_content(std::move(content), contentType(file).c_str());
+  // Users' files: the type of what they are, and never a page of our origin.
+  rep.type = sniffedType(fd);
+  if (rep.type != "application/pdf") rep.headers.emplace_back("Content-Security-Policy", "sandbox");
 }
 
 }  // namespace web

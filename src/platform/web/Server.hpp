@@ -10,8 +10,10 @@
 //   GET  /invalid, /ended             the invalid-session and session-ended pages
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,11 +22,8 @@
 
 #include "platform/web/SessionList.hpp"
 
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
+struct MHD_Daemon;
+struct MHD_Connection;
 
 namespace web {
 
@@ -34,12 +33,19 @@ struct ServerConfig {
   std::filesystem::path home;  // program folder: files/ and temp/ below it
   std::string title;
   std::chrono::milliseconds sessionTimeout{1'800'000};
-  std::chrono::milliseconds shadowTimeout{60'000};  // a page never followed by a request
-  std::vector<std::string> trustedProxies;          // peers whose X-Forwarded-For is believed
-  // Workers. Each serves one connection at a time, and a browser's kept-alive connection holds its
-  // worker until it goes quiet: fewer workers than busy browsers leaves the rest queued for seconds.
-  int threads = 256;
-  size_t maxRequestBytes = 64 * 1024 * 1024;
+  std::chrono::milliseconds anonymousTimeout{120'000};  // idle time of a session not logged in
+  std::chrono::milliseconds shadowTimeout{60'000};      // a page never followed by a request
+  std::vector<std::string> trustedProxies;              // peers whose X-Forwarded-For is believed
+  // Handlers of pages and events run on these workers; the network side is event-driven on its
+  // own few threads, so a slow client never holds a worker.
+  int threads = 32;
+  int networkThreads = 2;
+  // A client must send a request's whole head within this time; an idle kept-alive connection is
+  // closed after it as well.
+  std::chrono::milliseconds headerTimeout{10'000};
+  int connectionsPerAddress = 32;            // open connections of one peer (trusted proxies are exempt)
+  size_t maxEventBytes = 1024 * 1024;        // an event's values
+  size_t maxUploadBytes = 20 * 1024 * 1024;  // an upload's whole body; each control has its own limit
   std::vector<std::string> stylesheets{"/assets/bootstrap.min.css"};
   std::string language = "en";  // of the pages' text
   // Folders of files/ served only to logged-in sessions, each under /<folder>/.
@@ -68,6 +74,9 @@ class ProcessFolder {
   int fd_ = -1;
 };
 
+struct Request;
+struct Reply;
+
 class Server {
  public:
   Server(ServerConfig config, SessionFactory factory);
@@ -85,29 +94,42 @@ class Server {
   SessionList& sessions() { return sessions_; }
 
   // The client address of a request: the peer, or the last X-Forwarded-For hop of a trusted proxy.
-  std::string clientAddress(const httplib::Request& req) const;
+  std::string clientAddress(const std::string& peer, const std::string& forwardedFor) const;
+
+  // Entry points of the network side (called by the library's threads).
+  struct Access;
+  struct Connections;
 
  private:
-  void routes();
-  void page(const httplib::Request& req, httplib::Response& res);
-  void event(const httplib::Request& req, httplib::Response& res);
-  void cacheFile(const httplib::Request& req, httplib::Response& res);
-  void staticFile(const httplib::Request& req, httplib::Response& res, const std::string& folder,
-                  bool loggedInOnly);
-  SessionList::Ptr sessionOf(const httplib::Request& req);
+  // A request whose head has arrived: refused at once, served at once, or given a body first.
+  void begin(Request& r);
+  void work(Request& r);  // on a worker: the page, the event
+  void page(Request& r);
+  void event(Request& r);
+  void cacheFile(Request& r);
+  void staticFile(Request& r, const std::string& folder, const std::string& rel, bool loggedInOnly);
+  void post(std::function<void()> job);
+  void workerLoop();
   std::string shell(Session& s) const;
   void sweep();
 
   ServerConfig config_;
   SessionFactory factory_;
   SessionList sessions_;
-  std::unique_ptr<httplib::Server> http_;
+  MHD_Daemon* daemon_ = nullptr;
+  std::unique_ptr<Connections> connections_;
   std::unique_ptr<ProcessFolder> processFolder_;  // session caches live below it
-  std::thread listener_, sweeper_;
+  std::vector<std::thread> workers_;
+  std::deque<std::function<void()>> jobs_;
+  std::mutex jobsMutex_;
+  std::condition_variable jobsWake_;
+  bool stopping_ = false;
+  std::thread sweeper_;
   std::mutex sweepMutex_;
   std::condition_variable sweepWake_;
   bool running_ = false;
   int port_ = 0;
+  int listenSocket_ = -1;
 };
 
 }  // namespace web

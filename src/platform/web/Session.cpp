@@ -1,7 +1,6 @@
 #include "platform/web/Session.hpp"
 
 #include <algorithm>
-#include <fstream>
 
 #include "platform/web/Controls.hpp"
 #include "platform/web/Html.hpp"
@@ -156,12 +155,11 @@ void Session::dispatch(const Event& event) {
 
 void Session::storeUpload(Control& control, const Event::Upload& upload) {
   auto* up = dynamic_cast<FileUpload*>(&control);
-  if (!up || !up->enabled) return;
-  if (upload.content.size() > up->maxBytes) {
-    std::string text = texts().fileTooLarge;
-    if (auto at = text.find("{kb}"); at != std::string::npos)
-      text.replace(at, 4, std::to_string(up->maxBytes / 1024));
-    throw UserError(text);
+  std::error_code ec;
+  if (!up || !up->enabled) return (void)std::filesystem::remove(upload.file, ec);
+  if (upload.size > up->maxBytes) {
+    std::filesystem::remove(upload.file, ec);
+    throw UserError(fileTooLarge(up->maxBytes));
   }
   // The browser's name is only reported, never used as a path: keep its last segment.
   std::string original = upload.fileName;
@@ -172,11 +170,8 @@ void Session::storeUpload(Control& control, const Event::Upload& upload) {
       if (std::isalnum(static_cast<unsigned char>(c)) && ext.size() < 8) ext += c;
   }
   auto stored = cacheDir_ / ("upload-" + std::to_string(++uploads_) + (ext.empty() ? "" : "." + ext));
-  {
-    std::ofstream out(stored, std::ios::binary);
-    out.write(upload.content.data(), static_cast<std::streamsize>(upload.content.size()));
-    if (!out) throw std::runtime_error(texts().uploadFailed);
-  }
+  std::filesystem::rename(upload.file, stored, ec);
+  if (ec) throw std::runtime_error(texts().uploadFailed);
   if (up->onCompleted) up->onCompleted(stored, original);
 }
 

@@ -40,7 +40,9 @@ struct Event {
   std::string arg;
   std::vector<std::pair<std::string, std::string>> values;
   struct Upload {
-    std::string content, fileName;
+    std::filesystem::path file;  // the received content, in the session's cache
+    std::string fileName;        // as the browser names it
+    uintmax_t size = 0;
   };
   std::optional<Upload> upload;  // for event "upload" of a file-upload control
 };
@@ -99,6 +101,10 @@ class Session {
 
   // Logged in: pictures and documents are served. Set by the login.
   std::atomic<bool> loggedIn{false};
+  // Gives the session a new id after the current request (a login), so that an id known before
+  // it is worth nothing after.
+  void renewId() { renewId_ = true; }
+  bool takeIdRenewal() { return std::exchange(renewId_, false); }
   // Ends the session after the current request (logout).
   void terminate() { terminated_ = true; }
   bool terminated() const { return terminated_; }
@@ -144,6 +150,8 @@ class Session {
   Rendered sent_;           // what the browser holds
   unsigned long renders_ = 0;
   bool terminated_ = false;
+  bool renewId_ = false;
+  friend class SessionList;  // renews the id
   unsigned uploads_ = 0;
   std::atomic<std::chrono::steady_clock::duration::rep> lastUse_{created.time_since_epoch().count()};
 };

@@ -38,13 +38,19 @@ SessionList::Ptr SessionList::remove(const std::string& id) {
   return s;
 }
 
+void SessionList::renew(Session& session, std::string id) {
+  std::lock_guard lock(mutex_);
+  session.id_ = std::move(id);
+}
+
 std::vector<SessionList::Ptr> SessionList::removeExpired(std::chrono::milliseconds timeout,
+                                                         std::chrono::milliseconds anonymous,
                                                          std::chrono::milliseconds shadow) {
   const auto now = web::now();
   std::vector<Ptr> out;
   std::lock_guard lock(mutex_);
   auto it = std::stable_partition(sessions_.begin(), sessions_.end(), [&](auto& s) {
-    return s->idle() < timeout && (s->used || now - s->created < shadow);
+    return s->idle() < (s->loggedIn ? timeout : anonymous) && (s->used || now - s->created < shadow);
   });
   std::move(it, sessions_.end(), std::back_inserter(out));
   sessions_.erase(it, sessions_.end());

@@ -27,8 +27,12 @@ class SessionList {
   void finishCreate(const std::string& address, Ptr session);
 
   Ptr remove(const std::string& id);
-  // Sessions idle longer than `timeout`, and those never used for longer than `shadow`.
-  std::vector<Ptr> removeExpired(std::chrono::milliseconds timeout, std::chrono::milliseconds shadow);
+  // Gives the session a new id; the old one finds nothing from now on.
+  void renew(Session& session, std::string id);
+  // Sessions idle longer than `timeout` (`anonymous` for those not logged in), and those never
+  // used for longer than `shadow`.
+  std::vector<Ptr> removeExpired(std::chrono::milliseconds timeout, std::chrono::milliseconds anonymous,
+                                 std::chrono::milliseconds shadow);
   std::vector<Ptr> removeAll();
   size_t size();
 

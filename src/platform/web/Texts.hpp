@@ -1,5 +1,6 @@
 #pragma once
 // Every text the toolkit itself shows; the application sets them in its own language.
+#include <cstddef>
 #include <string>
 
 namespace web {
@@ -14,6 +15,7 @@ struct Texts {
   std::string sessionBeingCreated = "A session is already being created from this address. Please try again.";
   std::string ok = "OK", yes = "Yes", no = "No", close = "Close";
   std::string fileTooLarge = "The file is too large: at most {kb} KB can be uploaded.";
+  std::string requestTooLarge = "The request is too large.";
   std::string uploadFailed = "The file could not be received.";
   std::string readOnlyList = "This list cannot be edited.";
   std::string confirmDelete = "Delete the record?";
@@ -28,5 +30,7 @@ struct Texts {
 // The texts in force; the host replaces them once at start-up, before serving.
 const Texts& texts();
 void setTexts(Texts t);
+// The too-large message of an upload with its limit put in.
+std::string fileTooLarge(size_t maxBytes);
 
 }  // namespace web
