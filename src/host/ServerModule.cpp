@@ -79,6 +79,7 @@ void SetHostTexts() {
   d.readOnlyField = "Bu sütun yalnızca gösterilir, yazılamaz: {field}";
   d.nothingToEdit = "Düzenlenecek kayıt yok.";
   d.nothingToDelete = "Silinecek kayıt yok.";
+  d.lockBusy = "Aynı kayıt başka bir oturumda kaydediliyor; lütfen tekrar deneyiniz.";
   data::setTexts(std::move(d));
   sheet::Texts x;
   x.cannotCreate = "Excel dosyası oluşturulamadı.";

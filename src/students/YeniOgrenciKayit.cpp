@@ -257,11 +257,14 @@ bool TFrmYeniOgrenciKayit::Zorunlu() { return alanlar_.check(); }
 
 void TFrmYeniOgrenciKayit::OgrenciKaydetClick() {
   if (!Zorunlu()) return showMessage(zorunluMesaj);
+  // The check for the number and the write under one lock: two sessions saving the same number at
+  // once cannot both find it free. No unique index: an existing register may hold duplicates.
+  const data::NamedLock kilit(dm_.genel.connection(), "MepOgrenci.TcNo");
   auto& g = dm_.genel.open(
       "SELECT a.id,a.arsiv,b.Donem FROM MepOgrenci AS a LEFT JOIN EgtOgrDonem AS b ON a.Egt_id=b.Egt_id "
-      "WHERE a.TcNo=?",
-      {TcNo->text});
-  if (mode == 1 && !g.isEmpty()) {
+      "WHERE a.TcNo=? AND a.id<>?",
+      {TcNo->text, mode == 1 ? 0 : id});
+  if (!g.isEmpty()) {
     const auto kayit = g.fieldByName("id").asString();
     if (g.fieldByName("arsiv").asInteger() != 0)
       return showMessage("Bu TC Kimlik Numaralı öğrenci arşivinizde kayıtlı! Arşiv No:" + kayit);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 #include "common/EkranOrtak.hpp"
 #include "platform/data/Collation.hpp"
@@ -270,34 +271,66 @@ TEST(OgrenciFormu, ImportedStudentWithoutClassOrYearPassesInEditAndKeepsZero) {
   EXPECT_EQ(r.rows[0][3], "0");
 }
 
-TEST(OgrenciFormu, DuplicateNationalIdRefusedInNewModeButTakenSilentlyInEdit) {
+TEST(OgrenciFormu, DuplicateNationalIdRefusedInNewAndEditMode) {
   const auto aktif = gecerliTc(tekSayi()), arsivde = gecerliTc(tekSayi());
   const auto aktifId = ekle(aktif, "Aktif KİŞİ");
   demo().run("UPDATE MepOgrenci SET Egt_id=3 WHERE id=" + aktifId);
   const auto arsivId = ekle(arsivde, "Arşivdeki KİŞİ");
   demo().run("UPDATE MepOgrenci SET arsiv=1 WHERE id=" + arsivId);
+  const auto aktifMesaj =
+      "Bu TC Kimlik Numaralı öğrenci \"2024-2025\" Eğitim-Öğretim yılında zaten kayıtlı! Arşiv No:" + aktifId;
+  const auto arsivMesaj = "Bu TC Kimlik Numaralı öğrenci arşivinizde kayıtlı! Arşiv No:" + arsivId;
   Driver e(demo().settings());
   const auto once = sql1("SELECT COUNT(*) FROM MepOgrenci");
   yeniForm(e);
   e.click("OgrenciKaydet", ogrenciDegerleri(aktif, "İkinci Kayıt"));
-  EXPECT_EQ(e.message(),
-            "Bu TC Kimlik Numaralı öğrenci \"2024-2025\" Eğitim-Öğretim yılında zaten kayıtlı! Arşiv No:" +
-                aktifId);
+  EXPECT_EQ(e.message(), aktifMesaj);
   ASSERT_NE(ogrenciFormu(e), nullptr);
   EXPECT_EQ(ogrenciFormu(e)->Adi->text, "İkinci Kayıt");
   e.click("OgrenciKaydet", {{"TcNo", arsivde}});
-  EXPECT_EQ(e.message(), "Bu TC Kimlik Numaralı öğrenci arşivinizde kayıtlı! Arşiv No:" + arsivId);
+  EXPECT_EQ(e.message(), arsivMesaj);
   EXPECT_EQ(sql1("SELECT COUNT(*) FROM MepOgrenci"), once);
   ogrenciFormu(e)->close();
   e.fire("", "");
 
-  // Editing another student may take the active student's number without a word.
-  const auto baska = ekle(gecerliTc(tekSayi()), "Başka KİŞİ");
+  // Editing another student to a taken number is refused the same way; its own number is kept.
+  const auto kendi = gecerliTc(tekSayi());
+  const auto baska = ekle(kendi, "Başka KİŞİ");
   yeniForm(e, 2, std::stoi(baska));
-  e.click("OgrenciKaydet", {{"TcNo", aktif}});
+  for (const auto& [tc, mesaj] : {std::pair{aktif, aktifMesaj}, std::pair{arsivde, arsivMesaj}}) {
+    e.click("OgrenciKaydet", {{"TcNo", tc}});
+    EXPECT_EQ(e.message(), mesaj);
+    ASSERT_NE(ogrenciFormu(e), nullptr);
+    EXPECT_EQ(sql1("SELECT TcNo FROM MepOgrenci WHERE id=" + baska), kendi);
+  }
+  e.click("OgrenciKaydet", {{"TcNo", kendi}, {"Adi", "Başka Kişi Düzeltildi"}});
   EXPECT_EQ(e.dialogText(), "");
   EXPECT_EQ(ogrenciFormu(e), nullptr);
-  EXPECT_EQ(sql1("SELECT COUNT(*) FROM MepOgrenci WHERE TcNo='" + aktif + "'"), "2");
+  EXPECT_EQ(sql1("SELECT COUNT(*) FROM MepOgrenci WHERE TcNo='" + aktif + "'"), "1");
+}
+
+TEST(OgrenciFormu, TwoSessionsSavingOneNewNumberAtOnceStoreItOnce) {
+  Driver a(demo().settings()), b(demo().settings());
+  for (int i = 0; i < 5; ++i) {
+    const auto tc = gecerliTc(tekSayi());
+    yeniForm(a);
+    yeniForm(b);
+    auto kaydet = [&tc](Driver& d) { d.click("OgrenciKaydet", ogrenciDegerleri(tc, "Yarışan KİŞİ")); };
+    std::thread ta(kaydet, std::ref(a)), tb(kaydet, std::ref(b));
+    ta.join();
+    tb.join();
+    EXPECT_EQ(sql1("SELECT COUNT(*) FROM MepOgrenci WHERE TcNo='" + tc + "'"), "1");
+    // One form closed after its save; the other stayed open with the duplicate message.
+    EXPECT_EQ((ogrenciFormu(a) == nullptr) + (ogrenciFormu(b) == nullptr), 1);
+    for (Driver* d : {&a, &b}) {
+      if (auto* f = ogrenciFormu(*d)) {
+        const auto mesaj = d->message();
+        EXPECT_TRUE(mesaj.starts_with("Bu TC Kimlik Numaralı öğrenci")) << mesaj;
+        f->close();
+        d->fire("", "");
+      }
+    }
+  }
 }
 
 TEST(OgrenciFormu, ThreeEmptyRequiredControlsTurnRedWithOneMessage) {

@@ -88,4 +88,19 @@ void Transaction::commit() {
   done_ = true;
 }
 
+NamedLock::NamedLock(Connection& connection, std::string_view name, int seconds)
+    : connection_(connection), name_(name) {
+  const auto r = connection_.run(bind(connection_, "SELECT GET_LOCK(?, ?)", {name_, seconds}));
+  // 1: taken; 0: still held elsewhere after the wait; NULL: the server could not take it.
+  if (r.rows.empty() || r.rows[0][0] != "1") throw Error(texts().lockBusy);
+}
+
+NamedLock::~NamedLock() {
+  try {
+    connection_.run(bind(connection_, "DO RELEASE_LOCK(?)", {name_}));
+  } catch (...) {
+    // The connection is gone or broken: the server has released the lock with it.
+  }
+}
+
 }  // namespace data

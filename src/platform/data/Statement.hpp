@@ -66,4 +66,19 @@ class Transaction {
   bool done_ = false;
 };
 
+// A server-wide named lock held for the guard's life, for what no row lock covers: a check that
+// no row with a value exists followed by the insert of one. Waits up to `seconds` for another
+// connection holding it; throws Error with the lockBusy text when it is still held then.
+class NamedLock {
+ public:
+  NamedLock(Connection& connection, std::string_view name, int seconds = 10);
+  ~NamedLock();
+  NamedLock(const NamedLock&) = delete;
+  NamedLock& operator=(const NamedLock&) = delete;
+
+ private:
+  Connection& connection_;
+  std::string name_;
+};
+
 }  // namespace data

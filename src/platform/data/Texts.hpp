@@ -13,6 +13,7 @@ struct Texts {
   std::string readOnlyField = "This column is only shown and cannot be written: {field}";
   std::string nothingToEdit = "There is no record to edit.";
   std::string nothingToDelete = "There is no record to delete.";
+  std::string lockBusy = "Another session is saving the same record; please try again.";
 };
 
 const Texts& texts();
