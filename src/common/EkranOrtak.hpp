@@ -2,6 +2,7 @@
 // Behaviours that the screens repeat, each written once: button styles, navigator hints, the
 // required-field check of the forms without a binding table, the branch and course refills, the
 // two execute-and-refresh variants and column titles.
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -61,6 +62,10 @@ void dersler(Tdm& dm, std::string_view dalId);
 // vtb of the student form: runs the command on `genel`, then refreshes the workplace, master
 // instructor, teacher and class lists so that open lookups offer the new row at once.
 void vtbOgrenciFormu(Tdm& dm, std::string_view sorgu, const std::vector<data::Param>& degerler);
+// Runs a save. A value the database refuses (too long, out of range, a character it cannot hold)
+// ends in a message naming the input's label; the server's own text goes to the log only.
+using SutunGirdisi = std::function<const web::InputControl*(std::string_view sutun)>;
+void reddiBildir(const std::function<void()>& kaydet, const SutunGirdisi& girdi);
 // vtb of the person and workplace form: the same without the class list, then closes the form.
 void vtbUstaIsletmeFormu(Tdm& dm, std::string_view sorgu, const std::vector<data::Param>& degerler,
                          web::Form& form);

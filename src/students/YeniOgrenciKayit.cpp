@@ -149,9 +149,9 @@ TFrmYeniOgrenciKayit::TFrmYeniOgrenciKayit(const ScreenContext& ctx)
   butonlar(*Isletme, "IsletmeVazgec", "IsletmeKaydet", &TFrmYeniOgrenciKayit::IsletmeKaydetClick);
 
   UstaOgretici = &panel("UstaOgretici", "Usta Öğretici Bilgileri", "#FCF8E3");
-  UstaAdi = &UstaOgretici->add<web::Edit>("UstaAdi").label("Adı SOYADI").required();
+  UstaAdi = &UstaOgretici->add<web::Edit>("UstaAdi").label("Adı SOYADI").maxLength(150).required();
   TC = &UstaOgretici->add<web::Edit>("TC").label("T.C. No").maxLength(11).required();
-  UstaTel = &UstaOgretici->add<web::Edit>("UstaTel").label("Telefon").required();
+  UstaTel = &UstaOgretici->add<web::Edit>("UstaTel").label("Telefon").maxLength(50).required();
   Personel_Sayisi = &UstaOgretici->add<web::Edit>("Personel_Sayisi").label("Personel Sayısı").required();
   Personel_Sayisi->text = "0";
   butonlar(*UstaOgretici, "UstaVazgec", "UstaKaydet", &TFrmYeniOgrenciKayit::UstaKaydetClick);
@@ -279,20 +279,31 @@ void TFrmYeniOgrenciKayit::OgrenciKaydetClick() {
   if (mode == 1 && bos(OgrIBAN)) OgrIBAN->text = "TR";
   Sayi(OkulNo->text, "Okul No yalnızca rakamlardan oluşmalıdır.");
   auto degerler = alanlar_.values();
+  const auto girdi = [this](std::string_view sutun) { return alanlar_.input(sutun); };
   if (mode == 1) {
-    dm_.genel.exec(
-        "INSERT INTO MepOgrenci VALUES (NULL, "
-        "?,?,?,?,?,?,?,?,?,?,?,STR_TO_DATE(?,\"%d.%m.%Y\"),?,?,?,?,?,?,?,?,?,?,"
-        "?,0,\"\",?,?,?,?,?)",
-        degerler);
+    reddiBildir(
+        [&] {
+          dm_.genel.exec(
+              "INSERT INTO MepOgrenci VALUES (NULL, "
+              "?,?,?,?,?,?,?,?,?,?,?,STR_TO_DATE(?,\"%d.%m.%Y\"),?,?,?,?,?,?,?,?,?,?,"
+              "?,0,\"\",?,?,?,?,?)",
+              degerler);
+        },
+        girdi);
   } else {
     degerler.emplace_back(id);
-    const auto yazilan = dm_.genel.exec(
-        "UPDATE MepOgrenci SET TcNo=?,AdiSoyadi=?,AnaAdi=?,BabaAdi=?,DogumTarihi=?,Cinsiyeti=?,Telefon=?,"
-        "Adres=?,Mezuniyet_id=?,BelgeTuru_id=?,BelgeTarihi=?,KayitTarihi=STR_TO_DATE(?,\"%d.%m.%Y\"),"
-        "Alan_id=?,Dal_id=?,Isletme_id=?,Usta_id=?,VeliAdi=?,VeliTelefon=?,VeliTC=?,OkulNo=?,Sinifi=?,"
-        "Egt_id=?,KoordOgr_id=?,Prg_id=?,Sig_Baslangic=?,Sig_Bitis=?,IBAN=?,Devamsiz=? WHERE id=?",
-        degerler);
+    std::uint64_t yazilan = 0;
+    reddiBildir(
+        [&] {
+          yazilan = dm_.genel.exec(
+              "UPDATE MepOgrenci SET "
+              "TcNo=?,AdiSoyadi=?,AnaAdi=?,BabaAdi=?,DogumTarihi=?,Cinsiyeti=?,Telefon=?,"
+              "Adres=?,Mezuniyet_id=?,BelgeTuru_id=?,BelgeTarihi=?,KayitTarihi=STR_TO_DATE(?,\"%d.%m.%Y\"),"
+              "Alan_id=?,Dal_id=?,Isletme_id=?,Usta_id=?,VeliAdi=?,VeliTelefon=?,VeliTC=?,OkulNo=?,Sinifi=?,"
+              "Egt_id=?,KoordOgr_id=?,Prg_id=?,Sig_Baslangic=?,Sig_Bitis=?,IBAN=?,Devamsiz=? WHERE id=?",
+              degerler);
+        },
+        girdi);
     // No row changed: either nothing was edited or another user deleted the student meanwhile.
     if (yazilan == 0 && dm_.genel.open("SELECT id FROM MepOgrenci WHERE id=?", {id}).isEmpty()) {
       dm_.OgrenciListesi.refresh();
@@ -349,8 +360,15 @@ void TFrmYeniOgrenciKayit::SinifiTriggerEvent(int button) {
   if (button == 1) paneliAc(*Siniflar);
 }
 
-void TFrmYeniOgrenciKayit::vtb(std::string_view sorgu, const std::vector<data::Param>& degerler) {
-  vtbOgrenciFormu(dm_, sorgu, degerler);
+void TFrmYeniOgrenciKayit::vtb(
+    std::string_view sorgu, const std::vector<data::Param>& degerler,
+    std::initializer_list<std::pair<std::string_view, const web::InputControl*>> girdiler) {
+  reddiBildir([&] { vtbOgrenciFormu(dm_, sorgu, degerler); },
+              [&](std::string_view sutun) -> const web::InputControl* {
+                for (const auto& [s, g] : girdiler)
+                  if (s == sutun) return g;
+                return nullptr;
+              });
 }
 
 void TFrmYeniOgrenciKayit::IsletmeKaydetClick() {
@@ -365,7 +383,16 @@ void TFrmYeniOgrenciKayit::IsletmeKaydetClick() {
   } else {
     vtb("INSERT INTO Isletmeler VALUES (NULL, ?, ?,?,?,?,?,?,?,?)",
         {IsletmeAdi->text, Adresi->text, IsletmeTelefon->text, Temsilci->text, Temsilci_TC->text,
-         Durumu->text, Vergi->text, Sicil->text, IBAN->text});
+         Durumu->text, Vergi->text, Sicil->text, IBAN->text},
+        {{"IsletmeAdi", IsletmeAdi},
+         {"Adresi", Adresi},
+         {"IsletmeTel", IsletmeTelefon},
+         {"Temsilci", Temsilci},
+         {"Temsilci_TC", Temsilci_TC},
+         {"Durumu", Durumu},
+         {"Vergi", Vergi},
+         {"Sicil", Sicil},
+         {"IsletmeIBAN", IBAN}});
   }
   paneliKapat(*Isletme);
 }
@@ -380,7 +407,8 @@ void TFrmYeniOgrenciKayit::UstaKaydetClick() {
   } else {
     vtb("INSERT INTO UstaOgreticiler VALUES (NULL, ?, ?,?,?)",
         {UstaAdi->text, TC->text, UstaTel->text,
-         Sayi(Personel_Sayisi->text, "Personel Sayısı bir sayı olmalıdır.")});
+         Sayi(Personel_Sayisi->text, "Personel Sayısı bir sayı olmalıdır.")},
+        {{"UstaAdi", UstaAdi}, {"TC", TC}, {"Telefon", UstaTel}, {"Personel_Sayisi", Personel_Sayisi}});
   }
   paneliKapat(*UstaOgretici);
 }
@@ -395,7 +423,8 @@ void TFrmYeniOgrenciKayit::OgretmenKaydetClick() {
   } else {
     vtb("INSERT INTO Ogretmenler VALUES (NULL, ?,?, ?,?)",
         {OgrTcNo->text, OgrAdiSoyadi->text, data::Param::key(OgretmenAlani->keyValue),
-         data::Param::key(Gorevi->keyValue)});
+         data::Param::key(Gorevi->keyValue)},
+        {{"TcNo", OgrTcNo}, {"AdiSoyadi", OgrAdiSoyadi}});
   }
   paneliKapat(*Ogretmen);
 }
@@ -407,6 +436,7 @@ void TFrmYeniOgrenciKayit::SinifKaydetClick() {
   if (!dm_.genel.open("SELECT id FROM Siniflar WHERE Sinif=? AND Sube=?", {sinif, SubeAdi->text}).isEmpty())
     showMessage("Bu Sınıf zaten kayıtlı!");
   else
-    vtb("INSERT INTO Siniflar VALUES (NULL,?,?)", {sinif, SubeAdi->text});
+    vtb("INSERT INTO Siniflar VALUES (NULL,?,?)", {sinif, SubeAdi->text},
+        {{"Sinif", SinifSeviye}, {"Sube", SubeAdi}});
   paneliKapat(*Siniflar);
 }

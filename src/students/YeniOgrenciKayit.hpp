@@ -34,7 +34,9 @@ class TFrmYeniOgrenciKayit : public web::Form {
   void UstaKaydetClick();
   void OgretmenKaydetClick();
   void SinifKaydetClick();
-  void vtb(std::string_view sorgu, const std::vector<data::Param>& degerler);
+  // A panel's insert; `girdiler` names the input of each column for a refused value's message.
+  void vtb(std::string_view sorgu, const std::vector<data::Param>& degerler,
+           std::initializer_list<std::pair<std::string_view, const web::InputControl*>> girdiler);
 
  private:
   web::LookupCombo& secim(web::Control& grup, const char* name, data::Dataset& ds, const char* key,

@@ -1,6 +1,9 @@
 // The quick-add panels of the registration form: workplace, master instructor, teacher, class.
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 #include "test_ogrenci_support.hpp"
 
 namespace {
@@ -130,6 +133,46 @@ TEST(HizliEkleme, MasterInstructorAndTeacherRefuseTheirNumberTwice) {
   e.click("OgretmenKaydet");
   EXPECT_EQ(e.message(), "Bu TC Kimlik Numaralı öğretmen zaten kayıtlı!");
   EXPECT_EQ(sql1("SELECT COUNT(*) FROM Ogretmenler WHERE TcNo='" + ogrTc + "'"), "1");
+}
+
+TEST(HizliEkleme, ValuesTheDatabaseRefusesNameTheirInputAndKeepTheForm) {
+  Driver e(demo().settings());
+  auto& f = yeniForm(e);
+  const auto mesaj = [](const std::string& etiket) {
+    return "Kayıt yapılamadı: " + etiket + " için girilen değer uygun değil.";
+  };
+  // The form: a character the column cannot hold, a number out of range.
+  const auto once = sql1("SELECT COUNT(*) FROM MepOgrenci");
+  const auto tc = gecerliTc(tekSayi());
+  const std::vector<std::tuple<std::string, std::string, std::string>> formda = {
+      {"Adi", "Gülen \U0001F600 KİŞİ", "Adı Soyadı"}, {"OkulNo", "2147483648", "Okul No"}};
+  for (const auto& [girdi, deger, etiket] : formda) {
+    auto v = ogrenciDegerleri(tc, "Reddedilen KİŞİ");
+    v[girdi] = deger;
+    e.click("OgrenciKaydet", v);
+    EXPECT_EQ(e.message(), mesaj(etiket)) << girdi;
+    EXPECT_EQ(ogrenciFormu(e), &f);
+  }
+  EXPECT_EQ(sql1("SELECT COUNT(*) FROM MepOgrenci"), once);
+
+  // The panels stay open with what was typed; a phone longer than its column is cut to it.
+  const auto ustaTc = gecerliTc(tekSayi());
+  e.fire("Ustasi", "trigger", "0");
+  e.click("UstaKaydet", {{"UstaAdi", "Usta UZUN"},
+                         {"TC", ustaTc},
+                         {"UstaTel", std::string(60, '5')},
+                         {"Personel_Sayisi", "2147483648"}});
+  EXPECT_EQ(e.message(), mesaj("Personel Sayısı"));
+  EXPECT_TRUE(f.UstaOgretici->visible);
+  EXPECT_EQ(f.Personel_Sayisi->text, "2147483648");
+  e.click("UstaKaydet", {{"Personel_Sayisi", "3"}});
+  EXPECT_EQ(e.dialogText(), "");
+  EXPECT_EQ(sql1("SELECT Telefon FROM UstaOgreticiler WHERE TC='" + ustaTc + "'"), std::string(50, '5'));
+  e.fire("Sinifi", "trigger", "0");
+  e.click("SinifKaydet", {{"SinifSeviye", "2147483648"}, {"SubeAdi", "R"}});
+  EXPECT_EQ(e.message(), mesaj("Sınıf Seviyesi"));
+  EXPECT_TRUE(f.Siniflar->visible);
+  EXPECT_EQ(f.SinifSeviye->text, "2147483648");
 }
 
 }  // namespace

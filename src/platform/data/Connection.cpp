@@ -6,6 +6,31 @@ namespace data {
 
 Error::Error(const std::string& message, unsigned code) : std::runtime_error(message), code_(code) {}
 
+std::optional<std::string> refusedColumn(const Error& e) {
+  switch (e.code()) {
+    case 1264:  // out of range
+    case 1265:  // truncated
+    case 1292:  // not of the column's kind
+    case 1366:  // a character the column's character set cannot hold
+    case 1406:  // too long
+      break;
+    default:
+      return std::nullopt;
+  }
+  // "... for column 'Telefon' at row 1" or "... for column `db`.`table`.`Telefon` at row 1"
+  std::string_view m = e.what();
+  const auto at = m.find("column ");
+  if (at == m.npos) return std::nullopt;
+  m = m.substr(at + 7);
+  m = m.substr(0, m.find(" at row"));
+  if (m.size() < 2 || (m.back() != '\'' && m.back() != '`')) return std::nullopt;
+  const char quote = m.back();
+  m.remove_suffix(1);
+  const auto open = m.rfind(quote);
+  if (open == m.npos) return std::nullopt;
+  return std::string(m.substr(open + 1));
+}
+
 Connection::Connection(ConnectionParams params) : params_(std::move(params)) {}
 
 Connection::~Connection() { close(); }

@@ -36,6 +36,10 @@ class Error : public std::runtime_error {
   unsigned code_;
 };
 
+// The column whose value the server refused (too long, out of range, a character the column
+// cannot hold, not of the column's kind), read from the server's message; none for other errors.
+std::optional<std::string> refusedColumn(const Error& e);
+
 // What the server says about one column of a result.
 struct Column {
   std::string name;      // label in the result (alias if any)

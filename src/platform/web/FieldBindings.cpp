@@ -88,6 +88,12 @@ bool FieldBindings::check() const {
   return all;
 }
 
+const InputControl* FieldBindings::input(std::string_view column) const {
+  for (const auto& b : bindings_)
+    if (b.column == column) return b.control;
+  return nullptr;
+}
+
 std::vector<data::Param> FieldBindings::values() const {
   std::vector<data::Param> out;
   out.reserve(bindings_.size());

@@ -4,6 +4,7 @@
 // form's INSERT and UPDATE in table order, each bound by kind (platform/data/Statement.hpp).
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/data/Dataset.hpp"
@@ -35,6 +36,8 @@ class FieldBindings {
   bool check() const;
   // The inputs' values in table order, for a statement's `?` places.
   std::vector<data::Param> values() const;
+  // The input bound to a column, or none.
+  const InputControl* input(std::string_view column) const;
 
  private:
   enum class Kind { Text, Combo, Number, Key, Date, Flag };
