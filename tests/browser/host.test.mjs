@@ -1,6 +1,6 @@
 // The real program in a real browser: its page, the invalid-session page after a lost session or
-// a second browser from the same address, a login without a database, and the notice while the
-// server is away.
+// a second browser from the same address, a login without a database, the notice while the
+// server is away, and an event larger than the server takes.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -83,5 +83,35 @@ test('the login page needs no database; a login without one says so and stays', 
     await screenshot(page, 'host-login-without-database');
   } finally {
     assert.equal(await broken.stop(), 0);
+  }
+});
+
+test('an over-size event keeps the page and what was typed, and says so', async () => {
+  const accounts = path.join(work, 'small-accounts.json');
+  writeAccounts(accounts, 'Kurum', { admin: 'gizli' });
+  const small = await startProgram({ TUVEK_ACCOUNTS: accounts, TUVEK_MAX_EVENT_KB: '1' });
+  const tooLarge = 'İstek çok büyük; lütfen daha kısa bir metin giriniz.';
+  try {
+    const page = await second.context.newPage();
+    const { ctl, act } = pageHelpers(() => page);
+    await page.goto(small.url);
+    const long = 'ş'.repeat(2000);
+    await ctl('txtKullanici').fill(long);
+    // Kept back by the page itself; then, with the page's check passed by, refused by the server.
+    await act(() => ctl('UniButton1').click());
+    await page.locator('#tv-status').getByText(tooLarge).waitFor();
+    await page.evaluate(() => {
+      document.body.dataset.maxEvent = '100000000';
+      document.getElementById('tv-status').textContent = '';
+    });
+    const refused = page.waitForResponse((r) => r.url().endsWith('/event') && r.status() === 413);
+    await act(() => ctl('UniButton1').click());
+    await refused;
+    await page.locator('#tv-status').getByText(tooLarge).waitFor();
+    assert.equal(await ctl('txtKullanici').inputValue(), long);
+    assert.ok(await ctl('UniButton1').isVisible());
+    await screenshot(page, 'host-event-too-large');
+  } finally {
+    assert.equal(await small.stop(), 0);
   }
 });
