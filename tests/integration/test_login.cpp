@@ -128,8 +128,10 @@ TEST_F(Login, AnOldEntryLogsInAndIsStoredAsArgon2idFromThen) {
 
 TEST_F(Login, BeforeLoginNoDatabaseAfterItANewSessionId) {
   auto& db = TestDatabase::shared();
+  // Only this test's database: other test programs share the server.
   const auto connections = [&] {
-    return std::stoi(db.scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST"));
+    return std::stoi(
+        db.scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB='" + db.name() + "'"));
   };
   const int before = connections();
   std::vector<Browser> visitors;
