@@ -130,7 +130,8 @@ int main(int argc, char** argv) {
   settings.home = home;  // no start-up script waiting
   const auto templates = fs::path(TUVEK_SOURCE_DIR) / "src/reports/templates";
 
-  const auto statement = TFrmRapor_Cesitli::SinifListesiSorgusu("1", base::localToday());
+  data::Connection baglanti(settings.connection());
+  const auto statement = TFrmRapor_Cesitli::SinifListesiSorgusu(baglanti, 1, base::localToday());
   Bare bare(settings);
   {
     const auto where =

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 
+#include "platform/data/Statement.hpp"
 #include "platform/web/Controls.hpp"
 #include "platform/web/DatasetSource.hpp"
 #include "platform/web/View.hpp"
@@ -14,7 +15,8 @@ class TFrmRapor_Cesitli : public web::Frame {
 
   // The class list statement for a class id on a given day: from September on, every active
   // student registered so far; before, only those registered before 1 January of this year.
-  static std::string SinifListesiSorgusu(const std::string& sinifId, std::chrono::year_month_day bugun);
+  static std::string SinifListesiSorgusu(data::Connection& baglanti, long long sinifId,
+                                         std::chrono::year_month_day bugun);
 
   void UniButton1Click();
 

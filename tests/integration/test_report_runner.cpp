@@ -105,7 +105,8 @@ TEST_F(ReportRunner, ClassListPrintsActiveStudentsOfTheClassWithGreyAbsentees) {
   student("Başka Sınıf", 104, 2, "2023-09-10");
   student("Yeni Gelen", 105, 1, "2024-02-10");  // after the cut-off of a March run
   auto r = runner("SinifListesi", RaporSablonKlasoru(Settings::fromEnvironment()));
-  r->sorgu = TFrmRapor_Cesitli::SinifListesiSorgusu("1", year_month_day{year{2024}, March, day{15}});
+  r->sorgu = TFrmRapor_Cesitli::SinifListesiSorgusu(session().dm.baglanti, 1,
+                                                    year_month_day{year{2024}, March, day{15}});
   const auto result = r->Calistir(home / "cache");
   ASSERT_EQ(result.sayfaSayisi, 1u);
   EXPECT_TRUE(result.sablonHatalari.empty());
@@ -139,7 +140,7 @@ TEST_F(ReportRunner, ClassListCutOffFollowsTheSchoolYear) {
   } cases[] = {{2024y / September / 15, true}, {2024y / March / 15, false}, {2024y / August / 31, false}};
   for (const auto& c : cases) {
     auto r = runner("SinifListesi", RaporSablonKlasoru(Settings::fromEnvironment()));
-    r->sorgu = TFrmRapor_Cesitli::SinifListesiSorgusu("1", c.gun);
+    r->sorgu = TFrmRapor_Cesitli::SinifListesiSorgusu(session().dm.baglanti, 1, c.gun);
     const auto text = run(*r, 1);
     EXPECT_NE(text.find("Aralık Kaydı"), std::string::npos);
     EXPECT_EQ(text.find("Eylül Kaydı") != std::string::npos, c.eylulKaydi)
@@ -149,7 +150,8 @@ TEST_F(ReportRunner, ClassListCutOffFollowsTheSchoolYear) {
 
 TEST_F(ReportRunner, EmptyClassStillPrintsTitleCaptionsAndFooter) {
   auto r = runner("SinifListesi", RaporSablonKlasoru(Settings::fromEnvironment()));
-  r->sorgu = TFrmRapor_Cesitli::SinifListesiSorgusu("2", year_month_day{year{2024}, March, day{15}});
+  r->sorgu = TFrmRapor_Cesitli::SinifListesiSorgusu(session().dm.baglanti, 2,
+                                                    year_month_day{year{2024}, March, day{15}});
   const auto text = run(*r, 1);
   EXPECT_TRUE(std::regex_search(text, std::regex(R"(Sınıf:\s*\n)"))) << text;
   for (const auto* expected :

@@ -8,21 +8,27 @@
 void surucu::ImzaCizelgesi(TRaporDongusu& d) {
   const auto ilkGun = base::parseDay(d.ayar.baslangicTarihi);
   if (!ilkGun) throw std::runtime_error("Geçersiz tarih: " + d.ayar.baslangicTarihi);
-  const bool komisyon = d.ayar.tur2 == 1;
-  const std::string saat = komisyon ? "b.KomisyonTarihi" : "b.SinavTarihi";
+  // The commission's sheet by the commission's time, the invigilators' by the exam's.
+  const char* komisyonSorgusu =
+      "SELECT DISTINCT a.Ogretmen_id,b.KomisyonTarihi,b.SinavTarihi,e.Gorev,f.Ders,h.AdiSoyadi,i.Donem, ? AS "
+      "Tarih, substr(b.KomisyonTarihi, -5, 5) AS Saat FROM SinavGorevlileri AS a LEFT JOIN Sinavlar AS b ON "
+      "a.Sinav_id=b.Sinav_id LEFT JOIN SinavGorevCesitleri AS e ON a.Gorev_id=e.Gorev_id LEFT JOIN Dersler "
+      "AS f "
+      "ON b.Ders_id=f.Ders_id LEFT JOIN Ogretmenler AS h ON a.Ogretmen_id=h.Ogretmen_id LEFT JOIN Donemler "
+      "AS i "
+      "ON b.Donem_id=i.Donem_id WHERE (b.KomisyonTarihi LIKE ?) AND (e.Gorev=\"Komisyon\" OR e.Gorev=\"Oda "
+      "Tem.\") ORDER BY h.AdiSoyadi";
+  const char* gozcuSorgusu =
+      "SELECT DISTINCT a.Ogretmen_id,b.KomisyonTarihi,b.SinavTarihi,e.Gorev,f.Ders,h.AdiSoyadi,i.Donem, ? AS "
+      "Tarih, substr(b.SinavTarihi, -5, 5) AS Saat FROM SinavGorevlileri AS a LEFT JOIN Sinavlar AS b ON "
+      "a.Sinav_id=b.Sinav_id LEFT JOIN SinavGorevCesitleri AS e ON a.Gorev_id=e.Gorev_id LEFT JOIN Dersler "
+      "AS f "
+      "ON b.Ders_id=f.Ders_id LEFT JOIN Ogretmenler AS h ON a.Ogretmen_id=h.Ogretmen_id LEFT JOIN Donemler "
+      "AS i "
+      "ON b.Donem_id=i.Donem_id WHERE (b.SinavTarihi LIKE ?) AND (e.Gorev=\"Gözcü\") ORDER BY h.AdiSoyadi";
+  const char* sorgu = d.ayar.tur2 == 1 ? komisyonSorgusu : gozcuSorgusu;
   for (int i = 1; i <= d.ayar.GunSayisi; ++i) {
     const auto tarih = base::dayText(std::chrono::sys_days(*ilkGun) + std::chrono::days(i - 1));
-    d.Gecis(
-        "SELECT DISTINCT a.Ogretmen_id,b.KomisyonTarihi,b.SinavTarihi,e.Gorev,f.Ders,h.AdiSoyadi,i.Donem, "
-        "? AS Tarih, substr(" +
-            saat +
-            ", -5, 5) AS Saat FROM SinavGorevlileri AS a LEFT JOIN Sinavlar AS b ON "
-            "a.Sinav_id=b.Sinav_id LEFT JOIN SinavGorevCesitleri AS e ON a.Gorev_id=e.Gorev_id LEFT JOIN "
-            "Dersler AS f ON b.Ders_id=f.Ders_id LEFT JOIN Ogretmenler AS h ON a.Ogretmen_id=h.Ogretmen_id "
-            "LEFT JOIN Donemler AS i ON b.Donem_id=i.Donem_id WHERE (" +
-            saat + " LIKE ?) AND " +
-            (komisyon ? "(e.Gorev=\"Komisyon\" OR e.Gorev=\"Oda Tem.\")" : "(e.Gorev=\"Gözcü\")") +
-            " ORDER BY h.AdiSoyadi",
-        {tarih, tarih + "%"});
+    d.Gecis(sorgu, {tarih, tarih + "%"});
   }
 }

@@ -37,30 +37,32 @@ void surucu::KoordIsletmeFormu(TRaporDongusu& d) {
     pairs.emplace_back(koord, data::Param::key(genel.fieldByName("Isletme_id").asString()));
   });
   for (const auto& [koord, isletme] : pairs) {
-    const std::string kosul = " WHERE a.arsiv=0 AND a.KoordOgr_id=? AND a.Isletme_id=?";
     switch (mode) {
       case 5:
         d.Gecis(
             "SELECT COUNT(a.id) AS OgrSayisi, b.AdiSoyadi, c.IsletmeAdi, d.DalAdi FROM MepOgrenci AS a "
             "LEFT JOIN Ogretmenler AS b ON a.KoordOgr_id=b.Ogretmen_id LEFT JOIN Isletmeler AS c ON "
-            "a.Isletme_id=c.Isletme_id LEFT JOIN Dallar AS d ON a.Dal_id=d.Dal_id" +
-                kosul + " GROUP BY d.DalAdi",
+            "a.Isletme_id=c.Isletme_id LEFT JOIN Dallar AS d ON a.Dal_id=d.Dal_id WHERE a.arsiv=0 AND "
+            "a.KoordOgr_id=? "
+            "AND a.Isletme_id=? GROUP BY d.DalAdi",
             {koord, isletme});
         break;
       case 6:
         d.Gecis(
             "SELECT a.AdiSoyadi,a.OkulNo,a.Devamsiz,b.AdiSoyadi AS KoordOgr, c.IsletmeAdi,c.IsletmeTel "
             "FROM MepOgrenci AS a LEFT JOIN Ogretmenler AS b ON a.KoordOgr_id=b.Ogretmen_id LEFT JOIN "
-            "Isletmeler AS c ON a.Isletme_id=c.Isletme_id" +
-                kosul + " ORDER BY a.AdiSoyadi",
+            "Isletmeler AS c ON a.Isletme_id=c.Isletme_id WHERE a.arsiv=0 AND a.KoordOgr_id=? AND "
+            "a.Isletme_id=? "
+            "ORDER BY a.AdiSoyadi",
             {koord, isletme});
         break;
       case 7:
         d.Gecis(
             "SELECT a.AdiSoyadi,b.AdiSoyadi AS KoordOgr, c.IsletmeAdi,c.Adresi,d.DalAdi FROM MepOgrenci "
             "AS a LEFT JOIN Ogretmenler AS b ON a.KoordOgr_id=b.Ogretmen_id LEFT JOIN Isletmeler AS c ON "
-            "a.Isletme_id=c.Isletme_id LEFT JOIN Dallar AS d ON a.Dal_id=d.Dal_id" +
-                kosul,
+            "a.Isletme_id=c.Isletme_id LEFT JOIN Dallar AS d ON a.Dal_id=d.Dal_id WHERE a.arsiv=0 AND "
+            "a.KoordOgr_id=? "
+            "AND a.Isletme_id=?",
             {koord, isletme});
         break;
       default:
