@@ -74,9 +74,3 @@ data::Param Sayi(std::string_view text, std::string_view mesaj) {
   if (!n) throw web::UserError(std::string(mesaj));
   return data::Param(*n);
 }
-
-void sutun_bilgileri(web::Grid& grid, int sutun, int gen, std::string baslik) {
-  auto& c = grid.col(static_cast<size_t>(sutun));
-  c.title = std::move(baslik);
-  c.width = gen;
-}

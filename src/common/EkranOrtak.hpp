@@ -1,7 +1,7 @@
 #pragma once
 // Behaviours that the screens repeat, each written once: button styles, navigator hints, the
 // required-field check of the forms without a binding table, the branch and course refills, the
-// two execute-and-refresh variants and column titles.
+// two execute-and-refresh variants and typed numbers.
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -74,5 +74,3 @@ void vtbUstaIsletmeFormu(Tdm& dm, std::string_view sorgu, const std::vector<data
 // refused with `mesaj`.
 data::Param Sayi(std::string_view text, std::string_view mesaj);
 
-// sutun_bilgileri: title and width of grid column number `sutun` (from 0).
-void sutun_bilgileri(web::Grid& grid, int sutun, int gen, std::string baslik);

@@ -89,7 +89,6 @@ class Connection {
   // Used by Transaction: one at a time; commit or roll back the open one.
   void beginTransaction();
   void endTransaction(bool commit);
-  bool inTransaction() const { return inTransaction_; }
 
  private:
   st_mysql* handle();
