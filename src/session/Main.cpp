@@ -1,6 +1,8 @@
 #include "session/Main.hpp"
 
 #include "platform/web/Session.hpp"
+#include "reference/BilgiGirisi.hpp"
+#include "reference/TopluIslemler.hpp"
 #include "reports/Raporlar.hpp"
 #include "session/Announcements.hpp"
 #include "session/Kullanici_islemleri.hpp"
@@ -21,11 +23,11 @@ const std::vector<MenuItem>& MenuItems() {
       {"MenuDenklik", "Denklik İşlemleri", "Denklik İşlemleri", 0, emptyScreen("TFrmDenklik_islemleri")},
       {"MenuSinav", "Sınav İşlemleri", "Sınav İşlemleri", 0, emptyScreen("TFrmSinavlar")},
       {"MenuBilgi", "Bilgi Girişi", "", 0, {}},
-      {"MenuGenelBilgiler", "Sabit Bilgiler", "Genel Bilgiler", 1, emptyScreen("TFrmBilgiGirisi")},
+      {"MenuGenelBilgiler", "Sabit Bilgiler", "Genel Bilgiler", 1, screen<TFrmBilgiGirisi>()},
       {"MenuOgretmenler", "Öğretmenler", "Öğretmenler", 1, emptyScreen("TFrmOgretmenler")},
       {"MenuIsletmeler", "İşletmeler", "İşletmeler", 1, emptyScreen("TFrmIsletmeler")},
       {"MenuUstaOgr", "Usta Öğreticiler", "Usta Öğreticiler", 1, emptyScreen("TFrmUstaOgreticiler")},
-      {"MenuTopluIslemler", "Toplu İşlemler", "Toplu İşlemler", 1, emptyScreen("TFrmTopluIslemler")},
+      {"MenuTopluIslemler", "Toplu İşlemler", "Toplu İşlemler", 1, screen<TFrmTopluIslemler>()},
       {"MenuRaporlar", "Raporlar", "Raporlar", 0, screen<TFrmRaporlar>()},
       {"Ariv1", "Arşiv", "", 0, {}},
       {"OgrenciArsivi", "Öğrenci Arşivi", "Öğrenci Arşivi", 1, screen<TFrmArsiv>()},
