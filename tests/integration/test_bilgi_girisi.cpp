@@ -15,6 +15,10 @@
 
 namespace {
 
+std::string sabit(const std::string& column) {
+  return sql1("SELECT " + column + " FROM SabitBilgiler WHERE id=1");
+}
+
 static_assert(!std::is_convertible_v<std::string, web::Markup>, "markup is made of constant text only");
 
 enum Nav { Ekle, Sil, Duzenle, Kaydet, Iptal, Yenile };
@@ -53,10 +57,6 @@ std::vector<std::string> sutun(const web::Grid& g, size_t column) {
   return out;
 }
 
-std::string sabit(const std::string& column) {
-  return sql1("SELECT " + column + " FROM SabitBilgiler WHERE id=1");
-}
-
 TEST(BilgiGirisi, HubMakesItsThreeScreensAtOnceAndShowsTheFixedInformation) {
   Driver e(demo().settings());
   auto& hub = e.open<TFrmBilgiGirisi>();
@@ -64,9 +64,7 @@ TEST(BilgiGirisi, HubMakesItsThreeScreensAtOnceAndShowsTheFixedInformation) {
             (std::vector<std::string>{"Sabit Bilgiler", "Alan-Dal-Ders", "Denklik / Eğt-Öğr. / Sınıf"}));
   EXPECT_EQ(e.activeTab("UniPageControl1"), "Sabit Bilgiler");
   ASSERT_TRUE(hub.SabitBilgiler && hub.AlanDalDers && hub.Donemler);
-  EXPECT_EQ(e.text("OkulAdi"), "Mesleki Eğitim Merkezi");
-  EXPECT_EQ(e.text("MudYrd2"), "Komisyon Üyesi");
-  EXPECT_EQ(e.text("AsgariUcret"), "0.00");
+  for (const char* column : {"OkulAdi", "MudYrd2", "AsgariUcret"}) EXPECT_EQ(e.text(column), sabit(column));
   // The other screens ran their start too: their navigators carry the Turkish hints.
   for (auto* n : {&hub.AlanDalDers->DbNavAlan, &hub.AlanDalDers->DbNavDers, &hub.Donemler->DbNavEgtOgrDonem,
                   &hub.Donemler->DbNavSiniflar})
@@ -110,6 +108,7 @@ TEST(SabitBilgiler, WageIsAnUnsignedDecimalOrNothingOfThePanelIsStored) {
 }
 
 TEST(SabitBilgiler, NamesAreTrimmedStoredAsTypedAndEachPanelSavesOnlyItsOwn) {
+  const auto baskan = sabit("MudYrd1");
   Driver e(demo().settings());
   auto& f = e.open<TFrmSabitBilgiler>();
   const std::string tuhaf = R"(O"kul' \ <script>alert(1)</script>)";
@@ -122,7 +121,7 @@ TEST(SabitBilgiler, NamesAreTrimmedStoredAsTypedAndEachPanelSavesOnlyItsOwn) {
   EXPECT_EQ(sabit("OkulAdi"), tuhaf);
   EXPECT_EQ(sabit("il"), "Ankara");
   EXPECT_EQ(sabit("KoordMudYrd"), "");
-  EXPECT_EQ(sabit("MudYrd1"), "Komisyon Başkanı");  // the other panel's edit is not stored
+  EXPECT_EQ(sabit("MudYrd1"), baskan);  // the other panel's edit is not stored
   EXPECT_EQ(f.OkulAdi.text, tuhaf);
   EXPECT_EQ(e.html().find("<script>alert"), std::string::npos);
 
@@ -261,13 +260,13 @@ TEST(AlanDalDers, ClosingTheHubDropsWhatWasNotPosted) {
 
 // A year with two students (one archived) and a period with two candidates (one archived).
 struct Kayitlar {
-  std::string egt, donem;
+  std::string egt, donem, yilAdi = "2030-" + std::to_string(tekSayi()), donemAdi = yilAdi + "-MART";
   Kayitlar() {
-    demo().run("INSERT INTO EgtOgrDonem (Donem) VALUES ('2030-2031')");
+    demo().run("INSERT INTO EgtOgrDonem (Donem) VALUES ('" + yilAdi + "')");
     egt = sql1("SELECT MAX(Egt_id) FROM EgtOgrDonem");
     demo().run("INSERT INTO MepOgrenci (TcNo, AdiSoyadi, Egt_id, arsiv) VALUES ('1', 'Yılın AKTİFİ', " + egt +
                ", 0), ('2', 'Yılın ARŞİVLİSİ', " + egt + ", 1)");
-    demo().run("INSERT INTO Donemler (Donem) VALUES ('2030-MART')");
+    demo().run("INSERT INTO Donemler (Donem) VALUES ('" + donemAdi + "')");
     donem = sql1("SELECT MAX(Donem_id) FROM Donemler");
     demo().run(
         "INSERT INTO DenklikOgrenci (TcNo, AdiSoyadi, Donem_id, arsiv) VALUES ('1', 'Dönemin AKTİFİ', " +
@@ -283,7 +282,7 @@ TEST(Donemler, DeletingAYearTakesTheTypedWordExactly) {
   Kayitlar k;
   Driver e(demo().settings());
   auto& f = e.open<TFrmBlgGrsDonemler>();
-  const int r = satir(f.GrdEgtOgrDonem, 1, "2030-2031");
+  const int r = satir(f.GrdEgtOgrDonem, 1, k.yilAdi);
   ASSERT_GE(r, 0);
   struct Cevap {
     bool tamam;
@@ -314,10 +313,10 @@ TEST(Donemler, DeletingAYearTakesTheTypedWordExactly) {
   EXPECT_NE(html.find("<br/><span style=\"color:red;font-weight:bold;\">!!! DİKKAT"), std::string::npos);
   EXPECT_NE(html.find(">" + web::texts().cancel + "</button>"), std::string::npos);
   e.answer(true, "EVET");
-  EXPECT_EQ(e.message(), "2030-2031 Eğitim-Öğretim yılı ve bu yıla kayıtlı tüm öğrenciler silinmiştir.");
+  EXPECT_EQ(e.message(), k.yilAdi + " Eğitim-Öğretim yılı ve bu yıla kayıtlı tüm öğrenciler silinmiştir.");
   EXPECT_EQ(k.yil(), "0");
   EXPECT_EQ(k.ogrenciler(), "0");  // the archived one too
-  EXPECT_EQ(satir(f.GrdEgtOgrDonem, 1, "2030-2031"), -1);
+  EXPECT_EQ(satir(f.GrdEgtOgrDonem, 1, k.yilAdi), -1);
   EXPECT_FALSE(e.dm().Arsiv_Ogrenci.locate("AdiSoyadi", "Yılın ARŞİVLİSİ"));
   EXPECT_EQ(k.donemi(), "1");
 }
@@ -328,19 +327,19 @@ TEST(Donemler, DeletingAPeriodTakesItsCandidatesAndKeepsItsExams) {
   Driver e(demo().settings());
   e.context().mainModule().Global_Denklik_id = k.donem;
   auto& f = e.open<TFrmBlgGrsDonemler>();
-  olay(e, f.GrdDenklikDonem, "click", std::to_string(satir(f.GrdDenklikDonem, 1, "2030-MART")));
+  olay(e, f.GrdDenklikDonem, "click", std::to_string(satir(f.GrdDenklikDonem, 1, k.donemAdi)));
   nav(e, f.DbNavDenklikDonem, Sil);
   EXPECT_EQ(e.dialogText().rfind("<span style=\"color:red;font-weight:bold;\">Seçili dönemi silmek "
                                  "istediğinizden emin misiniz?</span><br/> Dönemi sildiğinizde bu döneme",
                                  0),
             0u);
   e.answer(true, "EVET");
-  EXPECT_EQ(e.message(), "2030-MART dönemi ve bu döneme kayıtlı tüm öğrenciler silinmiştir.");
+  EXPECT_EQ(e.message(), k.donemAdi + " dönemi ve bu döneme kayıtlı tüm öğrenciler silinmiştir.");
   EXPECT_EQ(k.donemi(), "0");
   EXPECT_EQ(k.adaylar(), "0");
   EXPECT_EQ(sql1("SELECT COUNT(*) FROM Sinavlar WHERE Donem_id=" + k.donem), "1");
   EXPECT_EQ(e.context().mainModule().Global_Denklik_id, k.donem);
-  EXPECT_EQ(satir(f.GrdDenklikDonem, 1, "2030-MART"), -1);
+  EXPECT_EQ(satir(f.GrdDenklikDonem, 1, k.donemAdi), -1);
 }
 
 TEST(Donemler, AFailingStatementOfADeletionDeletesNothing) {
@@ -358,7 +357,7 @@ TEST(Donemler, AFailingStatementOfADeletionDeletesNothing) {
       Driver e(demo().settings());
       auto& f = e.open<TFrmBlgGrsDonemler>();
       auto& g = en.yil ? f.GrdEgtOgrDonem : f.GrdDenklikDonem;
-      olay(e, g, "click", std::to_string(satir(g, 1, en.yil ? "2030-2031" : "2030-MART")));
+      olay(e, g, "click", std::to_string(satir(g, 1, en.yil ? k.yilAdi : k.donemAdi)));
       nav(e, en.yil ? f.DbNavEgtOgrDonem : f.DbNavDenklikDonem, Sil);
       e.answer(true, "EVET");
       ASSERT_NE(e.dialog(), nullptr);

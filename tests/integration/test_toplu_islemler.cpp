@@ -13,7 +13,8 @@ namespace {
 // Every row's value of an expression, by id.
 std::map<std::string, std::string> degerler(const std::string& tablo, const std::string& ifade) {
   std::map<std::string, std::string> out;
-  for (auto& r : demo().run("SELECT id, " + ifade + " FROM " + tablo).rows) out[*r[0]] = r[1].value_or("");
+  for (const auto r : demo().run("SELECT id, " + ifade + " FROM " + tablo).rows)
+    out[*r[0]] = r[1].value_or("");
   return out;
 }
 
@@ -108,8 +109,11 @@ TEST(TopluIslemler, OnlyTickedRowsThatTheFilteredListShowsChange) {
 }
 
 TEST(TopluIslemler, ExamStateKeepsEachCandidatesSkillExamFlag) {
-  // Candidates 1, 2 and 3 hold 4991, 3990 and a plain key as older rows do.
-  demo().run("UPDATE DenklikOgrenci SET Durum_id=1 WHERE id=3");
+  // Candidates 1, 2 and 3 of the listed period hold 4991, 3990 and a plain key as older rows do.
+  demo().run(
+      "UPDATE DenklikOgrenci SET Donem_id=4, arsiv=0, Durum_id=CASE id WHEN 1 THEN 4991 WHEN 2 THEN 3990 "
+      "ELSE 1 END "
+      "WHERE id IN (1,2,3)");
   Driver e(demo().settings());
   auto& f = e.open<TFrmTopluIslemler>();
   auto& ds = e.dm().DenklikListesi;
