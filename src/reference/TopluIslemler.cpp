@@ -97,7 +97,7 @@ web::LookupCombo& TFrmTopluIslemler::secim(web::Grid& grid, const char* name, co
                                            data::Dataset& ds, const char* key, const char* list) {
   kaynaklar_.push_back(std::make_unique<web::DatasetSource>(ds));
   auto& kutu = grid.parent()->children().back()->add<web::Panel>(std::string(name) + "Kutu");
-  kutu.style = "min-width:220px;";
+  kutu.style = "width:260px;";
   return kutu.add<web::LookupCombo>(name, kaynaklar_.back().get(), key, list).label(label);
 }
 

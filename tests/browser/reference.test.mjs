@@ -76,7 +76,7 @@ test('reference data is kept and given out in bulk from the browser', async () =
                'rgb(255, 0, 0)');
   await app.shot('reference-period-prompt');
   await page.locator('#tv-prompt').fill('EVET');
-  await page.getByRole('button', { name: 'Tamam' }).click();
+  await act(() => page.getByRole('button', { name: 'Tamam' }).click());
   await ok('TARAYICI-DÖNEM dönemi ve bu döneme kayıtlı tüm öğrenciler silinmiştir.');
   assert.equal(sql("SELECT COUNT(*) FROM Donemler WHERE Donem='TARAYICI-DÖNEM'").trim(), '0');
   assert.equal(sql("SELECT COUNT(*) FROM DenklikOgrenci WHERE AdiSoyadi='Tarayıcı ADAYI'").trim(), '0');
@@ -86,7 +86,7 @@ test('reference data is kept and given out in bulk from the browser', async () =
   await page.locator('.tv-node', { hasText: 'Toplu İşlemler' }).click();
   await ctl('UniButton3').waitFor();
   for (const s of students) await act(() => visible().locator('tr', { hasText: s }).locator('input[data-tick]').check());
-  await act(() => ctl('IsletmeListesi').selectOption('3'));
+  await ctl('IsletmeListesi').selectOption('3');  // sent with the button's click
   await app.shot('reference-bulk');
   await ctl('UniButton3').click();
   await ok('Seçili öğrencilere İşletme olarak Özgür Oto Mekanik Servisi atanmıştır.');
