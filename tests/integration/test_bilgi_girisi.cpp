@@ -76,18 +76,20 @@ TEST(BilgiGirisi, HubMakesItsThreeScreensAtOnceAndShowsTheFixedInformation) {
 }
 
 TEST(SabitBilgiler, WageIsAnUnsignedDecimalOrNothingOfThePanelIsStored) {
+  const std::string sayiDegil = "Net Asgari Ücret bir sayı olmalıdır.";
   struct Durum {
-    std::string yazilan, kayitli;  // "" kayitli: refused
+    std::string yazilan, kayitli, mesaj;  // "" kayitli: refused with mesaj
   };
   const Durum durumlar[] = {
-      {"17002,50", "17002.50"},
-      {" 1250.5 ", "1250.50"},
-      {"300", "300.00"},
-      {"1.700,50", ""},
-      {"abc", ""},
-      {"", ""},
-      {"1;DROP TABLE Alanlar", ""},
-      {"-5", ""},
+      {"17002,50", "17002.50", ""},
+      {" 1250.5 ", "1250.50", ""},
+      {"300", "300.00", ""},
+      {"1.700,50", "", sayiDegil},
+      {"abc", "", sayiDegil},
+      {"", "", sayiDegil},
+      {"1;DROP TABLE Alanlar", "", sayiDegil},
+      {"-5", "", sayiDegil},
+      {"123456789012", "", "Kayıt yapılamadı: Net Asgari Ücret için girilen değer uygun değil."},
   };
   for (const auto& d : durumlar) {
     SCOPED_TRACE(d.yazilan);
@@ -96,7 +98,7 @@ TEST(SabitBilgiler, WageIsAnUnsignedDecimalOrNothingOfThePanelIsStored) {
     e.open<TFrmSabitBilgiler>();
     e.click("UniButton1", {{"OkulAdi", "Yeni Ad"}, {"AsgariUcret", d.yazilan}});
     if (d.kayitli.empty()) {
-      EXPECT_EQ(e.message(), "Net Asgari Ücret bir sayı olmalıdır.");
+      EXPECT_EQ(e.message(), d.mesaj);
       EXPECT_EQ(sabit("CONCAT(OkulAdi,'|',AsgariUcret)"), "Eski Ad|11.00");
     } else {
       EXPECT_EQ(e.message(), "Bilgiler Güncellendi.");
