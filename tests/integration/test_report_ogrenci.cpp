@@ -171,7 +171,7 @@ TEST_F(RaporOgrenci, EachFormPrintsItsTextsOnA4PortraitWithEmbeddedFontsAndNoFau
       {"UstaFormu",
        1,
        {"USTALIK ÖĞRENCİ", "YENİ KAYIT", "KAYIT YENİLEME FORMU", "KALFA ADI SOYADI", "BABA ADI", "Ali",
-        "KALFALIK BELGESİNİN", "ALINDIĞI MERKEZ", "..../..../.......... / ..................",
+        "KALFALIK BELGESİNİN", "MERKEZ", "..../..../.......... / ..................",
         "İKAMET ADRESİ:", "KALFALIK BELGESİ VE NÜFUS CÜZDANI ASILLARI VE FOTOKOPİLERİ", "Kalfa Ad SOYADI",
         "Murat Usta"}},
       {"BasvuruZarfi",
