@@ -76,7 +76,10 @@ function parsePgm(bytes) {
 
 test('a student form and the contract open as PDFs; the form looks as reviewed', async () => {
   const { page, act } = app;
-  await page.getByRole('tab', { name: 'Öğrenci Raporları' }).click();
+  // The class list's viewer, left open above, is closed first.
+  const close = page.locator('.tv-overlay .btn-close');
+  if (await close.count()) await act(() => close.first().click());
+  await act(() => page.getByRole('tab', { name: 'Öğrenci Raporları' }).click());
   const grid = page.locator('[data-name="FrmRapor_Ogrenci"] [data-name="UniDBGrid1"]');
   await grid.waitFor();
   await act(() => grid.locator('tr', { hasText: 'Mehmet DOĞAN' }).click());
