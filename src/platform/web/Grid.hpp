@@ -79,8 +79,9 @@ class Grid : public Control {
 
   int pageSize = 100;
   int page = 0;
-  bool ticks = false;    // a tick column for choosing several rows
-  bool loadMask = true;  // shows the loading text while a request runs
+  bool ticks = false;       // a tick column for choosing several rows
+  bool singleTick = false;  // with ticks: one row at most, ticked and current together
+  bool loadMask = true;     // shows the loading text while a request runs
   bool readOnly = true;
   bool overflowTip = true;  // the full text of a cell as a tooltip where it does not fit
 
