@@ -1,5 +1,6 @@
 #include "session/Main.hpp"
 
+#include "exams/Sinavlar.hpp"
 #include "platform/web/Session.hpp"
 #include "reports/Raporlar.hpp"
 #include "session/Announcements.hpp"
@@ -19,7 +20,7 @@ const std::vector<MenuItem>& MenuItems() {
   static const std::vector<MenuItem> items = {
       {"MenuOgrenci", "Öğrenci İşlemleri", "Öğrenci İşlemleri", 0, screen<TFrmOgrenci_islemleri>()},
       {"MenuDenklik", "Denklik İşlemleri", "Denklik İşlemleri", 0, emptyScreen("TFrmDenklik_islemleri")},
-      {"MenuSinav", "Sınav İşlemleri", "Sınav İşlemleri", 0, emptyScreen("TFrmSinavlar")},
+      {"MenuSinav", "Sınav İşlemleri", "Sınav İşlemleri", 0, screen<TFrmSinavlar>()},
       {"MenuBilgi", "Bilgi Girişi", "", 0, {}},
       {"MenuGenelBilgiler", "Sabit Bilgiler", "Genel Bilgiler", 1, emptyScreen("TFrmBilgiGirisi")},
       {"MenuOgretmenler", "Öğretmenler", "Öğretmenler", 1, emptyScreen("TFrmOgretmenler")},
