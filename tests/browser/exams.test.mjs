@@ -11,7 +11,9 @@ const app = useProgram('exams', {
   viewport: { width: 1600, height: 900 },
 });
 const { ctl, act, dialogText, answer } = app;
+// Field and branch send their choice at once; the other lookups go with the next event.
 const choose = (name, value) => act(() => ctl(name).selectOption(value));
+const pick = (name, value) => ctl(name).selectOption(value);
 const row = (text) => app.page.locator('.tv-frame-view:visible tbody tr', { hasText: text });
 const list = (title) => app.page.getByRole('group', { name: title });
 const entry = (title, name) => list(title).getByLabel(name, { exact: true });
@@ -46,14 +48,14 @@ test('an exam is recorded with staff free at its time, edited and deleted', asyn
   await page.keyboard.press('Escape');
   await app.shot('exams-form');
 
-  await choose('Donem', '4');
-  await choose('Seviye', '1');
+  await pick('Donem', '4');
+  await pick('Seviye', '1');
   await choose('Alan', '1');
   await page.locator('[data-name="Dal"] option[value="1"]').waitFor({ state: 'attached' });
   await choose('Dal', '1');
   await page.locator('[data-name="Ders"] option[value="1"]').waitFor({ state: 'attached' });
-  await choose('Ders', '1');
-  await choose('Sekil', '1');
+  await pick('Ders', '1');
+  await pick('Sekil', '1');
   await typeDateTime('KomTarihi', '12/11/2025 14:00');
   // Exams 5 and 6 are held then: their commission members and invigilators are left out.
   await typeDateTime('SinTarihi', '13/11/2025 09:00', true);
@@ -78,7 +80,7 @@ test('an exam is recorded with staff free at its time, edited and deleted', asyn
   await ctl('OgrSayisi').fill('20');
   await act(() => page.getByRole('button', { name: 'KAYDET' }).click());
   await page.getByRole('button', { name: 'KAYDET' }).waitFor({ state: 'detached' });
-  await row(course).filter({ hasText: /\s20\s/ }).waitFor();
+  await row(course).locator('td').filter({ hasText: /^20$/ }).waitFor();
   assert.equal(staff(), '10\t2\n2\t1');
 
   await act(() => row(course).getByRole('button', { name: 'Sil' }).click());

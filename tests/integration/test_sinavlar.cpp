@@ -8,6 +8,7 @@
 
 #include "exams/Sinavlar.hpp"
 #include "exams/YeniSinav.hpp"
+#include "platform/base/Dates.hpp"
 #include "platform/sheet/Workbook.hpp"
 #include "test_ogrenci_support.hpp"
 
@@ -31,10 +32,10 @@ std::string sinavEkle(const std::string& tarih, const Gorevler& gorevler = {}, i
 // The staff of an exam in the order stored.
 Gorevler gorevliler(const std::string& sinavId) {
   Gorevler out;
-  for (auto& r : demo()
-                     .run("SELECT Ogretmen_id, Gorev_id FROM SinavGorevlileri WHERE Sinav_id=" + sinavId +
-                          " ORDER BY id")
-                     .rows)
+  for (const auto& r : demo()
+                           .run("SELECT Ogretmen_id, Gorev_id FROM SinavGorevlileri WHERE Sinav_id=" +
+                                sinavId + " ORDER BY id")
+                           .rows)
     out.emplace_back(std::stoi(*r[0]), std::stoi(*r[1]));
   return out;
 }
@@ -69,7 +70,7 @@ void hizali(Driver& e, const TFrmYeniSinav& f) {
   ASSERT_EQ(f.KomisyonAd->count(), f.KomisyonId.size());
   ASSERT_EQ(f.GozetmenAd->count(), f.KomisyonId.size());
   std::map<long long, std::string> adlar;
-  for (auto& r : demo().run("SELECT Ogretmen_id, AdiSoyadi FROM Ogretmenler").rows)
+  for (const auto& r : demo().run("SELECT Ogretmen_id, AdiSoyadi FROM Ogretmenler").rows)
     adlar[std::stoll(*r[0])] = *r[1];
   long long onceki = -1;
   for (size_t i = 0; i < f.KomisyonId.size(); ++i) {
@@ -311,10 +312,12 @@ TEST(SinavFormu, BusyTeachersAtExactlyTheExamTimeAreLeftOutOfAllThreeLists) {
   v["Ders"] = "2";
   v[tik("KomisyonAd", f, 5)] = "1";
   v[tik("GozetmenAd", f, 6)] = "1";
+  Gorevler beklenen{{5, 2}, {6, 1}};  // in the order of the list
+  if (sira(f, 6) < sira(f, 5)) std::swap(beklenen[0], beklenen[1]);
   e.click("UniButton1", v);
   EXPECT_EQ(e.dialogText(), "");
   EXPECT_EQ(gorevliler(sql1("SELECT Sinav_id FROM Sinavlar WHERE Kontrol='4-1-2-08.06.2026 09:00'")),
-            (Gorevler{{5, 2}, {6, 1}}));
+            beklenen);
 }
 
 TEST(SinavFormu, BusyFilterCountsEveryExamAtTheTimeBeyondAKilobyteOfIds) {
@@ -438,10 +441,13 @@ TEST(SinavFormu, StaffGoToTheirOwnExamWhenAnotherIsInsertedMeanwhile) {
   const auto bekliyor = [&] {
     return diger
                .run("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB='" + demo().name() +
-                    "' AND INFO LIKE 'INSERT INTO Sinavlar VALUES%'")
+                    "' AND STATE='User lock' AND INFO LIKE 'DO GET_LOCK(%araya_giren%'")
                .rows[0][0] != "0";
   };
-  for (int i = 0; i < 500 && !bekliyor(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  bool arada = false;
+  for (int i = 0; i < 1000 && !(arada = bekliyor()); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(arada);  // the INSERT is written and its staff not yet
   diger.run("INSERT INTO Sinavlar (Kontrol) VALUES ('araya giren')");
   const auto araya = diger.insertId();
   diger.run("DO RELEASE_LOCK('araya_giren')");
