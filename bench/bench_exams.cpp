@@ -181,9 +181,9 @@ int main(int argc, char** argv) {
     auto& list = host.data().SinavListesi;
     std::vector<double> save, statements;
     for (int i = -3; i < runs; ++i) {
-      char when[20], whenBare[20];
-      std::snprintf(when, sizeof when, "%02d/02/2030 %02d:00", i + 4, 9);
-      std::snprintf(whenBare, sizeof whenBare, "%02d.03.2030 %02d:00", i + 4, 9);
+      const auto pad = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+      const std::string day = pad((i + 3) % 28 + 1), hour = pad(8 + (i + 3) / 28);
+      const std::string when = day + "/02/2030 " + hour + ":00", whenBare = day + ".03.2030 " + hour + ":00";
       host.request(event(newButton, "click"));
       form = dynamic_cast<TFrmYeniSinav*>(host.session().forms().back());
       const std::string kaydet = form->UniButton1->id();
@@ -221,7 +221,8 @@ int main(int argc, char** argv) {
       }
       const auto rows = bare.run(list.sql());
       const auto t3 = Clock::now();
-      if (rows.rows.size() != list.recordCount()) die("the exam list and its statement disagree");
+      // The list as the form left it, and the exam saved bare since.
+      if (rows.rows.size() != list.recordCount() + 1) die("the exam list and its statement disagree");
       if (i >= 0) {
         save.push_back(ms(t1 - t0));
         statements.push_back(ms(t3 - t2));

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <set>
 #include <thread>
 
@@ -466,8 +465,8 @@ TEST(SinavFormu, TwoSessionsSavingFiftyExamsEachPutEveryDutyOnItsOwnExam) {
   const auto kaydet = [](Driver& d, int oturum) {
     for (int i = 0; i < 50; ++i) {
       auto& f = sinavFormu(d);
-      char tarih[20];
-      std::snprintf(tarih, sizeof tarih, "%02d/%02d/2027 %02d:00", i % 28 + 1, oturum, 8 + i / 28);
+      const auto iki = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+      const auto tarih = iki(i % 28 + 1) + "/" + iki(oturum) + "/2027 " + iki(8 + i / 28) + ":00";
       d.choose("SinTarihi", tarih);
       const auto ogretmen = f.KomisyonId[static_cast<size_t>(i) % f.KomisyonId.size()];
       auto v = gecerli();
