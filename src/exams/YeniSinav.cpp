@@ -1,5 +1,6 @@
 #include "exams/YeniSinav.hpp"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "common/EkranOrtak.hpp"
@@ -30,15 +31,8 @@ TFrmYeniSinav::TFrmYeniSinav(const ScreenContext& ctx)
   Dal = &secim("Dal", "Dalı", dm_.Tbl_Dallar, "Dal_id", "DalAdi");
   Ders = &secim("Ders", "Dersi", dm_.Tbl_Dersler, "Ders_id", "Ders");
   Sekil = &secim("Sekil", "Sınav Şekli", dm_.Tbl_SinavSekilleri, "SinavSekli_id", "SinavSekli");
-  // Times from 08:00 to 20:00 in steps of half an hour.
-  for (auto** p : {&KomTarihi, &SinTarihi}) {
-    *p = &UniFieldSet1.add<web::DateTimePicker>(p == &KomTarihi ? "KomTarihi" : "SinTarihi");
-    (*p)->firstTime = "08:00";
-    (*p)->lastTime = "20:00";
-    (*p)->minuteStep = 30;
-  }
-  KomTarihi->label("Komisyon Tarih-Saati");
-  SinTarihi->label("Sınav Tarih-Saati");
+  KomTarihi = &saat("KomTarihi", "Komisyon Tarih-Saati");
+  SinTarihi = &saat("SinTarihi", "Sınav Tarih-Saati");
   SinTarihi->onChange = [this] { SinTarihiChange(); };
   OgrSayisi = &UniFieldSet1.add<web::Edit>("OgrSayisi").label("Öğrenci Sayısı").required();
   OgrSayisi->text = "0";
@@ -50,13 +44,8 @@ TFrmYeniSinav::TFrmYeniSinav(const ScreenContext& ctx)
   UniPanel1 = &govde.add<web::Panel>("UniPanel1");
   UniPanel1->row = true;
   UniPanel1->style = "gap:12px;align-items:flex-start;";
-  for (auto** l : {&KomisyonAd, &GozetmenAd}) {
-    *l = &UniPanel1->add<web::CheckListBox>(l == &KomisyonAd ? "KomisyonAd" : "GozetmenAd");
-    (*l)->width = 200;
-    (*l)->height = 300;
-  }
-  KomisyonAd->label("Komisyon Üyeleri");
-  GozetmenAd->label("Sınav Gözetmenleri");
+  KomisyonAd = &liste("KomisyonAd", "Komisyon Üyeleri");
+  GozetmenAd = &liste("GozetmenAd", "Sınav Gözetmenleri");
 
   Alan->onCloseUp = [this] { AlanCloseUp(); };
   Dal->onCloseUp = [this] { DalCloseUp(); };
@@ -80,16 +69,34 @@ web::LookupCombo& TFrmYeniSinav::secim(const char* name, const char* label, data
   return UniFieldSet1.add<web::LookupCombo>(name, kaynaklar_.back().get(), key, list).label(label).required();
 }
 
+// Times from 08:00 to 20:00 in steps of half an hour.
+web::DateTimePicker& TFrmYeniSinav::saat(const char* name, const char* label) {
+  auto& p = UniFieldSet1.add<web::DateTimePicker>(name).label(label);
+  p.firstTime = "08:00";
+  p.lastTime = "20:00";
+  p.minuteStep = 30;
+  return p;
+}
+
+web::CheckListBox& TFrmYeniSinav::liste(const char* name, const char* label) {
+  auto& l = UniPanel1->add<web::CheckListBox>(name).label(label);
+  l.width = 200;
+  l.height = 300;
+  return l;
+}
+
 void TFrmYeniSinav::OgretmenListesiDoldur() {
   KomisyonAd->clear();
   GozetmenAd->clear();
   KomisyonId.clear();
   auto& liste = dm_.OgretmenListesi;
-  size_t kimlik = 0, ad = 0;
-  for (size_t i = 0; i < liste.fields().size(); ++i) {
-    if (liste.fields()[i].name == "Ogretmen_id") kimlik = i;
-    if (liste.fields()[i].name == "AdiSoyadi") ad = i;
-  }
+  const auto sutun = [&](std::string_view ad) {
+    const auto& alanlar = liste.fields();
+    return static_cast<size_t>(
+        std::find_if(alanlar.begin(), alanlar.end(), [&](const auto& f) { return f.name == ad; }) -
+        alanlar.begin());
+  };
+  const size_t kimlik = sutun("Ogretmen_id"), ad = sutun("AdiSoyadi");
   // Read in place: the teachers' own screens keep their cursor.
   for (size_t r = 0; r < liste.recordCount(); ++r) {
     const auto adi = " " + liste.valueAt(r, ad).value_or("");
@@ -110,10 +117,10 @@ void TFrmYeniSinav::UniFormShow() {
   dallar(dm_, g.fieldByName("Alan_id").asString());
   dersler(dm_, g.fieldByName("Dal_id").asString());
   alanlar_.load(g);
-  const auto& gorevler = dm_.genel.open("SELECT * FROM SinavGorevlileri WHERE Sinav_id=?", {id});
-  for (size_t r = 0; r < gorevler.recordCount(); ++r) {
-    const auto ogretmen = base::toInteger(gorevler.valueAt(r, 2).value_or(""));
-    const auto gorev = base::toInteger(gorevler.valueAt(r, 3).value_or(""));
+  auto& gorevler = dm_.genel.open("SELECT * FROM SinavGorevlileri WHERE Sinav_id=?", {id});
+  for (gorevler.first(); !gorevler.eof(); gorevler.next()) {
+    const auto ogretmen = gorevler.fieldByName("Ogretmen_id").asInteger();
+    const auto gorev = gorevler.fieldByName("Gorev_id").asInteger();
     // Duties of teachers no longer listed are left out.
     for (size_t i = 0; i < KomisyonId.size(); ++i) {
       if (KomisyonId[i] != ogretmen) continue;

@@ -36,6 +36,8 @@ class TFrmYeniSinav : public web::Form {
   std::vector<long long> KomisyonId;  // entry i is the teacher of entry i of both lists
 
  private:
+  web::DateTimePicker& saat(const char* name, const char* label);
+  web::CheckListBox& liste(const char* name, const char* label);
   web::LookupCombo& secim(const char* name, const char* label, data::Dataset& ds, const char* key,
                           const char* list);
   bool kaydet();

@@ -31,7 +31,9 @@ web::SessionFactory fabrika() {
 TEST(DateTimePicker, TakesADayAndATimeInEitherFormAndRefusesTheRestUnchanged) {
   Driver d(fabrika());
   auto& p = ac(d);
+  EXPECT_TRUE(p.Zaman->empty());  // until set
   ASSERT_TRUE(p.Zaman->setText("01.06.2026 00:00"));
+  EXPECT_FALSE(p.Zaman->empty());
   const struct {
     const char* gonderilen;
     const char* sonuc;  // nullptr: refused
