@@ -67,6 +67,7 @@ web::Texts HostTexts() {
   t.gridOf = "/";
   t.gridRows = "Tümünü seç";
   t.datePlaceholder = "gg/aa/yyyy";
+  t.dateTimePlaceholder = "gg/aa/yyyy ss:dd";
   t.openList = "Listeyi aç";
   return t;
 }

@@ -1,5 +1,6 @@
 #include "session/Main.hpp"
 
+#include "exams/Sinavlar.hpp"
 #include "platform/web/Session.hpp"
 #include "reference/BilgiGirisi.hpp"
 #include "reference/TopluIslemler.hpp"
@@ -21,7 +22,7 @@ const std::vector<MenuItem>& MenuItems() {
   static const std::vector<MenuItem> items = {
       {"MenuOgrenci", "Öğrenci İşlemleri", "Öğrenci İşlemleri", 0, screen<TFrmOgrenci_islemleri>()},
       {"MenuDenklik", "Denklik İşlemleri", "Denklik İşlemleri", 0, emptyScreen("TFrmDenklik_islemleri")},
-      {"MenuSinav", "Sınav İşlemleri", "Sınav İşlemleri", 0, emptyScreen("TFrmSinavlar")},
+      {"MenuSinav", "Sınav İşlemleri", "Sınav İşlemleri", 0, screen<TFrmSinavlar>()},
       {"MenuBilgi", "Bilgi Girişi", "", 0, {}},
       {"MenuGenelBilgiler", "Sabit Bilgiler", "Genel Bilgiler", 1, screen<TFrmBilgiGirisi>()},
       {"MenuOgretmenler", "Öğretmenler", "Öğretmenler", 1, emptyScreen("TFrmOgretmenler")},

@@ -241,6 +241,7 @@ void Grid::render(std::string& out) const {
   for (auto& c : columns_) {
     if (!c.visible) continue;
     out += "<th scope=\"col\"";
+    attrIf(out, c.centred, "class", "text-center");
     if (c.width > 0) attr(out, "style", "width:" + std::to_string(c.width) + "px");
     if (c.sortable) {
       const bool sorted = order && order->field == c.field;
@@ -301,7 +302,9 @@ void Grid::render(std::string& out) const {
         attr(out, "aria-label", c.title);
         out += "></td>";
       } else {
-        out += overflowTip ? "<td data-tip>" : "<td>";
+        out += "<td";
+        attrIf(out, c.centred, "class", "text-center");
+        out += overflowTip ? " data-tip>" : ">";
         out += escape(text) + "</td>";
       }
     }

@@ -42,6 +42,7 @@ struct GridColumn {
   int width = 0;
   bool visible = true;
   bool sortable = false;
+  bool centred = false;
   Edit* filterEditor = nullptr;  // shown in the header, e.g. the name filter box
   GridColumn& hidden() {
     visible = false;
@@ -49,6 +50,10 @@ struct GridColumn {
   }
   GridColumn& sort() {
     sortable = true;
+    return *this;
+  }
+  GridColumn& centre() {
+    centred = true;
     return *this;
   }
   // A contains-filter box in this header: typing filters the source by this column; the box

@@ -24,6 +24,7 @@ struct Texts {
               navCancel = "Cancel", navRefresh = "Refresh";
   std::string gridPage = "Page", gridOf = "of", gridRows = "rows";
   std::string datePlaceholder = "dd/mm/yyyy";
+  std::string dateTimePlaceholder = "dd/mm/yyyy hh:mm";
   std::string openList = "Open the list";  // the drop-down arrow of a combo box
 };
 
