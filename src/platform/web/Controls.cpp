@@ -525,14 +525,42 @@ void TreeMenu::render(std::string& out) const {
 }
 
 void TextGrid::render(std::string& out) const {
+  static const Column plain;
+  const auto look = [this](std::size_t c) -> const Column& {
+    return c < columns.size() ? columns[c] : plain;
+  };
+  std::size_t width = titles.size();
+  for (auto& r : cells) width = std::max(width, r.size());
+  std::vector<std::string> styles(width);  // of the shown columns' cells
+  for (std::size_t c = 0; c < width; ++c) {
+    const auto& l = look(c);
+    if (l.centred) styles[c] += "text-align:center;";
+    if (!l.color.empty()) styles[c] += "color:" + l.color + ";";
+  }
+  const auto cell = [&](std::string_view tag, std::size_t c, const std::string& text) {
+    if (look(c).hidden) return;
+    out += '<';
+    out += tag;
+    if (tag == "th") out += " scope=\"col\"";
+    attrIf(out, !styles[c].empty(), "style", styles[c]);
+    out += '>' + escape(text) + "</" + std::string(tag) + '>';
+  };
   out += "<table";
   commonAttrs(out, "table table-sm table-bordered tv-textgrid");
-  out += "><thead><tr>";
-  for (auto& t : titles) out += "<th scope=\"col\">" + escape(t) + "</th>";
+  out += "><colgroup>";
+  for (std::size_t c = 0; c < width; ++c) {
+    const auto& l = look(c);
+    if (l.hidden) continue;
+    out += "<col";
+    attrIf(out, l.width > 0, "style", "width:" + std::to_string(l.width) + "px");
+    out += '>';
+  }
+  out += "</colgroup><thead><tr>";
+  for (std::size_t c = 0; c < width; ++c) cell("th", c, c < titles.size() ? titles[c] : std::string());
   out += "</tr></thead><tbody>";
   for (auto& r : cells) {
     out += "<tr>";
-    for (auto& c : r) out += "<td>" + escape(c) + "</td>";
+    for (std::size_t c = 0; c < width; ++c) cell("td", c, c < r.size() ? r[c] : std::string());
     out += "</tr>";
   }
   out += "</tbody></table>";
