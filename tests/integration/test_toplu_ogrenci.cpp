@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "common/DenklikDurumu.hpp"
+#include "platform/base/Dates.hpp"
+#include "platform/base/Text.hpp"
 #include "platform/web/Texts.hpp"
 #include "students/Ogrenci_islemleri.hpp"
 #include "students/TopluOgrenciEkle.hpp"
@@ -38,7 +40,7 @@ std::string kitap(const std::vector<Satir>& satirlar, bool excelGibi = false) {
       if (excelGibi && c == 1 && base::digitsOnly(v)) {
         worksheet_write_number(ws, r, c + 1, std::stod(v), nullptr);
       } else if (const auto gun = base::parseDay(v); excelGibi && c == 4 && gun) {
-        const lxw_datetime t{static_cast<int>(gun->year()),
+        lxw_datetime t{static_cast<int>(gun->year()),
                              static_cast<int>(unsigned(gun->month())),
                              static_cast<int>(unsigned(gun->day())),
                              0,
@@ -141,7 +143,7 @@ TEST(TopluOgrenci, StudentModeStoresEachColumnAsTheStatementDoes) {
   EXPECT_TRUE(e.dm().OgrenciListesi.locate("TcNo", tc1));  // the list shows them at once
 
   // The registration form opens the imported student with no year and no class chosen.
-  auto& kayit = yeniForm(e, 2, std::stoi(*r.rows[0].back()));
+  auto& kayit = yeniForm(e, 2, std::stoi(*r.rows[0][r.rows[0].size() - 1]));
   EXPECT_EQ(kayit.Adi->text, "Ayşe IŞIK");
   EXPECT_EQ(kayit.EgtOgrYili->displayText(), "");
   EXPECT_EQ(kayit.Sinifi->displayText(), "");
@@ -174,7 +176,7 @@ TEST(TopluOgrenci, EquivalenceModeStoresCandidatesOfTheChosenPeriod) {
       tc + "'");
   ASSERT_EQ(r.rows.size(), 1u);
   std::vector<std::string> v;
-  for (const auto& c : r.rows[0]) v.push_back(c.value_or("NULL"));
+  for (const auto& c : r.rows[0].values()) v.push_back(c.value_or("NULL"));
   EXPECT_EQ(v, (std::vector<std::string>{
                    "2",          tc,  "Fatma Yılmaz", "-",        "-", "01.01.1900", "-", "0",  "-",    "3",
                    "1",          "1", "01.01.1900",   "1900-1-1", "1", "1",          "6", "10", "1900", "0",

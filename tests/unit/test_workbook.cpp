@@ -76,16 +76,16 @@ TEST(WorkbookReader, CellsReadAsTheyAreShown) {
     worksheet_write_number(ws, 3, 2, 12345678901, nullptr);
     worksheet_write_string(ws, 3, 3, "Şükrü Öğüt", nullptr);
     worksheet_write_number(ws, 3, 4, 1.5, nullptr);
-    const lxw_datetime gun{2024, 9, 1, 0, 0, 0};
+    lxw_datetime gun{2024, 9, 1, 0, 0, 0};
     worksheet_write_datetime(ws, 3, 5, &gun, bicim(wb, "dd.mm.yyyy"));
     worksheet_write_formula_str(ws, 3, 6, "=\"Bili\"&\"şim\"", nullptr, "Bilişim");
     worksheet_write_number(ws, 4, 1, 1e20, nullptr);
     worksheet_write_boolean(ws, 4, 2, 1, nullptr);
     worksheet_write_formula_num(ws, 4, 4, "=1+1", nullptr, 2);
-    const lxw_datetime gun2{2023, 12, 31, 13, 30, 0};
+    lxw_datetime gun2{2023, 12, 31, 13, 30, 0};
     worksheet_write_datetime(ws, 4, 5, &gun2, bicim(wb, "mm/dd/yy"));
     worksheet_write_string(ws, 4, 7, "H sütunu okunmaz", nullptr);
-    const lxw_datetime gun3{1900, 1, 15, 0, 0, 0};
+    lxw_datetime gun3{1900, 1, 15, 0, 0, 0};
     auto* yerlesik = workbook_add_format(wb);
     format_set_num_format_index(yerlesik, 14);
     worksheet_write_datetime(ws, 5, 5, &gun3, yerlesik);
@@ -130,6 +130,8 @@ TEST(WorkbookReader, RowsPastTheLimitAreRefusedBlankOnesAreFree) {
   EXPECT_EQ(oku(file, {1}, 1, 5).size(), 5u);
   EXPECT_THROW(oku(file, {1, 16384}, 1, 5), sheet::TooManyRows);
   EXPECT_EQ(oku(file, {16384}, 1, 1), (Satirlar{{1048576, {"7"}}}));
+  // A part that unpacks past the allowed size is not read at all.
+  EXPECT_THROW(sheet::readColumns(file, {{1}, 1, 0, 200}), sheet::NotAWorkbook);
   fs::remove(file);
 }
 
@@ -162,4 +164,28 @@ TEST(WorkbookReader, SomethingElseIsNotAWorkbook) {
     EXPECT_THROW(oku(f, {1}), sheet::NotAWorkbook) << f;
     fs::remove(f);
   }
+}
+
+// Workbooks saved by a spreadsheet program (tests/fixtures/import/make.sh): numbers typed as
+// numbers, days as date cells, the same as texts, a blank row between two people.
+TEST(WorkbookReader, WorkbooksOfASpreadsheetProgram) {
+  const auto klasor = fs::path(TUVEK_SOURCE_DIR) / "tests/fixtures/import";
+  const std::vector<std::pair<const char*, Satirlar>> durumlar = {
+      {"ogrenciler.xlsx",
+       {{4,
+         {"101", "15821357158", "Şükrü ÖZTÜRK", "Mesleki Eğitim", "02.09.2024", "Bilgisayar Teknik Servisi"}},
+        {5,
+         {"102", "16291803404", "İpek IŞIKÇI", "MESLEKİ EĞİTİM + DİPLOMA", "15.09.2024",
+          "web programcılığı"}},
+        {6, {"103", "17182734586", "Çağla Güneş", "Ustalık Telafi", "01.10.2024", "Aşçılık"}}}},
+      {"metin_kimlik.xlsx",
+       {{4, {"201", "18351982692", "Ömer Faruk Ünal", "Mesleki Eğitim", "03.09.2024", "Kuaförlük"}},
+        {5, {"202", "19462013770", "Ayşegül Dağ", "Diploma Telafi", "4.9.2024", "Servis"}}}},
+      {"bos_satirli.xlsx",
+       {{4, {"301", "10573124812", "Gülşen Yıldız", "Mesleki Eğitim", "05.09.2024", "Kaynakçılık"}},
+        {6, {"302", "12234567808", "Hüseyin Çelik", "Mesleki Eğitim", "06.09.2024", "Kaynakçılık"}}}},
+  };
+  for (const auto& [dosya, beklenen] : durumlar)
+    EXPECT_EQ(oku(klasor / dosya, {2, 3, 4, 5, 6, 7}, 4), beklenen) << dosya;
+  EXPECT_EQ(sheet::readFirstSheet(klasor / "ogrenciler.xlsx")[2][0], "Sıra");
 }
