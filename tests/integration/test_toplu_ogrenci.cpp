@@ -41,11 +41,11 @@ std::string kitap(const std::vector<Satir>& satirlar, bool excelGibi = false) {
         worksheet_write_number(ws, r, c + 1, std::stod(v), nullptr);
       } else if (const auto gun = base::parseDay(v); excelGibi && c == 4 && gun) {
         lxw_datetime t{static_cast<int>(gun->year()),
-                             static_cast<int>(unsigned(gun->month())),
-                             static_cast<int>(unsigned(gun->day())),
-                             0,
-                             0,
-                             0};
+                       static_cast<int>(unsigned(gun->month())),
+                       static_cast<int>(unsigned(gun->day())),
+                       0,
+                       0,
+                       0};
         worksheet_write_datetime(ws, r, c + 1, &t, tarih);
       } else {
         worksheet_write_string(ws, r, c + 1, v.c_str(), nullptr);
@@ -108,8 +108,8 @@ TEST(TopluOgrenci, StudentModeStoresEachColumnAsTheStatementDoes) {
       {"3", "0042", tc2, "İsmail Çınar", "5", "1.2.2025", "1,1"}};
   EXPECT_EQ(f.UniStringGrid1->cells, grid);  // the blank row 5 is left out
   const auto html = e.html();
-  for (const char* parca : {"<th scope=\"col\">Öğr. No</th>", "<col style=\"width:30px\">",
-                            "style=\"text-align:center;color:navy;\">1</td>"})
+  for (const char* parca : {"<th scope=\"col\" style=\"text-align:center;\">Öğr. No</th>",
+                            "<col style=\"width:30px\">", "style=\"text-align:center;color:navy;\">1</td>"})
     EXPECT_NE(html.find(parca), std::string::npos) << parca;
   EXPECT_EQ(html.find("<td>1,2</td>"), std::string::npos);  // hidden columns stay on the server
 
@@ -309,7 +309,11 @@ TEST(TopluOgrenci, BadUploadsAreRefusedAndLeaveNothing) {
 
 // With empty tables the fixed programme list and the installation's branch file stand in.
 TEST(TopluOgrenci, EmptyTablesUseTheFixedProgrammesAndTheBranchFile) {
-  demo().run("DELETE FROM ProgramTurleri; DELETE FROM Dallar");
+  // Kept aside and put back: the other tests of this program may share the database.
+  demo().run(
+      "CREATE TEMPORARY TABLE dal_yedek AS SELECT * FROM Dallar; CREATE TEMPORARY TABLE prg_yedek AS SELECT "
+      "* "
+      "FROM ProgramTurleri; DELETE FROM ProgramTurleri; DELETE FROM Dallar");
   Driver e(demo().settings());
   fs::create_directories(e.home() / "files" / "assets");
   std::ofstream(e.home() / "files" / "assets" / "DalListesi.txt")
@@ -322,6 +326,9 @@ TEST(TopluOgrenci, EmptyTablesUseTheFixedProgrammesAndTheBranchFile) {
   EXPECT_EQ(f.UniStringGrid1->cells[0][6], "7,12");  // the first entry of a name wins
   EXPECT_EQ(f.UniStringGrid1->cells[1][4], "1");
   EXPECT_EQ(f.UniStringGrid1->cells[1][6], "");  // only the first line is the list
+  demo().run(
+      "INSERT INTO Dallar SELECT * FROM dal_yedek; INSERT INTO ProgramTurleri SELECT * FROM prg_yedek; DROP "
+      "TEMPORARY TABLE dal_yedek, prg_yedek");
 }
 
 // A list of branch names longer than any joined text would have held keeps every id whole.
