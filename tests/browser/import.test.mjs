@@ -33,7 +33,7 @@ test('a workbook is read, shown, saved and listed; a PDF and a second import are
   await ctl('UniLabel1').waitFor();
   await act(() => page.getByRole('button', { name: 'E-tuvek Toplu Öğrenci Ekle' }).click());
   await ctl('UniFileUploadButton1').waitFor();
-  assert.equal(await page.getByText('Denklik Dönemi').count(), 0);
+  assert.equal(await ctl('UniDBLookupComboBox1').isVisible(), false);
 
   const grid = ctl('UniStringGrid1');
   await choose(fixture);
@@ -47,10 +47,10 @@ test('a workbook is read, shown, saved and listed; a PDF and a second import are
   await ok('Dosya okunamadı. Lütfen .xlsx biçiminde bir Excel dosyası seçiniz.');
   assert.equal(await grid.locator('tbody tr').count(), 3);
 
-  await act(() => ctl('UniButton1').click());
+  await act(() => page.getByRole('button', { name: 'KAYDET' }).click());
   await ok('Lütfen Kaydetme Onay Kutucuğunu İşaretleyiniz!');
   await ctl('KayitOnay').check();
-  await act(() => ctl('UniButton1').click());
+  await act(() => page.getByRole('button', { name: 'KAYDET' }).click());
   await ok('Kayıtlar başarıyla eklenmiştir.');
   await ctl('UniStringGrid1').waitFor({ state: 'detached' });
   await page.locator('.tv-frame-view:visible tr', { hasText: 'İpek IŞIKÇI' }).first().waitFor();
@@ -58,7 +58,7 @@ test('a workbook is read, shown, saved and listed; a PDF and a second import are
   await act(() => page.getByRole('button', { name: 'E-tuvek Toplu Öğrenci Ekle' }).click());
   await choose(fixture);
   await ctl('KayitOnay').check();
-  await act(() => ctl('UniButton1').click());
+  await act(() => page.getByRole('button', { name: 'KAYDET' }).click());
   await page.locator('.tv-message').waitFor();
   await app.shot('import-row-faults');
   await ok('Kayıt yapılmadı. Hatalı satırlar:\nSatır 4: T.C. Kimlik No zaten kayıtlı\n' +
