@@ -155,8 +155,16 @@ void TFrmTopluOgrenciEkle::ReadExcelFile(const std::filesystem::path& dosya) {
     // Cells as typed: a name with a blank around it is not the stored name, and the message says so.
     if (bosSatir(r.cells)) continue;
     auto& c = r.cells;
-    satirlar.push_back({r.number, c[0], c[1], c[2], c[3], c[4], c[5], {}, {}});
     duzenli = duzenli || (c[1].size() == 11 && base::digitsOnly(c[1]) && !base::trimmed(c[2]).empty());
+    satirlar.push_back({r.number,
+                        std::move(c[0]),
+                        std::move(c[1]),
+                        std::move(c[2]),
+                        std::move(c[3]),
+                        std::move(c[4]),
+                        std::move(c[5]),
+                        {},
+                        {}});
   }
   if (!duzenli) return showMessage(duzenUygunDegil);
 

@@ -531,19 +531,22 @@ void TextGrid::render(std::string& out) const {
   };
   std::size_t width = titles.size();
   for (auto& r : cells) width = std::max(width, r.size());
-  std::vector<std::string> styles(width);  // of the shown columns' cells
+  // The shown columns' cell attributes, made once: a grid may hold thousands of rows.
+  std::vector<std::string> attrs(width);
   for (std::size_t c = 0; c < width; ++c) {
     const auto& l = look(c);
-    if (l.centred) styles[c] += "text-align:center;";
-    if (!l.color.empty()) styles[c] += "color:" + l.color + ";";
+    std::string style;
+    if (l.centred) style += "text-align:center;";
+    if (!l.color.empty()) style += "color:" + l.color + ";";
+    attrIf(attrs[c], !style.empty(), "style", style);
   }
-  const auto cell = [&](std::string_view tag, std::size_t c, const std::string& text) {
+  const auto cell = [&](std::string_view open, std::string_view close, std::size_t c, std::string_view text) {
     if (look(c).hidden) return;
-    out += '<';
-    out += tag;
-    if (tag == "th") out += " scope=\"col\"";
-    attrIf(out, !styles[c].empty(), "style", styles[c]);
-    out += '>' + escape(text) + "</" + std::string(tag) + '>';
+    out += open;
+    out += attrs[c];
+    out += '>';
+    escapeTo(out, text);
+    out += close;
   };
   out += "<table";
   commonAttrs(out, "table table-sm table-bordered tv-textgrid");
@@ -556,11 +559,14 @@ void TextGrid::render(std::string& out) const {
     out += '>';
   }
   out += "</colgroup><thead><tr>";
-  for (std::size_t c = 0; c < width; ++c) cell("th", c, c < titles.size() ? titles[c] : std::string());
+  for (std::size_t c = 0; c < width; ++c)
+    cell("<th scope=\"col\"", "</th>", c,
+         c < titles.size() ? std::string_view(titles[c]) : std::string_view());
   out += "</tr></thead><tbody>";
   for (auto& r : cells) {
     out += "<tr>";
-    for (std::size_t c = 0; c < width; ++c) cell("td", c, c < r.size() ? r[c] : std::string());
+    for (std::size_t c = 0; c < width; ++c)
+      cell("<td", "</td>", c, c < r.size() ? std::string_view(r[c]) : std::string_view());
     out += "</tr>";
   }
   out += "</tbody></table>";
