@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake pkg-config git
   libmicrohttpd-dev libsodium-dev libgdk-pixbuf-2.0-dev libcpp-httplib-dev libmariadb-dev mariadb-server mariadb-client
   libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
-  liborcus-dev libixion-dev libboost-dev libxlsxwriter-dev libpugixml-dev nlohmann-json3-dev
+  liborcus-dev libixion-dev libboost-dev libxlsxwriter-dev libzip-dev libpugixml-dev nlohmann-json3-dev
   libssl-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils qpdf chromium

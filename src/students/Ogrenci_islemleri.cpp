@@ -2,6 +2,7 @@
 
 #include "common/EkranOrtak.hpp"
 #include "common/GridExcel.hpp"
+#include "students/TopluOgrenciEkle.hpp"
 #include "students/YeniOgrenciKayit.hpp"
 
 namespace {
@@ -74,8 +75,7 @@ void TFrmOgrenci_islemleri::UniButton1Click() {
 }
 
 void TFrmOgrenci_islemleri::UniButton2Click() {
-  // The bulk import form comes with its own screen; until then the button says so.
-  showMessage("E-tuvek toplu öğrenci ekleme ekranı henüz kullanıma açılmadı.");
+  session().newForm<TFrmTopluOgrenciEkle>(ctx_, 1).showModal();
 }
 
 void TFrmOgrenci_islemleri::UniButton3Click() {

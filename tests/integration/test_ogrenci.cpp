@@ -10,6 +10,7 @@
 #include "platform/sheet/Workbook.hpp"
 #include "platform/web/Grid.hpp"
 #include "students/Ogrenci_islemleri.hpp"
+#include "students/TopluOgrenciEkle.hpp"
 #include "test_ogrenci_support.hpp"
 
 namespace {
@@ -181,7 +182,7 @@ TEST(OgrenciListesi, ExcelExportHasTitlesAndTheRowsAsShown) {
   }
 }
 
-TEST(OgrenciListesi, EditOpensTheFormByActionAndDoubleClickAndBulkImportSaysSo) {
+TEST(OgrenciListesi, EditOpensTheFormByActionAndDoubleClickAndBulkImportInStudentMode) {
   Driver e(demo().settings());
   e.open<TFrmOgrenci_islemleri>();
   auto& g = e.control<web::Grid>("UniDBGrid1");
@@ -205,7 +206,10 @@ TEST(OgrenciListesi, EditOpensTheFormByActionAndDoubleClickAndBulkImportSaysSo) 
   ogrenciFormu(e)->close();
   e.fire("", "");
   e.click("UniButton2");
-  EXPECT_FALSE(e.message().empty());
+  auto* toplu = e.topForm<TFrmTopluOgrenciEkle>();
+  ASSERT_NE(toplu, nullptr);
+  EXPECT_EQ(toplu->tur, 1);
+  EXPECT_FALSE(toplu->UniDBLookupComboBox1->visible);
 }
 
 TEST(OgrenciFormu, NewStudentStoredWithDefaultsAndEmptyInsuranceEndShownEmptyAgain) {

@@ -42,9 +42,9 @@ class Driver {
     return ref;
   }
   // A new modal form F of the session, to be configured and shown by the test.
-  template <class F>
-  F& newForm() {
-    return session_->newForm<F>(context());
+  template <class F, class... Args>
+  F& newForm(Args&&... args) {
+    return session_->newForm<F>(context(), std::forward<Args>(args)...);
   }
 
   // A value typed or chosen in the browser; sent with the next event. "Name:part" names a part of

@@ -90,4 +90,12 @@ int compareText(std::string_view a, std::string_view b) {
   return caseOrder ? caseOrder : pointOrder;
 }
 
+std::u32string caseKey(std::string_view text) {
+  std::u32string key;
+  key.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();)
+    key += static_cast<char32_t>(weight(nextCodePoint(text, i)).primary);
+  return key;
+}
+
 }  // namespace data

@@ -2,6 +2,7 @@
 // Text order for local indexes: the alphabet the users read (a b c ç d e f g ğ h ı i j k l m n o ö p
 // r s ş t u ü v y z, with q w x where the Latin alphabet has them), letter case second.
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace data {
@@ -15,5 +16,9 @@ char32_t nextCodePoint(std::string_view text, std::size_t& pos);
 // characters after them. Texts equal so far: the shorter first, then the first difference of case
 // decides (lower case first), then the code points.
 int compareText(std::string_view a, std::string_view b);
+
+// A key that two texts share exactly when compareText finds them equal apart from letter case:
+// for looking names up regardless of case (İ with i, I with ı).
+std::u32string caseKey(std::string_view text);
 
 }  // namespace data

@@ -2,13 +2,7 @@
 
 #include <xlsxwriter.h>
 
-#include <charconv>
-#include <ixion/model_context.hpp>
 #include <memory>
-#include <orcus/orcus_xlsx.hpp>
-#include <orcus/spreadsheet/document.hpp>
-#include <orcus/spreadsheet/factory.hpp>
-#include <orcus/spreadsheet/sheet.hpp>
 #include <stdexcept>
 
 #include "platform/base/ProcessWide.hpp"
@@ -40,46 +34,6 @@ void writeList(const std::filesystem::path& file, const std::string& title,
                              nullptr);
   lxw_workbook* raw = book.release();
   if (workbook_close(raw) != LXW_NO_ERROR) throw std::runtime_error(texts().cannotWrite);
-}
-
-Rows readFirstSheet(const std::filesystem::path& file) {
-  namespace ss = orcus::spreadsheet;
-  ss::document doc({1048576, 16384});
-  ss::import_factory factory(doc);
-  orcus::orcus_xlsx reader(&factory);
-  try {
-    reader.read_file(file.string());
-  } catch (const std::exception& e) {
-    throw std::runtime_error(texts().cannotRead + e.what());
-  }
-  Rows rows;
-  if (doc.get_sheet_count() == 0) return rows;
-  const ss::sheet* first = doc.get_sheet(0);
-  const auto range = first->get_data_range();
-  if (!range.valid()) return rows;
-  const auto& cx = doc.get_model_context();
-  for (auto r = 0; r <= range.last.row; ++r) {
-    auto& row = rows.emplace_back();
-    for (auto c = 0; c <= range.last.column; ++c) {
-      const ixion::abs_address_t at(0, r, c);
-      switch (cx.get_celltype(at)) {
-        case ixion::celltype_t::string:
-          row.emplace_back(cx.get_string_value(at));
-          break;
-        case ixion::celltype_t::numeric:
-        case ixion::celltype_t::formula:
-        case ixion::celltype_t::boolean: {
-          char text[32];
-          auto end = std::to_chars(text, text + sizeof text, cx.get_numeric_value(at)).ptr;
-          row.emplace_back(text, end);
-          break;
-        }
-        default:
-          row.emplace_back();
-      }
-    }
-  }
-  return rows;
 }
 
 }  // namespace sheet

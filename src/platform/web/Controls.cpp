@@ -634,14 +634,48 @@ void TreeMenu::render(std::string& out) const {
 }
 
 void TextGrid::render(std::string& out) const {
+  static const Column plain;
+  const auto look = [this](std::size_t c) -> const Column& {
+    return c < columns.size() ? columns[c] : plain;
+  };
+  std::size_t width = titles.size();
+  for (auto& r : cells) width = std::max(width, r.size());
+  // The shown columns' cell attributes, made once: a grid may hold thousands of rows.
+  std::vector<std::string> attrs(width);
+  for (std::size_t c = 0; c < width; ++c) {
+    const auto& l = look(c);
+    std::string style;
+    if (l.centred) style += "text-align:center;";
+    if (!l.color.empty()) style += "color:" + l.color + ";";
+    attrIf(attrs[c], !style.empty(), "style", style);
+  }
+  const auto cell = [&](std::string_view open, std::string_view close, std::size_t c, std::string_view text) {
+    if (look(c).hidden) return;
+    out += open;
+    out += attrs[c];
+    out += '>';
+    escapeTo(out, text);
+    out += close;
+  };
   out += "<table";
   commonAttrs(out, "table table-sm table-bordered tv-textgrid");
-  out += "><thead><tr>";
-  for (auto& t : titles) out += "<th scope=\"col\">" + escape(t) + "</th>";
+  out += "><colgroup>";
+  for (std::size_t c = 0; c < width; ++c) {
+    const auto& l = look(c);
+    if (l.hidden) continue;
+    out += "<col";
+    attrIf(out, l.width > 0, "style", "width:" + std::to_string(l.width) + "px");
+    out += '>';
+  }
+  out += "</colgroup><thead><tr>";
+  for (std::size_t c = 0; c < width; ++c)
+    cell("<th scope=\"col\"", "</th>", c,
+         c < titles.size() ? std::string_view(titles[c]) : std::string_view());
   out += "</tr></thead><tbody>";
   for (auto& r : cells) {
     out += "<tr>";
-    for (auto& c : r) out += "<td>" + escape(c) + "</td>";
+    for (std::size_t c = 0; c < width; ++c)
+      cell("<td", "</td>", c, c < r.size() ? std::string_view(r[c]) : std::string_view());
     out += "</tr>";
   }
   out += "</tbody></table>";

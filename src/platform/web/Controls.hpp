@@ -294,11 +294,19 @@ class TreeMenu : public Control {
   int next_ = 0;
 };
 
-// A grid of plain texts.
+// A grid of plain texts. A column may have a look of its own; a hidden one stays on the server and
+// is never sent to the browser.
 class TextGrid : public Control {
  public:
   explicit TextGrid(std::string name) : Control(std::move(name)) {}
+  struct Column {
+    int width = 0;  // pixels; 0: as wide as its texts
+    bool hidden = false;
+    bool centred = false;
+    std::string color;  // of the texts; "" the page's
+  };
   std::vector<std::string> titles;
+  std::vector<Column> columns;  // by index; a column without an entry has the default look
   std::vector<std::vector<std::string>> cells;
   void render(std::string& out) const override;
 };

@@ -5,6 +5,11 @@ namespace web {
 std::string escape(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 8);
+  escapeTo(out, text);
+  return out;
+}
+
+void escapeTo(std::string& out, std::string_view text) {
   for (char c : text) {
     switch (c) {
       case '&':
@@ -26,14 +31,13 @@ std::string escape(std::string_view text) {
         out += c;
     }
   }
-  return out;
 }
 
 void attr(std::string& out, std::string_view name, std::string_view value) {
   out += ' ';
   out += name;
   out += "=\"";
-  out += escape(value);
+  escapeTo(out, value);
   out += '"';
 }
 

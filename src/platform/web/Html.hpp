@@ -9,6 +9,8 @@
 namespace web {
 
 std::string escape(std::string_view text);
+// escape() appended to `out`, for long pages built piece by piece.
+void escapeTo(std::string& out, std::string_view text);
 
 // Appends ` name="value"` with the value escaped; nothing when value is empty and optional.
 void attr(std::string& out, std::string_view name, std::string_view value);
