@@ -8,7 +8,6 @@
 //
 // Goals: each screen request at most 3 × its dataset operation; the export under 1 s.
 // See bench/README.md for loading the large centre first.
-#include <httplib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,115 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "Measure.hpp"
-#include "host/ServerModule.hpp"
-#include "platform/web/Session.hpp"
-#include "session/Main.hpp"
-#include "session/MainModule.hpp"
-#include "session/Settings.hpp"
-
-namespace {
+#include "ScreenHost.hpp"
 
 using namespace bench;
-
-// A session made by the real server module (session module, data module), logged in to the main
-// page as the login page leaves it.
-class Host {
- public:
-  explicit Host(Settings s) : settings_(std::move(s)), server_(settings_) {
-    server_.Start();
-    httplib::Client client("127.0.0.1", server_.server().port());
-    auto res = client.Get("/");
-    if (!res || res->status != 200) die("the server did not open a session");
-    const std::string cookie = res->get_header_value("Set-Cookie");
-    const auto at = cookie.find("sid="), end = cookie.find(';');
-    if (at == std::string::npos) die("no session cookie");
-    session_ = server_.server().sessions().find(cookie.substr(at + 4, end - at - 4));
-    if (!session_) die("session not found");
-    std::lock_guard lock(session_->mutex());
-    AttachMainModule(*session_, settings_);
-    auto page = std::make_unique<TMainForm>(ScreenContext::of(*session_));
-    main_ = page.get();
-    session_->loggedIn = true;
-    session_->setPage(std::move(page));
-  }
-  ~Host() {
-    session_.reset();
-    server_.Stop();
-  }
-  Host(const Host&) = delete;
-  Host& operator=(const Host&) = delete;
-
-  web::Session& session() { return *session_; }
-  TMainForm& main() { return *main_; }
-  Tdm& data() { return ScreenContext::of(*session_).dm(); }
-
-  std::string id(const std::string& control) {
-    auto* c = session_->findControl(control);
-    if (!c) die("no control " + control);
-    return c->id();
-  }
-
-  // One request: the event, then the page as the browser receives it. A message box left open
-  // means the request failed.
-  std::string request(const web::Event& ev) {
-    std::lock_guard lock(session_->mutex());
-    session_->handle(ev);
-    std::string page = session_->render();
-    if (auto* d = session_->dialog()) die("request " + ev.event + " answered: " + d->text);
-    return page;
-  }
-
- private:
-  Settings settings_;  // the server module keeps a reference
-  TUniServerModule server_;
-  std::shared_ptr<web::Session> session_;
-  TMainForm* main_ = nullptr;
-};
-
-web::Event event(std::string control, std::string name, std::string arg = {},
-                 std::vector<std::pair<std::string, std::string>> values = {}) {
-  web::Event e;
-  e.control = std::move(control);
-  e.event = std::move(name);
-  e.arg = std::move(arg);
-  e.values = std::move(values);
-  return e;
-}
-
-struct Pair {
-  std::vector<double> screen, dataset;
-};
-
-// Three rounds of warm-up, then `runs` rounds, each the screen's request and then the dataset
-// operation alone; `between` runs untimed after the request.
-Pair interleave(int runs, const std::function<void()>& screen, const std::function<void()>& dataset,
-                const std::function<void()>& between = {}) {
-  Pair p;
-  for (int i = -3; i < runs; ++i) {
-    const auto t0 = Clock::now();
-    screen();
-    const auto t1 = Clock::now();
-    if (between) between();
-    const auto t2 = Clock::now();
-    dataset();
-    const auto t3 = Clock::now();
-    if (i >= 0) {
-      p.screen.push_back(ms(t1 - t0));
-      p.dataset.push_back(ms(t3 - t2));
-    }
-  }
-  return p;
-}
-
-bool report(const char* what, const char* operation, const Pair& p) {
-  const double s = median(p.screen), d = median(p.dataset), ratio = s / d;
-  std::printf("%-34s %9.2f %9.2f  %-28s %6.2f  %s\n", what, s, d, operation, ratio,
-              ratio <= 3.0 ? "met" : "MISSED");
-  return ratio <= 3.0;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
@@ -189,23 +82,23 @@ int main(int argc, char** argv) {
     const auto refresh = [&] { liste.refresh(); };
     const auto opened = interleave(runs, openTab, refresh, closeTab);
     const std::size_t listed = liste.recordCount();
-    allMet &= report("open the tab (ready + render)", "refresh", opened);
+    allMet &= report("open the tab (ready + render)", "refresh", opened, 3.0);
 
     openTab();
     findControls();
     allMet &= report("name filter key-up \"Ay\"", "setFilter + setFiltered",
-                     interleave(runs, keyUp, datasetFilter));
+                     interleave(runs, keyUp, datasetFilter), 3.0);
     const std::size_t filteredRows = liste.recordCount();
 
     clearFilterAndSort();
-    allMet &= report("column sort IsletmeAdi", "setIndexName", interleave(runs, sort, datasetSort));
+    allMet &= report("column sort IsletmeAdi", "setIndexName", interleave(runs, sort, datasetSort), 3.0);
 
     // The same requests in the state a working session reaches: a column sorted, a name typed.
-    allMet &=
-        report("key-up, a column sorted", "setFilter + setFiltered", interleave(runs, keyUp, datasetFilter));
+    allMet &= report("key-up, a column sorted", "setFilter + setFiltered",
+                     interleave(runs, keyUp, datasetFilter), 3.0);
     closeTab();
-    allMet &=
-        report("open the tab, sorted and filtered", "refresh", interleave(runs, openTab, refresh, closeTab));
+    allMet &= report("open the tab, sorted and filtered", "refresh",
+                     interleave(runs, openTab, refresh, closeTab), 3.0);
 
     // The export of every row: the button's request, the workbook written to the session's cache.
     openTab();
