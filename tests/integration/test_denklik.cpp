@@ -20,6 +20,12 @@ namespace {
 
 const char* zorunluMesaj = "Zorunlu Alanların Doldurulması Gerekmektedir. Lütfen Kontrol Ediniz.";
 
+// A text as a literal between single quotes.
+std::string sqlMetni(std::string s) {
+  for (auto at = s.find('\''); at != std::string::npos; at = s.find('\'', at + 2)) s.insert(at, 1, '\'');
+  return s;
+}
+
 // A candidate written straight into the table, as another session or the bulk import would.
 std::string aday(const std::string& adi, int donem, int yil, int no, int arsiv = 0, int durum = 990,
                  const std::string& tc = {}) {
@@ -27,7 +33,7 @@ std::string aday(const std::string& adi, int donem, int yil, int no, int arsiv =
       "INSERT INTO DenklikOgrenci (Donem_id, TcNo, AdiSoyadi, DogumTarihi, Telefon, Alan_id, Dal_id, "
       "Meslek_id, "
       "DenklikYili, DenklikNo, Durum_id, arsiv, arsiv_tarihi, KayitTarihi) VALUES (" +
-      std::to_string(donem) + ", '" + (tc.empty() ? gecerliTc(tekSayi()) : tc) + "', '" + adi +
+      std::to_string(donem) + ", '" + (tc.empty() ? gecerliTc(tekSayi()) : tc) + "', '" + sqlMetni(adi) +
       "', '03.04.1990', '0555 111', 1, 1, 1, " + std::to_string(yil) + ", " + std::to_string(no) + ", " +
       std::to_string(durum) + ", " + std::to_string(arsiv) + ", '" + (arsiv ? "01.02.2025" : "") +
       "', '01.09.2025')");
@@ -525,9 +531,9 @@ TEST(DenklikBelgeleri, InsertTiesTheRowToTheCandidateStoresTheKindAsIdAndStaysWi
   EXPECT_NE(html.find(">Diploma</option>"), std::string::npos);
   EXPECT_NE(html.find("data-date"), std::string::npos);
   e.fire("DbNavBelgeler", "click", "3",
-         {{g.id() + ":BelgeCesidi_id", "3"},
-          {g.id() + ":Tarih", "05/06/2020"},
-          {g.id() + ":VerenKurum", "<b>Oda</b>"}});
+         {{"GrdBelgeler:BelgeCesidi_id", "3"},
+          {"GrdBelgeler:Tarih", "05/06/2020"},
+          {"GrdBelgeler:VerenKurum", "<b>Oda</b>"}});
   EXPECT_EQ(e.dialogText(), "");
   auto r = demo().run("SELECT BelgeCesidi_id, Tarih, VerenKurum FROM Belgeler WHERE Ogrenci_id=" + id);
   ASSERT_EQ(r.rows.size(), 1u);

@@ -47,7 +47,8 @@ class Driver {
     return session_->newForm<F>(context());
   }
 
-  // A value typed or chosen in the browser; sent with the next event.
+  // A value typed or chosen in the browser ("Grid:Field" for a cell of a grid's editing row); sent
+  // with the next event.
   void set(const std::string& control, std::string value);
   // An event on a control ("" for none: only the values are sent) with input values.
   void fire(const std::string& control, const std::string& event, const std::string& arg = {},
@@ -91,6 +92,7 @@ class Driver {
 
  private:
   void handle(web::Event& ev, const Values& values);
+  std::string valueName(const std::string& name);  // the name the browser posts the value under
   std::filesystem::path home_;
   std::unique_ptr<TUniMainModule> module_;
   std::shared_ptr<web::Session> session_;
