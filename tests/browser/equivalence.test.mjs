@@ -18,7 +18,7 @@ const app = useProgram('equivalence', {
   viewport: { width: 1920, height: 1000 },
 });
 const { ctl, act, dialogText, answer, ok } = app;
-const inForm = (name) => app.page.locator(`.tv-form [data-name="${name}"][data-v]`).last();
+const inForm = (name) => app.page.locator(`.tv-form [data-name="${name}"]`).first();
 const row = (text) => app.page.locator('.tv-frame-view:visible tr', { hasText: text });
 
 after(() => {
@@ -65,14 +65,12 @@ test('a candidate is registered in a new period, documented, archived and sent b
   assert.equal(await inForm('DenklikYili').inputValue(), yil);
 
   await inForm('TcNo').fill(tc);
-  await act(() => inForm('TcNo').press('End'));
   await inForm('Adi').fill(adi);
-  await act(() => inForm('Adi').press('End'));
-  await act(() => inForm('Meslek').selectOption('1'));
+  await inForm('Meslek').selectOption('1');
   await act(() => inForm('Alani').selectOption('2'));
   await page.locator('.tv-form [data-name="Dali"] option[value="3"]').waitFor({ state: 'attached' });
-  await act(() => inForm('Dali').selectOption('3'));
-  await act(() => inForm('Durumu').selectOption('2'));
+  await inForm('Dali').selectOption('3');
+  await inForm('Durumu').selectOption('2');
   await inForm('BeceriMi').check();
   await page.locator('.tv-form input[type=file][data-upload]').setInputFiles({
     name: 'vesikalik.jpg', mimeType: 'image/jpeg',
@@ -93,8 +91,10 @@ test('a candidate is registered in a new period, documented, archived and sent b
   await page.getByRole('button', { name: 'Kayıt Ekle' }).waitFor();
   await act(() => page.getByRole('button', { name: 'Kayıt Ekle' }).click());
   await page.locator('.tv-form select[aria-label="BELGE TÜRÜ"]').selectOption({ label: 'Diploma' });
-  await page.locator('.tv-form input[aria-label="VEREN KURUM"]').fill('Merkez MTAL');
   await page.locator('.tv-form input[aria-label="Tarih"]').fill('05/06/2020');
+  // A click outside closes the date picker's calendar.
+  await page.locator('.tv-form input[aria-label="VEREN KURUM"]').click();
+  await page.locator('.tv-form input[aria-label="VEREN KURUM"]').fill('Merkez MTAL');
   await act(() => page.getByRole('button', { name: 'Kaydet' }).click());
   await page.locator('.tv-form td', { hasText: 'Diploma' }).waitFor();
   await page.locator('.tv-form td', { hasText: '05.06.2020' }).waitFor();
