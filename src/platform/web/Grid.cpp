@@ -198,7 +198,7 @@ void Grid::acceptPart(std::string_view part, std::string_view value) {
   if (!source || !source->editing()) return;
   auto field = source->fieldIndex(std::string(part));
   if (field < 0) return;
-  const auto c = std::find_if(columns_.begin(), columns_.end(), [&](auto& c) { return c.field == part; });
+  const auto c = std::find_if(columns_.begin(), columns_.end(), [&](auto& col) { return col.field == part; });
   const std::string v = c != columns_.end() && c->dateEditor ? DatePicker::dayOf(value) : std::string(value);
   if (source->text(source->editingRow(), field) != v) source->setText(field, v);
 }
