@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "Host.hpp"
+#include "ScreenHost.hpp"
 #include "Measure.hpp"
 #include "platform/data/Statement.hpp"
 #include "reference/BilgiGirisi.hpp"

@@ -20,49 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "Host.hpp"
-#include "Measure.hpp"
-#include "platform/web/Session.hpp"
-#include "session/Main.hpp"
-#include "session/Settings.hpp"
-
-namespace {
+#include "ScreenHost.hpp"
 
 using namespace bench;
-
-struct Pair {
-  std::vector<double> screen, dataset;
-};
-
-// Three rounds of warm-up, then `runs` rounds, each the screen's request and then the dataset
-// operation alone; `between` runs untimed after the request.
-Pair interleave(int runs, const std::function<void()>& screen, const std::function<void()>& dataset,
-                const std::function<void()>& between = {}) {
-  Pair p;
-  for (int i = -3; i < runs; ++i) {
-    const auto t0 = Clock::now();
-    screen();
-    const auto t1 = Clock::now();
-    if (between) between();
-    const auto t2 = Clock::now();
-    dataset();
-    const auto t3 = Clock::now();
-    if (i >= 0) {
-      p.screen.push_back(ms(t1 - t0));
-      p.dataset.push_back(ms(t3 - t2));
-    }
-  }
-  return p;
-}
-
-bool report(const char* what, const char* operation, const Pair& p) {
-  const double s = median(p.screen), d = median(p.dataset), ratio = s / d;
-  std::printf("%-34s %9.2f %9.2f  %-28s %6.2f  %s\n", what, s, d, operation, ratio,
-              ratio <= 3.0 ? "met" : "MISSED");
-  return ratio <= 3.0;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
@@ -122,23 +82,23 @@ int main(int argc, char** argv) {
     const auto refresh = [&] { liste.refresh(); };
     const auto opened = interleave(runs, openTab, refresh, closeTab);
     const std::size_t listed = liste.recordCount();
-    allMet &= report("open the tab (ready + render)", "refresh", opened);
+    allMet &= report("open the tab (ready + render)", "refresh", opened, 3.0);
 
     openTab();
     findControls();
     allMet &= report("name filter key-up \"Ay\"", "setFilter + setFiltered",
-                     interleave(runs, keyUp, datasetFilter));
+                     interleave(runs, keyUp, datasetFilter), 3.0);
     const std::size_t filteredRows = liste.recordCount();
 
     clearFilterAndSort();
-    allMet &= report("column sort IsletmeAdi", "setIndexName", interleave(runs, sort, datasetSort));
+    allMet &= report("column sort IsletmeAdi", "setIndexName", interleave(runs, sort, datasetSort), 3.0);
 
     // The same requests in the state a working session reaches: a column sorted, a name typed.
-    allMet &=
-        report("key-up, a column sorted", "setFilter + setFiltered", interleave(runs, keyUp, datasetFilter));
+    allMet &= report("key-up, a column sorted", "setFilter + setFiltered",
+                     interleave(runs, keyUp, datasetFilter), 3.0);
     closeTab();
-    allMet &=
-        report("open the tab, sorted and filtered", "refresh", interleave(runs, openTab, refresh, closeTab));
+    allMet &= report("open the tab, sorted and filtered", "refresh",
+                     interleave(runs, openTab, refresh, closeTab), 3.0);
 
     // The export of every row: the button's request, the workbook written to the session's cache.
     openTab();

@@ -1,6 +1,24 @@
 #include "common/DenklikDurumu.hpp"
 
+namespace {
+constexpr long long kodlu = 990;  // the smallest value the form writes
+}
+
 DenklikDurumu DurumCoz(long long durumId) {
-  if (durumId < 990) return {durumId, false};
+  if (durumId < kodlu) return {durumId, false};
   return {durumId / 1000, durumId % 10 == 1};
+}
+
+long long DurumKodla(const DenklikDurumu& durum) {
+  return durum.sonuc * 1000 + kodlu + (durum.beceri ? 1 : 0);
+}
+
+std::string DurumSonucuSql(std::string_view sutun) {
+  const std::string s(sutun);
+  return "IF(" + s + ">=990," + s + " DIV 1000," + s + ")";
+}
+
+std::string DurumBeceriSql(std::string_view sutun) {
+  const std::string s(sutun);
+  return "IF(" + s + ">=990 AND " + s + " MOD 10=1,1,0)";
 }

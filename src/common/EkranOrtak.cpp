@@ -12,6 +12,16 @@ void dbbutonbilgi(web::Navigator& nav) {
   nav.hints = {"Kayıt Ekle", "Kayıt Sil", "Kayıt Düzenle", "Kaydet", "İptal", "Yenile"};
 }
 
+void etkinlestir(web::Control& c, bool on) {
+  c.enabled = on;
+  for (auto& child : c.children()) etkinlestir(*child, on);
+}
+
+void sutun_bilgileri(web::GridColumn& sutun, int genislik, std::string baslik) {
+  sutun.width = genislik;
+  sutun.title = std::move(baslik);
+}
+
 ZorunluAlan ZorunluAlan::TcKimlik(web::Edit& e) { return ZorunluAlan(e, CheckTCK(e.text)); }
 
 bool Zorunlu(std::initializer_list<ZorunluAlan> alanlar) {

@@ -30,6 +30,12 @@ inline constexpr const char* Liste = "btn btn-light";     // secondary buttons a
 // Turkish tooltips for a navigator with insert, delete, edit, post, cancel and refresh.
 void dbbutonbilgi(web::Navigator& nav);
 
+// Enables or disables a group as a whole: every control inside it follows.
+void etkinlestir(web::Control& c, bool on);
+
+// A list column's width and title, as a list sets them when it becomes ready.
+void sutun_bilgileri(web::GridColumn& sutun, int genislik, std::string baslik);
+
 // One control of a required-field check: a text must not be blank, a date picker must hold a day,
 // a lookup must hold a key, a national ID edit must pass CheckTCK.
 class ZorunluAlan {
@@ -73,4 +79,3 @@ void vtbUstaIsletmeFormu(Tdm& dm, std::string_view sorgu, const std::vector<data
 // A typed number as it enters a statement: an empty text is 0, anything but an integer is
 // refused with `mesaj`.
 data::Param Sayi(std::string_view text, std::string_view mesaj);
-

@@ -1,5 +1,7 @@
 #include "session/Main.hpp"
 
+#include "equivalence/Arsiv_Denklik.hpp"
+#include "equivalence/Denklik_islemleri.hpp"
 #include "exams/Sinavlar.hpp"
 #include "platform/web/Session.hpp"
 #include "reference/BilgiGirisi.hpp"
@@ -21,7 +23,7 @@ ScreenFactory emptyScreen(std::string className) {
 const std::vector<MenuItem>& MenuItems() {
   static const std::vector<MenuItem> items = {
       {"MenuOgrenci", "Öğrenci İşlemleri", "Öğrenci İşlemleri", 0, screen<TFrmOgrenci_islemleri>()},
-      {"MenuDenklik", "Denklik İşlemleri", "Denklik İşlemleri", 0, emptyScreen("TFrmDenklik_islemleri")},
+      {"MenuDenklik", "Denklik İşlemleri", "Denklik İşlemleri", 0, screen<TFrmDenklik_islemleri>()},
       {"MenuSinav", "Sınav İşlemleri", "Sınav İşlemleri", 0, screen<TFrmSinavlar>()},
       {"MenuBilgi", "Bilgi Girişi", "", 0, {}},
       {"MenuGenelBilgiler", "Sabit Bilgiler", "Genel Bilgiler", 1, screen<TFrmBilgiGirisi>()},
@@ -32,7 +34,7 @@ const std::vector<MenuItem>& MenuItems() {
       {"MenuRaporlar", "Raporlar", "Raporlar", 0, screen<TFrmRaporlar>()},
       {"Ariv1", "Arşiv", "", 0, {}},
       {"OgrenciArsivi", "Öğrenci Arşivi", "Öğrenci Arşivi", 1, screen<TFrmArsiv>()},
-      {"DenklikArsivi", "Denklik Arşivi", "Denklik Arşivi", 1, emptyScreen("TFrmArsivDenklik")},
+      {"DenklikArsivi", "Denklik Arşivi", "Denklik Arşivi", 1, screen<TFrmArsivDenklik>()},
       {"Kullanclemleri1", "Kullanıcı İşlemleri", "Kullanıcı İşlemleri", 0, screen<TFrmKullaniciislemleri>()},
       {"MenuCikis", "Çıkış", "", 0, {}},
   };

@@ -1,11 +1,9 @@
 #include "students/YeniOgrenciKayit.hpp"
 
 #include <cctype>
-#include <system_error>
 
 #include "common/EkranOrtak.hpp"
 #include "common/Ortak.hpp"
-#include "platform/web/Picture.hpp"
 #include "platform/web/Session.hpp"
 
 namespace {
@@ -13,12 +11,6 @@ const char* zorunluMesaj = "Zorunlu Alanların Doldurulması Gerekmektedir. Lüt
 const char* panelMesaj = "Tüm Bilgilerin Girilmesi Zorunldur! Lütfen Bilgileri Kontrol Ediniz.";
 const char* sonsuzTarih = "30.12.2199";
 const char* kayitYok = "Öğrenci kaydı bulunamadı.";
-
-// Groups are disabled as a whole: every control inside them follows.
-void etkinlestir(web::Control& c, bool on) {
-  c.enabled = on;
-  for (auto& child : c.children()) etkinlestir(*child, on);
-}
 
 bool bos(const web::Edit* e) { return base::trimmed(e->text).empty(); }
 }  // namespace
@@ -85,14 +77,10 @@ TFrmYeniOgrenciKayit::TFrmYeniOgrenciKayit(const ScreenContext& ctx)
   alt.style = "gap:8px;align-items:center;justify-content:flex-end;";
   auto& resim = alt.add<web::Panel>("UniContainerPanel4");
   UniImage1 = &resim.add<web::Image>("UniImage1");
-  UniImage1->width = 34;
-  UniImage1->height = 38;
-  UniImage1->alt = "Fotoğraf";
   Devamsiz = &resim.add<web::CheckBox>("Devamsiz", "Sürekli Devamsız");
   Devamsiz->style = "color:#FF0000;font-weight:bold;";
   UniFileUploadButton1 = &alt.add<web::FileUpload>("UniFileUploadButton1", "Fotograf Yükle");
-  UniFileUploadButton1->filter = ".jpg,.jpeg,.png";
-  UniFileUploadButton1->maxBytes = ctx_.settings().photoMaxBytes;
+  fotograf_ = std::make_unique<Fotograf>(ctx_.settings(), *UniImage1, *UniFileUploadButton1);
   UniFileUploadButton1->onCompleted = [this](const std::filesystem::path& p, const std::string& n) {
     UniFileUploadButton1Completed(p, n);
   };
@@ -232,18 +220,8 @@ void TFrmYeniOgrenciKayit::UniFormShow() {
     if (Sig_Bitis->text() == sonsuzTarih) Sig_Bitis->setText("");
     caption = "Düzenle - " + Adi->text;
   }
-  resmiGoster();
+  fotograf_->goster(TcNo->text);
   TcNo->focus();
-}
-
-void TFrmYeniOgrenciKayit::resmiGoster() {
-  // The address names the number's photo; a text that is not a number, or a number without a
-  // photo, names none and the frame stays empty.
-  const auto& tc = TcNo->text;
-  std::error_code ec;
-  const bool var = base::digitsOnly(tc) &&
-                   std::filesystem::exists(ctx_.settings().home / "files" / "resimler" / (tc + ".jpg"), ec);
-  UniImage1->url = var ? "/resimler/" + tc + ".jpg?v=" + std::to_string(resimSurumu_) : std::string();
 }
 
 void TFrmYeniOgrenciKayit::dallar(const std::string& alan) { ::dallar(dm_, alan); }
@@ -316,21 +294,7 @@ void TFrmYeniOgrenciKayit::OgrenciKaydetClick() {
 
 void TFrmYeniOgrenciKayit::UniFileUploadButton1Completed(const std::filesystem::path& stored,
                                                          const std::string&) {
-  std::error_code ec;
-  if (!CheckTCK(TcNo->text)) {
-    std::filesystem::remove(stored, ec);
-    return showMessage("T.C. Kimlik Numarasını girdikten sonra yükleyiniz.");
-  }
-  // Only a picture that is one, stored under the name every report reads; the old one stays
-  // when the upload is anything else.
-  const auto klasor = ctx_.settings().home / "files" / "resimler";
-  std::filesystem::create_directories(klasor);
-  const bool resim = web::SaveAsJpeg(stored, klasor / (TcNo->text + ".jpg"));
-  std::filesystem::remove(stored, ec);
-  if (!resim) return showMessage("Yalnızca JPEG veya PNG fotoğraf yüklenebilir.");
-  showMessage("Fotograf başarıyla yüklenmiştir.");
-  ++resimSurumu_;
-  resmiGoster();
+  fotograf_->yuklendi(*this, TcNo->text, stored);
 }
 
 void TFrmYeniOgrenciKayit::paneliAc(web::FieldSet& p) {

@@ -3,9 +3,11 @@
 // uploads the photo, and carries the quick-add panels for a workplace, master instructor,
 // teacher and class that the lookups do not offer yet.
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/Fotograf.hpp"
 #include "platform/web/Controls.hpp"
 #include "platform/web/DatasetSource.hpp"
 #include "platform/web/FieldBindings.hpp"
@@ -46,13 +48,12 @@ class TFrmYeniOgrenciKayit : public web::Form {
                 void (TFrmYeniOgrenciKayit::*save)());
   void paneliAc(web::FieldSet& p);
   void paneliKapat(web::FieldSet& p);
-  void resmiGoster();
 
   ScreenContext ctx_;
   Tdm& dm_;
   std::vector<std::unique_ptr<web::DatasetSource>> kaynaklar_;  // one per lookup
   web::FieldBindings alanlar_;                                  // the student's columns
-  unsigned resimSurumu_ = 0;
+  std::unique_ptr<Fotograf> fotograf_;
 
  public:
   // Controls, named as in the layout.

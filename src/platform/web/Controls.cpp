@@ -281,19 +281,15 @@ void LookupCombo::render(std::string& out) const {
   closeField(out);
 }
 
-namespace {
-// A typed date is a real day written dd/mm/yyyy or dd.mm.yyyy, as dd.mm.yyyy; anything else, the
-// empty date included, is no date at all ("").
-std::string strictDay(std::string_view typed) {
+std::string DatePicker::dayOf(std::string_view typed) {
   std::string t(base::trimmed(typed));
   std::replace(t.begin(), t.end(), '/', '.');
   if (t == DatePicker::emptyDate) return {};
   const auto day = base::parseDay(t);
   return day ? base::dayText(*day) : std::string{};
 }
-}  // namespace
 
-void DatePicker::setText(std::string t) { date_ = strictDay(t); }
+void DatePicker::setText(std::string t) { date_ = dayOf(t); }
 
 std::string DatePicker::value() const {
   std::string v = date_;
@@ -302,7 +298,7 @@ std::string DatePicker::value() const {
 }
 
 bool DatePicker::acceptValue(std::string_view v) {
-  auto t = strictDay(v);
+  auto t = dayOf(v);
   if (t == date_) return false;
   date_ = std::move(t);
   return true;

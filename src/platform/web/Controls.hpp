@@ -151,6 +151,9 @@ class DatePicker : public Input<DatePicker> {
  public:
   explicit DatePicker(std::string name) : Input(std::move(name)) {}
   static constexpr std::string_view emptyDate = "30.12.1899";
+  // A typed date as dd.mm.yyyy when it is a real day written dd/mm/yyyy or dd.mm.yyyy; anything
+  // else, the empty date included, is no date at all ("").
+  static std::string dayOf(std::string_view typed);
   std::string text() const { return date_.empty() ? std::string(emptyDate) : date_; }
   void setText(std::string ddmmyyyy);  // "", "30.12.1899" or no real day empties
   bool empty() const { return date_.empty(); }

@@ -67,6 +67,21 @@ GridColumn& GridColumn::filter(Edit& e) {
   return *this;
 }
 
+GridColumn& GridColumn::lookup(const RowSource& list, std::string keyField, std::string listField) {
+  lookupList = &list;
+  lookupKey = std::move(keyField);
+  lookupField = std::move(listField);
+  return *this;
+}
+
+std::string GridColumn::shown(const std::string& stored) const {
+  if (!lookupList) return stored;
+  const int k = lookupList->fieldIndex(lookupKey), l = lookupList->fieldIndex(lookupField);
+  for (int r = 0; r < lookupList->rowCount(); ++r)
+    if (lookupList->text(r, k) == stored) return lookupList->text(r, l);
+  return {};
+}
+
 Grid::Grid(std::string name, RowSource* source) : Control(std::move(name)), source(source) {}
 
 Grid::Grid(std::string name, data::Dataset& dataset)
@@ -195,8 +210,10 @@ void Grid::fire(std::string_view event, std::string_view arg) {
 void Grid::acceptPart(std::string_view part, std::string_view value) {
   if (!source || !source->editing()) return;
   auto field = source->fieldIndex(std::string(part));
-  if (field >= 0 && source->text(source->editingRow(), field) != value)
-    source->setText(field, std::string(value));
+  if (field < 0) return;
+  const auto c = std::find_if(columns_.begin(), columns_.end(), [&](auto& col) { return col.field == part; });
+  const std::string v = c != columns_.end() && c->dateEditor ? DatePicker::dayOf(value) : std::string(value);
+  if (source->text(source->editingRow(), field) != v) source->setText(field, v);
 }
 
 void Grid::render(std::string& out) const {
@@ -295,9 +312,28 @@ void Grid::render(std::string& out) const {
       const auto& c = columns_[i];
       if (!c.visible) continue;
       auto text = source->text(r, fields[i]);
-      if (editingThis) {
+      if (editingThis && c.lookupList) {
+        out += "<td><select class=\"form-select form-select-sm\" data-v";
+        attr(out, "name", id() + ":" + c.field);
+        attr(out, "aria-label", c.title);
+        out += "><option value=\"\"></option>";
+        const auto& list = *c.lookupList;
+        const int k = list.fieldIndex(c.lookupKey), l = list.fieldIndex(c.lookupField);
+        for (int i = 0; i < list.rowCount(); ++i) {
+          const auto key = list.text(i, k);
+          out += "<option";
+          attr(out, "value", key);
+          attrIf(out, key == text, "selected");
+          out += '>' + escape(list.text(i, l)) + "</option>";
+        }
+        out += "</select></td>";
+      } else if (editingThis) {
         out += "<td><input type=\"text\" class=\"form-control form-control-sm\" data-v";
         attr(out, "name", id() + ":" + c.field);
+        if (c.dateEditor) {
+          std::replace(text.begin(), text.end(), '.', '/');
+          out += " data-date autocomplete=\"off\"";
+        }
         attr(out, "value", text);
         attr(out, "aria-label", c.title);
         out += "></td>";
@@ -305,7 +341,7 @@ void Grid::render(std::string& out) const {
         out += "<td";
         attrIf(out, c.centred, "class", "text-center");
         out += overflowTip ? " data-tip>" : ">";
-        out += escape(text) + "</td>";
+        out += escape(c.shown(text)) + "</td>";
       }
     }
     if (!actions_.empty()) {

@@ -59,6 +59,18 @@ struct GridColumn {
   // A contains-filter box in this header: typing filters the source by this column; the box
   // starts with the filter the source already has.
   GridColumn& filter(Edit& e);
+  // Cell editors of an editable grid. A drop-down over `list` that shows `listField` and stores
+  // `keyField` (the cell shows the list's text for the key too); a date picker that shows
+  // dd/mm/yyyy and stores dd.mm.yyyy (anything but a real day stores "").
+  GridColumn& lookup(const RowSource& list, std::string keyField, std::string listField);
+  GridColumn& date() {
+    dateEditor = true;
+    return *this;
+  }
+  const RowSource* lookupList = nullptr;
+  std::string lookupKey, lookupField;
+  bool dateEditor = false;
+  std::string shown(const std::string& stored) const;  // the cell's text for a stored value
 
  private:
   friend class Grid;

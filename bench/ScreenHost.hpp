@@ -1,7 +1,10 @@
 #pragma once
-// A logged-in session of the real server module for the screen benchmarks, and its requests.
+// A logged-in session of the real server module for screen benchmarks, requests served as the
+// server serves them (the event under the session's lock, then the page rendered), and the
+// interleaved measurement of a screen request against the dataset operation it rests on.
 #include <httplib.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -83,6 +86,39 @@ inline web::Event event(std::string control, std::string name, std::string arg =
   e.arg = std::move(arg);
   e.values = std::move(values);
   return e;
+}
+
+struct Pair {
+  std::vector<double> screen, dataset;
+};
+
+// Three rounds of warm-up, then `runs` rounds, each the screen's request and then the dataset
+// operation alone; `between` runs untimed after the request.
+inline Pair interleave(int runs, const std::function<void()>& screen, const std::function<void()>& dataset,
+                       const std::function<void()>& between = {}) {
+  Pair p;
+  for (int i = -3; i < runs; ++i) {
+    const auto t0 = Clock::now();
+    screen();
+    const auto t1 = Clock::now();
+    if (between) between();
+    const auto t2 = Clock::now();
+    dataset();
+    const auto t3 = Clock::now();
+    if (i >= 0) {
+      p.screen.push_back(ms(t1 - t0));
+      p.dataset.push_back(ms(t3 - t2));
+    }
+  }
+  return p;
+}
+
+// One line of the table: the medians, their ratio and whether it is within `goal`.
+inline bool report(const char* what, const char* operation, const Pair& p, double goal) {
+  const double s = median(p.screen), d = median(p.dataset), ratio = s / d;
+  std::printf("%-34s %9.2f %9.2f  %-28s %6.2f  %s\n", what, s, d, operation, ratio,
+              ratio <= goal ? "met" : "MISSED");
+  return ratio <= goal;
 }
 
 }  // namespace bench

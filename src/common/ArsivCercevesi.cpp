@@ -1,0 +1,55 @@
+#include "common/ArsivCercevesi.hpp"
+
+#include "common/EkranOrtak.hpp"
+
+ArsivCercevesi::ArsivCercevesi(const ScreenContext& ctx, std::string className, const ArsivTablosu& tablo)
+    : Frame(ctx.session(), std::move(className)),
+      AraAdiSoyadi(add<web::Panel>("UniHiddenPanel1").add<web::Edit>("AraAdiSoyadi")),
+      UniDBGrid1(add<web::Grid>("UniDBGrid1", ctx.dm().*tablo.arsiv)),
+      dm_(ctx.dm()),
+      tablo_(tablo) {
+  AraAdiSoyadi.parent()->visible = false;
+  AraAdiSoyadi.setEmptyText("Ara...");
+
+  auto& g = UniDBGrid1;
+  g.style = "font-size:13px;";
+  g.column("id", "id", 64).hidden();
+  g.column("TcNo", "T.C. No", 100);
+  g.column("AdiSoyadi", "ADI SOYADI", 180).filter(AraAdiSoyadi);
+  g.column("DogumTarihi", "D. TARİHİ", 80);
+  g.column("Telefon", "TELEFON", 85);
+  g.column("arsiv_tarihi", "ARŞİV TARİHİ", 85);
+  g.actions("İŞLEMLER", 64, {{"Sil", "x-circle"}, {"Asıl Kayda Gönder", "inbox"}});
+  g.pageSize = 100;
+  g.onAction = [this](int b, const web::GridRow& r) { UniDBGrid1ColumnActionClick(b, r); };
+  onReady = [this] { UniFrameReady(); };
+}
+
+// Only the working list is reloaded: archiving there refreshes this list itself.
+void ArsivCercevesi::UniFrameReady() { (dm_.*tablo_.asilListe).refresh(); }
+
+void ArsivCercevesi::yenile() {
+  (dm_.*tablo_.arsiv).refresh();
+  (dm_.*tablo_.asilListe).refresh();
+}
+
+void ArsivCercevesi::UniDBGrid1ColumnActionClick(int button, const web::GridRow& row) {
+  const auto id = row.integer(0);
+  const std::string adi = row.text(2);
+  const std::string tablo = tablo_.tablo;  // a name of this program, never an input
+  if (button == 0) {
+    confirm(adi + " adlı öğrenciyi KALICI OLARAK silmek istediğinizden emin misiniz?", [this, id, tablo] {
+      dm_.genel.exec("DELETE FROM " + tablo + " WHERE id=?", {id});
+      yenile();
+    });
+  } else if (button == 1) {
+    prompt(adi +
+               " adlı öğrenciyi asıl kayda göndermek istediğinizden emin misiniz? Asıl Kayda gönderecekseniz "
+               "kayıt tarihi giriniz.",
+           "00.00.0000", [this, id, adi, tablo](const std::string& tarih) {
+             dm_.genel.exec("UPDATE " + tablo + " SET arsiv = 0, arsiv_tarihi=? WHERE id=?", {tarih, id});
+             showMessage(adi + " asıl kayda gönderildi.");
+             yenile();
+           });
+  }
+}

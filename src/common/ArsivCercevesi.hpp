@@ -1,0 +1,31 @@
+#pragma once
+// The archive screen of a register (apprentice students, equivalence candidates): its archived
+// rows, deleted for good or sent back to the working list from here. The two archives differ only
+// in the table and the two datasets they work on.
+#include "platform/web/Controls.hpp"
+#include "platform/web/Grid.hpp"
+#include "platform/web/View.hpp"
+#include "session/ScreenContext.hpp"
+
+struct ArsivTablosu {
+  const char* tablo;              // the register's table
+  data::Dataset Tdm::*arsiv;      // its archived rows, shown here
+  data::Dataset Tdm::*asilListe;  // its working list
+};
+
+class ArsivCercevesi : public web::Frame {
+ public:
+  void UniFrameReady();
+  void UniDBGrid1ColumnActionClick(int button, const web::GridRow& row);
+
+  web::Edit& AraAdiSoyadi;
+  web::Grid& UniDBGrid1;
+
+ protected:
+  ArsivCercevesi(const ScreenContext& ctx, std::string className, const ArsivTablosu& tablo);
+
+ private:
+  void yenile();
+  Tdm& dm_;
+  ArsivTablosu tablo_;
+};

@@ -1,0 +1,36 @@
+#pragma once
+// "Denklik İşlemleri": the equivalence candidates of one period that are not archived, with the
+// period selector, the new, edit, delete, archive and documents actions, the Excel export and the
+// start of the bulk import.
+#include "platform/web/Controls.hpp"
+#include "platform/web/DatasetSource.hpp"
+#include "platform/web/Grid.hpp"
+#include "platform/web/View.hpp"
+#include "session/ScreenContext.hpp"
+
+class TFrmDenklik_islemleri : public web::Frame {
+  // First: the bar's controls are made with them.
+  ScreenContext ctx_;
+  Tdm& dm_;
+  web::DatasetSource donemler_;  // the period selector's rows
+
+ public:
+  explicit TFrmDenklik_islemleri(const ScreenContext& ctx);
+
+  void UniFrameReady();
+  void UniButton1Click();
+  void UniButton2Click();
+  void UniButton3Click();
+  void DenklikDonemiChange();
+  void UniDBGrid1ColumnActionClick(int button, const web::GridRow& row);
+
+  web::Label& UniLabel1;
+  web::LookupCombo& DenklikDonemi;
+  web::Edit& AraAdiSoyadi;
+  web::Grid& UniDBGrid1;
+
+ private:
+  web::Label& cubuk();
+  void bilgi_doldur();
+  void sayaci_yaz();
+};

@@ -1,0 +1,62 @@
+#pragma once
+// "Yeni Denklik Kayıt": registers an equivalence candidate (mode 1) or edits one (mode 2, `id`),
+// proposes the equivalence number of a period's year, adds new periods on its period panel and
+// uploads the candidate's photo.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/Fotograf.hpp"
+#include "platform/web/Controls.hpp"
+#include "platform/web/DatasetSource.hpp"
+#include "platform/web/FieldBindings.hpp"
+#include "platform/web/View.hpp"
+#include "session/ScreenContext.hpp"
+
+class TFrmYeniDenklikKayit : public web::Form {
+ public:
+  explicit TFrmYeniDenklikKayit(const ScreenContext& ctx);
+
+  int mode = 1;  // 1 new candidate, 2 edit the candidate `id`
+  int id = 0;
+
+  void UniFormShow();
+  void AlaniChange();
+  void DenklikDonemiChange();
+  void DenklikDonemiTriggerEvent(int button);
+  void DenklikKaydetClick();
+  void DenklikVazgecClick();
+  void UniButton1Click();
+  void UniFileUploadButton1Completed(const std::filesystem::path& stored, const std::string& originalName);
+  bool Zorunlu();
+
+ private:
+  web::LookupCombo& secim(web::Control& grup, const char* name, data::Dataset& ds, const char* key,
+                          const char* list);
+  void paneliKapat();
+  void kaydet(long long denklikNo);
+
+  ScreenContext ctx_;
+  Tdm& dm_;
+  std::vector<std::unique_ptr<web::DatasetSource>> kaynaklar_;  // one per lookup
+  web::FieldBindings alanlar_;                                  // the candidate's columns but Durum_id
+  std::unique_ptr<Fotograf> fotograf_;
+  std::string kayitliYil_;  // mode 2: the number the candidate holds, kept on a period change
+  long long kayitliNo_ = 0;
+
+ public:
+  // Controls, named as in the layout.
+  web::FieldSet *UniFieldSet1, *UniFieldSet2;
+  web::Edit *TcNo, *Adi, *AnaAdi, *BabaAdi, *Telefon, *Adres, *DenklikYili, *DenklikNo, *BelgeSuresi;
+  web::DatePicker *DTarihi, *BelgeTarihi, *KayitTarihi;
+  web::ComboBox* Cinsiyeti;
+  web::LookupCombo *Mezuniyet, *BelgeTuru, *DenklikDonemi, *Meslek, *Alani, *Dali, *Kapsam, *Durumu;
+  web::CheckBox* BeceriMi;
+  web::Image* UniImage1;
+  web::FileUpload* UniFileUploadButton1;
+  web::Button* UniButton1;
+  // Period panel.
+  web::FieldSet* Siniflar;
+  web::ComboBox *DenklikYiliEkle, *DenklikAyi;
+  web::Button *DenklikVazgec, *DenklikKaydet;
+};
