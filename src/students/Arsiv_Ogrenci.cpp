@@ -38,14 +38,17 @@ void TFrmArsiv::UniDBGrid1ColumnActionClick(int button, const web::GridRow& row)
       dm_.OgrenciListesi.refresh();
     });
   } else if (button == 1) {
-    prompt(adi +
-               " adlı öğrenciyi asıl kayda göndermek istediğinizden emin misiniz? Asıl Kayda gönderecekseniz "
-               "kayıt tarihi giriniz.",
-           "00.00.0000", [this, id, adi](const std::string& tarih) {
-             dm_.genel.exec("UPDATE MepOgrenci SET arsiv = 0, arsiv_tarihi=? WHERE id=?", {tarih, id});
-             showMessage(adi + " asıl kayda gönderildi.");
-             dm_.Arsiv_Ogrenci.refresh();
-             dm_.OgrenciListesi.refresh();
-           });
+    prompt(
+        adi +
+            " adlı öğrenciyi asıl kayda göndermek istediğinizden emin misiniz? Asıl Kayda gönderecekseniz "
+            "kayıt tarihi giriniz.",
+        "00.00.0000",
+        [this, id, adi](const std::string& tarih) {
+          dm_.genel.exec("UPDATE MepOgrenci SET arsiv = 0, arsiv_tarihi=? WHERE id=?", {tarih, id});
+          showMessage(adi + " asıl kayda gönderildi.");
+          dm_.Arsiv_Ogrenci.refresh();
+          dm_.OgrenciListesi.refresh();
+        },
+        ArsivTarihiUzunlugu);
   }
 }

@@ -27,7 +27,8 @@ struct SessionObject {
 struct Dialog {
   enum Kind { Message, Confirm, Prompt } kind = Message;
   std::string text;
-  std::string input;  // the prompt's field
+  std::string input;         // the prompt's field
+  std::size_t maxChars = 0;  // the prompt's limit in characters; 0: none
   bool error = false;
   std::function<void()> yes, no;
   std::function<void(const std::string&)> yesText;
@@ -89,7 +90,9 @@ class Session {
 
   void showMessage(std::string text, bool error = false);
   void confirm(std::string text, std::function<void()> yes, std::function<void()> no = {});
-  void prompt(std::string text, std::string initial, std::function<void(const std::string&)> yes);
+  // A longer answer than maxChars (when given) is refused with textTooLong, not passed on.
+  void prompt(std::string text, std::string initial, std::function<void(const std::string&)> yes,
+              std::size_t maxChars = 0);
   const Dialog* dialog() const { return dialogs_.empty() ? nullptr : &dialogs_.front(); }
   void answer(bool yes, const std::string& input = {});
 

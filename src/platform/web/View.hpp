@@ -21,7 +21,8 @@ class View : public Control {
   // Dialog helpers of the session, for handlers written as the screens describe them.
   void showMessage(std::string text);
   void confirm(std::string text, std::function<void()> yes, std::function<void()> no = {});
-  void prompt(std::string text, std::string initial, std::function<void(const std::string&)> yes);
+  void prompt(std::string text, std::string initial, std::function<void(const std::string&)> yes,
+              std::size_t maxChars = 0);
 
   template <class T>
   T& get(std::string_view controlName) {
