@@ -21,6 +21,7 @@
 #include <httplib.h>
 #include <malloc.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -275,6 +276,11 @@ class Socket {
     const auto n = ::recv(fd_, c, sizeof c, MSG_DONTWAIT);
     return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
   }
+  // The server has answered (or closed): there is something to read.
+  bool answered() {
+    pollfd p{fd_, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+  }
   // The status of the answer the server gave, 0 for none.
   int status() {
     char head[64] = {};
@@ -312,8 +318,8 @@ void slowClients(int port, const std::atomic<bool>& stop, Attack& a) {
   }
 }
 
-// One of 20 posters: 60 MB to /event without a session, as fast as the server takes it, then the
-// answer's status, and again.
+// One of 20 posters: 60 MB to /event without a session, as fast as the server takes it until it
+// answers, then the answer's status, and again.
 void largePosts(int k, int port, const std::atomic<bool>& stop, Attack& a) {
   const size_t size = 60u << 20;
   const std::string head =
@@ -325,7 +331,8 @@ void largePosts(int k, int port, const std::atomic<bool>& stop, Attack& a) {
     Socket s("127.3.0." + std::to_string(k + 1), port);
     if (!s || !s.send(head)) continue;
     size_t sent = 0;
-    while (sent < size && !stop && s.send(chunk)) sent += chunk.size();
+    // Like a client that streams its body and stops once the server has answered.
+    while (sent < size && !stop && !s.answered() && s.send(chunk)) sent += chunk.size();
     const int status = s.status();
     ++a.posts;
     a.postKb += static_cast<long>(sent >> 10);
