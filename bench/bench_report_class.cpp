@@ -41,7 +41,7 @@ class Bare {
  public:
   explicit Bare(const Settings& s) : handle_(mysql_init(nullptr)) {
     if (!handle_) die("mysql_init failed");
-    mysql_options(handle_, MYSQL_SET_CHARSET_NAME, "utf8");
+    mysql_options(handle_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     if (!mysql_real_connect(handle_, s.dbHost.c_str(), s.dbUser.c_str(), s.dbPassword.c_str(),
                             s.dbName.c_str(), s.dbPort, s.dbSocket.empty() ? nullptr : s.dbSocket.c_str(),
                             CLIENT_MULTI_STATEMENTS))

@@ -7,27 +7,42 @@
 //   4. with a database named (TUVEK_DB_SOCKET or TUVEK_DB_PORT, the demo centre or a larger one):
 //      the size of the answer to a key-up in the student form "Yeni Öğrenci Kayıt", open over the
 //      student list, as the browser posts it with the render it holds, beside the whole page.
+//   5. under attack: 500 slow connections (a header line a second, each peer with few of them) and
+//      20 unauthenticated 60 MB posts to /event at once, again and again, while 50 logged-in
+//      sessions type as in 2.; the process's resident memory sampled throughout.
 //
 //   [TUVEK_DB_SOCKET=… TUVEK_DB_PORT=…] bench_web_requests [SECONDS=60] [SESSIONS=200]
 //
 // Goals: event median at most 3 × the static file median; no failed request and p99 under 100 ms
-// with the sessions; under 256 KB per idle session; a student-form key-up answered in under 10 KB.
+// with the sessions; under 256 KB per idle session; a student-form key-up answered in under 10 KB;
+// under attack no failed request, p99 under 200 ms and the process under 300 MB.
 // The program exits with 2 when one is missed.
+#include <arpa/inet.h>
 #include <httplib.h>
 #include <malloc.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Measure.hpp"
@@ -164,6 +179,168 @@ void keepAlive(httplib::Client& client) {
   client.set_read_timeout(10, 0);
 }
 
+// Filter texts that each leave more than one page of rows, so that every key-up renders 100.
+const char* const filters[] = {"A", "AY", "E", "ER"};
+
+// Sessions typing in the name filter box for a while: a key-up, its answer, 100 ms, the next.
+struct Typing {
+  std::vector<double> times;        // round trips in ms
+  std::vector<std::string> errors;  // answers that were not a full grid page
+  double seconds = 0;
+};
+
+Typing type(int port, const std::vector<Browser>& browsers, int seconds) {
+  Typing out;
+  std::mutex m;
+  const auto start = Clock::now(), end = start + std::chrono::seconds(seconds);
+  std::vector<std::thread> threads;
+  for (size_t k = 0; k < browsers.size(); ++k)
+    threads.emplace_back([&, k] {
+      httplib::Client client("127.0.0.1", port);
+      keepAlive(client);
+      std::vector<double> mine;
+      // Start spread over the first 100 ms, as people do not all press a key at once.
+      std::this_thread::sleep_for(std::chrono::microseconds(k * 100'000 / browsers.size()));
+      for (size_t i = k; Clock::now() < end; ++i) {
+        auto t = Clock::now();
+        auto r = keyUp(client, browsers[k], filters[i % 4]);
+        mine.push_back(ms(Clock::now() - t));
+        if (auto f = failure(r); !f.empty()) {
+          std::lock_guard lock(m);
+          out.errors.push_back(std::move(f) + " after " + std::to_string(std::lround(mine.back())) + " ms");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the next key
+      }
+      std::lock_guard lock(m);
+      out.times.insert(out.times.end(), mine.begin(), mine.end());
+    });
+  for (auto& t : threads) t.join();
+  out.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return out;
+}
+
+// Resident memory of this process, server and benchmark together, in MB.
+double residentMb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmRSS:")) return std::atof(line.c_str() + 6) / 1024;
+  return 0;
+}
+
+// A client socket of the attack, connected from a loopback address of its own (all of 127.0.0.0/8
+// is this machine), so that the server sees many peers and no trusted proxy.
+class Socket {
+ public:
+  Socket() = default;
+  Socket(const std::string& from, int port) {
+    sockaddr_in a{}, to{};
+    a.sin_family = to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, from.c_str(), &a.sin_addr);
+    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd_ < 0) return;
+    const timeval wait{5, 0};  // a blocked send or read gives up
+    setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0)
+      reset();
+  }
+  Socket(Socket&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+  Socket& operator=(Socket&& o) noexcept {
+    if (this != &o) {
+      reset();
+      fd_ = std::exchange(o.fd_, -1);
+    }
+    return *this;
+  }
+  ~Socket() { reset(); }
+  explicit operator bool() const { return fd_ >= 0; }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  // Sends all of it; false when the server closed or refused.
+  bool send(std::string_view data, int flags = 0) {
+    while (!data.empty()) {
+      const auto n = ::send(fd_, data.data(), data.size(), MSG_NOSIGNAL | flags);
+      if (n <= 0) return false;
+      data.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+  }
+  // The server closed its side (or said something and closed); nothing waiting counts as open.
+  bool closedByPeer() {
+    char c[512];
+    const auto n = ::recv(fd_, c, sizeof c, MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+  }
+  // The server has answered (or closed): there is something to read.
+  bool answered() {
+    pollfd p{fd_, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+  }
+  // The status of the answer the server gave, 0 for none.
+  int status() {
+    char head[64] = {};
+    const auto n = ::recv(fd_, head, sizeof head - 1, 0);
+    return n > 12 && std::string_view(head).starts_with("HTTP/1.") ? std::atoi(head + 9) : 0;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+struct Attack {
+  std::atomic<long> slowOpened{0}, slowCut{0}, posts{0}, postKb{0};
+  std::mutex m;
+  std::map<int, long> statuses;  // of the large posts' answers
+};
+
+// 500 connections that send a request head one line a second, five from each of 100 addresses;
+// one the server cut is opened again at once, as an attacker would.
+void slowClients(int port, const std::atomic<bool>& stop, Attack& a) {
+  std::vector<Socket> slow(500);
+  while (!stop) {
+    const auto round = Clock::now();
+    for (size_t i = 0; i < slow.size() && !stop; ++i) {
+      if (slow[i] && (slow[i].closedByPeer() || !slow[i].send("X-Slow: 1\r\n", MSG_DONTWAIT))) {
+        slow[i].reset();
+        ++a.slowCut;
+      }
+      if (!slow[i]) {
+        slow[i] = Socket("127.2.0." + std::to_string(i / 5 + 1), port);
+        if (slow[i] && slow[i].send("GET / HTTP/1.1\r\nHost: bench\r\n", MSG_DONTWAIT)) ++a.slowOpened;
+      }
+    }
+    std::this_thread::sleep_until(round + std::chrono::seconds(1));
+  }
+}
+
+// One of 20 posters: 60 MB to /event without a session, as fast as the server takes it until it
+// answers, then the answer's status, and again.
+void largePosts(int k, int port, const std::atomic<bool>& stop, Attack& a) {
+  const size_t size = 60u << 20;
+  const std::string head =
+      "POST /event HTTP/1.1\r\nHost: bench\r\nHX-Request: true\r\n"
+      "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+      std::to_string(size) + "\r\n\r\n";
+  const std::string chunk(64 << 10, 'x');
+  while (!stop) {
+    Socket s("127.3.0." + std::to_string(k + 1), port);
+    if (!s || !s.send(head)) continue;
+    size_t sent = 0;
+    // Like a client that streams its body and stops once the server has answered.
+    while (sent < size && !stop && !s.answered() && s.send(chunk)) sent += chunk.size();
+    const int status = s.status();
+    ++a.posts;
+    a.postKb += static_cast<long>(sent >> 10);
+    std::lock_guard lock(a.m);
+    ++a.statuses[status];
+  }
+}
+
 // The student form over the real screens: a session of the program's own server module, logged in
 // to the main page as the login leaves it, the student list opened from the menu and the form from
 // its button, each as the browser posts them; then key-ups in the national ID number box.
@@ -236,9 +413,6 @@ bool studentForm(Settings settings, const std::filesystem::path& home) {
   std::printf("   goal: under 10 KB %s\n", kb < 10 ? "met" : "MISSED");
   return kb < 10;
 }
-
-// Filter texts that each leave more than one page of rows, so that every key-up renders 100.
-const char* const filters[] = {"A", "AY", "E", "ER"};
 
 }  // namespace
 
@@ -316,33 +490,10 @@ int main(int argc, char** argv) {
           browsers.push_back(
               open(client, server, "10.1." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1)));
       }
-      std::mutex m;
-      std::vector<double> all;
-      std::vector<std::string> errors;
-      const auto start = Clock::now(), end = start + std::chrono::seconds(seconds);
-      std::vector<std::thread> threads;
-      for (size_t k = 0; k < browsers.size(); ++k)
-        threads.emplace_back([&, k] {
-          httplib::Client client("127.0.0.1", server.port());
-          keepAlive(client);
-          std::vector<double> mine;
-          // Start spread over the first 100 ms, as people do not all press a key at once.
-          std::this_thread::sleep_for(std::chrono::microseconds(k * 100'000 / browsers.size()));
-          for (size_t i = k; Clock::now() < end; ++i) {
-            auto t = Clock::now();
-            auto r = keyUp(client, browsers[k], filters[i % 4]);
-            mine.push_back(ms(Clock::now() - t));
-            if (auto f = failure(r); !f.empty()) {
-              std::lock_guard lock(m);
-              errors.push_back(std::move(f) + " after " + std::to_string(std::lround(mine.back())) + " ms");
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the next key
-          }
-          std::lock_guard lock(m);
-          all.insert(all.end(), mine.begin(), mine.end());
-        });
-      for (auto& t : threads) t.join();
-      const double took = std::chrono::duration<double>(Clock::now() - start).count();
+      const auto typed = type(server.port(), browsers, seconds);
+      const auto& all = typed.times;
+      const auto& errors = typed.errors;
+      const double took = typed.seconds;
       const double p99 = percentile(all, .99);
       std::printf(
           "2. %d sessions for %d s: %zu key-ups, %.0f/s, p50 %.2f ms, p99 %.2f ms, max %.2f ms, errors %zu\n",
@@ -389,5 +540,72 @@ int main(int argc, char** argv) {
     met = studentForm(Settings::fromEnvironment(argv[0]), home) && met;
   else
     std::printf("4. student form: no database named (TUVEK_DB_SOCKET, TUVEK_DB_PORT), not measured\n");
+
+  // 5. Logged-in sessions typing while slow connections and large unauthenticated posts go on.
+  {
+    // Both ends of every connection are in this process: 1,000 and more descriptors.
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+    malloc_trim(0);
+    const double before = residentMb();
+
+    web::Server server(config, [](web::Session& s) { s.setPage(std::make_unique<TFrmBenchListe>(s)); });
+    server.start();
+    const int port = server.port();
+    std::vector<Browser> browsers;
+    {
+      httplib::Client client("127.0.0.1", port);
+      keepAlive(client);
+      for (int i = 0; i < 50; ++i) {
+        browsers.push_back(open(client, server, "10.5.0." + std::to_string(i + 1)));
+        server.sessions().find(browsers.back().sid)->loggedIn = true;
+      }
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<double> peak{before};
+    Attack attack;
+    std::thread sampler([&] {
+      while (!stop) {
+        const double now = residentMb();
+        if (now > peak) peak = now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    });
+    std::thread slow([&] { slowClients(port, stop, attack); });
+    std::array<std::thread, 20> posters;
+    for (int k = 0; k < 20; ++k) posters[k] = std::thread([&, k] { largePosts(k, port, stop, attack); });
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // the attack in full swing first
+    const auto typed = type(port, browsers, seconds);
+    stop = true;
+    for (auto& t : posters) t.join();
+    slow.join();
+    sampler.join();
+    server.stop();
+
+    const double p99 = percentile(typed.times, .99);
+    std::printf(
+        "5. %zu sessions for %d s under attack: %zu key-ups, p50 %.2f ms, p99 %.2f ms, max %.2f ms, errors "
+        "%zu\n",
+        browsers.size(), seconds, typed.times.size(), percentile(typed.times, .5), p99,
+        percentile(typed.times, 1), typed.errors.size());
+    for (size_t i = 0; i < typed.errors.size() && i < 5; ++i)
+      std::printf("   failed: %s\n", typed.errors[i].c_str());
+    std::string answers;
+    for (const auto& [status, n] : attack.statuses)
+      answers += " " + std::to_string(n) + " × " + (status ? std::to_string(status) : "none");
+    std::printf(
+        "   slow connections opened %ld, cut by the server %ld; large posts %ld, %.1f MB of each sent before "
+        "the server answered or closed, answers:%s\n",
+        attack.slowOpened.load(), attack.slowCut.load(), attack.posts.load(),
+        static_cast<double>(attack.postKb.load()) / 1024 /
+            static_cast<double>(std::max(attack.posts.load(), 1L)),
+        answers.c_str());
+    std::printf("   resident memory %.0f MB before, at most %.0f MB\n", before, peak.load());
+    const bool ok = typed.errors.empty() && p99 < 200 && peak < 300;
+    std::printf("   goal: no error, p99 < 200 ms, under 300 MB %s\n", ok ? "met" : "MISSED");
+    met = met && ok;
+  }
   return met ? 0 : 2;
 }

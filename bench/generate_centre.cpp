@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
   Random r(20250301);
   std::set<std::string> ids;
 
-  out << "SET NAMES utf8;\nSET autocommit=0;\nSET unique_checks=0;\n";
+  out << "SET NAMES utf8mb4;\nSET autocommit=0;\nSET unique_checks=0;\n";
 
   {
     Inserter ins(out, "INSERT INTO Alanlar (Alan_id, AlanAdi) VALUES");

@@ -1,6 +1,6 @@
 -- A small believable centre for the run command and the browser tests.
 -- Every person and workplace here is invented; national ID numbers are valid in form only.
-SET NAMES utf8;
+SET NAMES utf8mb4;
 
 INSERT INTO Alanlar (Alan_id, AlanAdi) VALUES
   (1, 'Bilişim Teknolojileri'),

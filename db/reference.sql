@@ -1,7 +1,7 @@
 -- Lookup rows the system relies on, with their ids fixed, and the one row of SabitBilgiler.
 -- Loaded after schema.sql into a new database.
 
-SET NAMES utf8;
+SET NAMES utf8mb4;
 
 -- Previous schooling; 3 is what the bulk import writes.
 INSERT INTO Mezuniyet (Mezuniyet_id, Mezuniyet) VALUES

@@ -1,4 +1,4 @@
--- Tuvek Otomasyon database schema (MariaDB 10.11, InnoDB, utf8).
+-- Tuvek Otomasyon database schema (MariaDB 10.11, InnoDB, utf8mb4).
 --
 -- Loaded into a new, empty database by scripts/db.sh. The tables marked "column order fixed"
 -- receive positional INSERTs (a value list without a column list), so their columns must stay
@@ -13,7 +13,7 @@
 --
 -- Text lengths leave room above the forms' own limits (a pasted value is not cut by the form).
 
-SET NAMES utf8;
+SET NAMES utf8mb4;
 
 DROP TABLE IF EXISTS MepOgrenci;
 DROP TABLE IF EXISTS DenklikOgrenci;
@@ -87,7 +87,7 @@ CREATE TABLE MepOgrenci (
   KEY ix_MepOgrenci_Sinifi (Sinifi),
   KEY ix_MepOgrenci_Egt (Egt_id),
   KEY ix_MepOgrenci_Prg (Prg_id)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- Equivalence candidates (column order fixed, 24 columns). KayitTarihi is a text here.
 -- Durum_id combines the result and the skill-exam flag: result * 1000 + 990 + flag.
@@ -125,7 +125,7 @@ CREATE TABLE DenklikOgrenci (
   KEY ix_DenklikOgrenci_Dal (Dal_id),
   KEY ix_DenklikOgrenci_Meslek (Meslek_id),
   KEY ix_DenklikOgrenci_Durum (Durum_id)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- Documents of an equivalence candidate (edited through a grid; column order free).
 -- Tarih is a date text dd.mm.yyyy, as the grid's date picker writes it.
@@ -140,7 +140,7 @@ CREATE TABLE Belgeler (
   PRIMARY KEY (id),
   KEY ix_Belgeler_Ogrenci (Ogrenci_id),
   KEY ix_Belgeler_BelgeCesidi (BelgeCesidi_id)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- Exams ---------------------------------------------------------------------------------------
 
@@ -167,7 +167,7 @@ CREATE TABLE Sinavlar (
   KEY ix_Sinavlar_SinavSekli (SinavSekli_id),
   KEY ix_Sinavlar_Kontrol (Kontrol),
   KEY ix_Sinavlar_SinavTarihi (SinavTarihi)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- Duties of teachers in an exam (column order fixed, 4 columns). Gorev_id 1 invigilator,
 -- 2 commission member.
@@ -180,7 +180,7 @@ CREATE TABLE SinavGorevlileri (
   KEY ix_SinavGorevlileri_Sinav (Sinav_id, Gorev_id),
   KEY ix_SinavGorevlileri_Ogretmen (Ogretmen_id),
   KEY ix_SinavGorevlileri_Gorev (Gorev_id)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- Staff and workplaces -------------------------------------------------------------------------
 
@@ -196,7 +196,7 @@ CREATE TABLE Ogretmenler (
   KEY ix_Ogretmenler_Alan (Alan_id),
   KEY ix_Ogretmenler_Gorev (Gorev_id),
   KEY ix_Ogretmenler_AdiSoyadi (AdiSoyadi)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- Workplaces (column order fixed, 10 columns). Durumu is "Kamu" or "Özel".
 CREATE TABLE Isletmeler (
@@ -213,7 +213,7 @@ CREATE TABLE Isletmeler (
   PRIMARY KEY (Isletme_id),
   KEY ix_Isletmeler_Vergi (Vergi),
   KEY ix_Isletmeler_IsletmeAdi (IsletmeAdi)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- Master instructors (column order fixed, 5 columns).
 CREATE TABLE UstaOgreticiler (
@@ -225,7 +225,7 @@ CREATE TABLE UstaOgreticiler (
   PRIMARY KEY (Usta_id),
   KEY ix_UstaOgreticiler_TC (TC),
   KEY ix_UstaOgreticiler_UstaAdi (UstaAdi)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- Reference data of the centre -------------------------------------------------------------------
 
@@ -233,7 +233,7 @@ CREATE TABLE Alanlar (
   Alan_id INT NOT NULL AUTO_INCREMENT,
   AlanAdi VARCHAR(150) NOT NULL DEFAULT '',
   PRIMARY KEY (Alan_id)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 CREATE TABLE Dallar (
   Dal_id  INT NOT NULL AUTO_INCREMENT,
@@ -241,7 +241,7 @@ CREATE TABLE Dallar (
   DalAdi  VARCHAR(150) NOT NULL DEFAULT '',
   PRIMARY KEY (Dal_id),
   KEY ix_Dallar_Alan (Alan_id)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 CREATE TABLE Dersler (
   Ders_id INT NOT NULL AUTO_INCREMENT,
@@ -249,14 +249,14 @@ CREATE TABLE Dersler (
   Ders    VARCHAR(150) NOT NULL DEFAULT '',
   PRIMARY KEY (Ders_id),
   KEY ix_Dersler_Dal (Dal_id)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- Education years, newest first by Egt_id.
 CREATE TABLE EgtOgrDonem (
   Egt_id INT NOT NULL AUTO_INCREMENT,
   Donem  VARCHAR(50) NOT NULL DEFAULT '',
   PRIMARY KEY (Egt_id)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- Equivalence and exam periods (column order fixed, 2 columns), named "{year}-{MONTH}".
 CREATE TABLE Donemler (
@@ -264,7 +264,7 @@ CREATE TABLE Donemler (
   Donem    VARCHAR(50) NOT NULL DEFAULT '',
   PRIMARY KEY (Donem_id),
   KEY ix_Donemler_Donem (Donem)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- Classes (column order fixed, 3 columns): grade 9 to 12 and section.
 CREATE TABLE Siniflar (
@@ -273,7 +273,7 @@ CREATE TABLE Siniflar (
   Sube  VARCHAR(50) NOT NULL DEFAULT '',
   PRIMARY KEY (id),
   KEY ix_Siniflar_Sinif (Sinif, Sube)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- Fixed information of the centre: exactly one row, id 1, only ever updated.
 CREATE TABLE SabitBilgiler (
@@ -298,7 +298,7 @@ CREATE TABLE SabitBilgiler (
   MudYrd9           VARCHAR(100) NOT NULL DEFAULT '',
   AsgariUcret       DECIMAL(12,2) NOT NULL DEFAULT 0,
   PRIMARY KEY (id)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- Lookup tables: filled outside the system, only read by it -----------------------------------------
 
@@ -306,58 +306,58 @@ CREATE TABLE Mezuniyet (
   Mezuniyet_id INT NOT NULL AUTO_INCREMENT,
   Mezuniyet    VARCHAR(100) NOT NULL DEFAULT '',
   PRIMARY KEY (Mezuniyet_id)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 CREATE TABLE BelgeTurleri (
   BelgeTuru_id INT NOT NULL AUTO_INCREMENT,
   BelgeTuru    VARCHAR(100) NOT NULL DEFAULT '',
   PRIMARY KEY (BelgeTuru_id)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 CREATE TABLE BelgeCesitleri (
   BelgeCesidi_id INT NOT NULL AUTO_INCREMENT,
   BelgeCesidi    VARCHAR(100) NOT NULL DEFAULT '',
   PRIMARY KEY (BelgeCesidi_id)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 CREATE TABLE Durumlar (
   Durum_id INT NOT NULL AUTO_INCREMENT,
   Durum    VARCHAR(150) NOT NULL DEFAULT '',
   PRIMARY KEY (Durum_id)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 CREATE TABLE KapsamMaddeleri (
   Kapsam_id INT NOT NULL AUTO_INCREMENT,
   Kapsam    VARCHAR(255) NOT NULL DEFAULT '',
   PRIMARY KEY (Kapsam_id)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 CREATE TABLE MeslekKategorileri (
   Meslek_id         INT NOT NULL AUTO_INCREMENT,
   MeslekKategorisi  VARCHAR(100) NOT NULL DEFAULT '',
   PRIMARY KEY (Meslek_id)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 CREATE TABLE OgretmenGorevCesitleri (
   Gorev_id INT NOT NULL AUTO_INCREMENT,
   Gorev    VARCHAR(100) NOT NULL DEFAULT '',
   PRIMARY KEY (Gorev_id)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 CREATE TABLE ProgramTurleri (
   Prg_id     INT NOT NULL AUTO_INCREMENT,
   ProgramAdi VARCHAR(100) NOT NULL DEFAULT '',
   PRIMARY KEY (Prg_id)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 CREATE TABLE SinavGorevCesitleri (
   Gorev_id INT NOT NULL AUTO_INCREMENT,
   Gorev    VARCHAR(100) NOT NULL DEFAULT '',
   PRIMARY KEY (Gorev_id)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 CREATE TABLE SinavSekilleri (
   SinavSekli_id INT NOT NULL AUTO_INCREMENT,
   SinavSekli    VARCHAR(100) NOT NULL DEFAULT '',
   PRIMARY KEY (SinavSekli_id)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;

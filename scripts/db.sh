@@ -7,7 +7,8 @@
 #
 # The root password is the database-password setting (TUVEK_DB_PASSWORD). A new instance gets the
 # database named by TUVEK_DB_NAME (default tuvek) from db/schema.sql and db/reference.sql, and with
-# --demo also db/demo.sql. A crashed instance (stale pid file) is recovered on the next start.
+# --demo also db/demo.sql; a database made before the move to utf8mb4 is converted by db/utf8mb4.sql.
+# A crashed instance (stale pid file) is recovered on the next start.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cmd=${1:?usage: db.sh start|stop|sql DIR [PORT]}
@@ -23,7 +24,7 @@ running() {
   [[ -f $pidfile ]] && kill -0 "$(cat "$pidfile")" 2>/dev/null
 }
 client() {
-  mariadb --no-defaults --socket="$sock" -uroot "$@"
+  mariadb --no-defaults --default-character-set=utf8mb4 --socket="$sock" -uroot "$@"
 }
 
 case $cmd in
@@ -58,8 +59,8 @@ log-error=$dir/mysqld.log
 user=$(id -un)
 lower_case_table_names=1
 sql_mode=STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION
-character-set-server=utf8
-collation-server=utf8_general_ci
+character-set-server=utf8mb4
+collation-server=utf8mb4_general_ci
 max_connections=600
 skip-log-bin
 skip-name-resolve
@@ -79,9 +80,13 @@ CNF
   client -e 'SELECT 1' >/dev/null 2>&1 || { echo "Database did not start:"; tail -20 "$dir/mysqld.log"; exit 1; }
   if [[ -z $(client -N -e "SHOW DATABASES LIKE '$dbname'") ]]; then
     echo "Creating database $dbname"
-    client -e "CREATE DATABASE \`$dbname\` CHARACTER SET utf8 COLLATE utf8_general_ci"
+    client -e "CREATE DATABASE \`$dbname\` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci"
     cat "$here/db/schema.sql" "$here/db/reference.sql" | client "$dbname"
     if [[ $demo == --demo ]]; then client "$dbname" <"$here/db/demo.sql"; fi
+  elif [[ $(client -N -e "SELECT DEFAULT_CHARACTER_SET_NAME FROM information_schema.SCHEMATA
+                          WHERE SCHEMA_NAME='$dbname'") != utf8mb4 ]]; then
+    echo "Converting database $dbname to utf8mb4"
+    client "$dbname" <"$here/db/utf8mb4.sql"
   fi
   echo "Database running at $sock (port $port)"
   ;;

@@ -43,13 +43,16 @@ void ArsivCercevesi::UniDBGrid1ColumnActionClick(int button, const web::GridRow&
       yenile();
     });
   } else if (button == 1) {
-    prompt(adi +
-               " adlı öğrenciyi asıl kayda göndermek istediğinizden emin misiniz? Asıl Kayda gönderecekseniz "
-               "kayıt tarihi giriniz.",
-           "00.00.0000", [this, id, adi, tablo](const std::string& tarih) {
-             dm_.genel.exec("UPDATE " + tablo + " SET arsiv = 0, arsiv_tarihi=? WHERE id=?", {tarih, id});
-             showMessage(adi + " asıl kayda gönderildi.");
-             yenile();
-           });
+    prompt(
+        adi +
+            " adlı öğrenciyi asıl kayda göndermek istediğinizden emin misiniz? Asıl Kayda gönderecekseniz "
+            "kayıt tarihi giriniz.",
+        "00.00.0000",
+        [this, id, adi, tablo](const std::string& tarih) {
+          dm_.genel.exec("UPDATE " + tablo + " SET arsiv = 0, arsiv_tarihi=? WHERE id=?", {tarih, id});
+          showMessage(adi + " asıl kayda gönderildi.");
+          yenile();
+        },
+        ArsivTarihiUzunlugu);
   }
 }

@@ -76,6 +76,9 @@ void reddiBildir(const std::function<void()>& kaydet, const SutunGirdisi& girdi)
 void vtbUstaIsletmeFormu(Tdm& dm, std::string_view sorgu, const std::vector<data::Param>& degerler,
                          web::Form& form);
 
+// The length of MepOgrenci.arsiv_tarihi, the limit of the archive-date prompts.
+inline constexpr std::size_t ArsivTarihiUzunlugu = 50;
+
 // A typed number as it enters a statement: an empty text is 0, anything but an integer is
 // refused with `mesaj`.
 data::Param Sayi(std::string_view text, std::string_view mesaj);

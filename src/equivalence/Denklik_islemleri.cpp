@@ -156,15 +156,18 @@ void TFrmDenklik_islemleri::UniDBGrid1ColumnActionClick(int button, const web::G
       });
       break;
     case 2:
-      prompt(adi +
-                 " adlı öğrenciyi arşive göndermek istediğinizden emin misiniz? Arşive gönderecekseniz arşiv "
-                 "tarihini kontrol ediniz.",
-             base::todayText(), [this, id, adi](const std::string& tarih) {
-               dm_.genel.exec("UPDATE DenklikOgrenci SET arsiv = 1, arsiv_tarihi=? WHERE id=?", {tarih, id});
-               showMessage(adi + " arşive gönderildi.");
-               dm_.DenklikListesi.refresh();
-               dm_.Arsiv_Denklik.refresh();
-             });
+      prompt(
+          adi +
+              " adlı öğrenciyi arşive göndermek istediğinizden emin misiniz? Arşive gönderecekseniz arşiv "
+              "tarihini kontrol ediniz.",
+          base::todayText(),
+          [this, id, adi](const std::string& tarih) {
+            dm_.genel.exec("UPDATE DenklikOgrenci SET arsiv = 1, arsiv_tarihi=? WHERE id=?", {tarih, id});
+            showMessage(adi + " arşive gönderildi.");
+            dm_.DenklikListesi.refresh();
+            dm_.Arsiv_Denklik.refresh();
+          },
+          ArsivTarihiUzunlugu);
       break;
     case 3: {
       auto& f = session().newForm<TFrmBelgeler>(ctx_);

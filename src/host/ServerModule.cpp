@@ -54,6 +54,7 @@ web::Texts HostTexts() {
   t.cancel = "İptal";
   t.fileTooLarge = "Dosya çok büyük: en fazla {kb} KB yüklenebilir.";
   t.requestTooLarge = "İstek çok büyük; lütfen daha kısa bir metin giriniz.";
+  t.textTooLong = "Girilen metin çok uzun; en fazla {chars} karakter girilebilir.";
   t.uploadFailed = "Dosya alınamadı.";
   t.readOnlyList = "Bu liste düzenlenemez.";
   t.confirmDelete = "Kayıt silinsin mi?";
@@ -82,6 +83,8 @@ void SetHostTexts() {
   d.nothingToEdit = "Düzenlenecek kayıt yok.";
   d.nothingToDelete = "Silinecek kayıt yok.";
   d.lockBusy = "Aynı kayıt başka bir oturumda kaydediliyor; lütfen tekrar deneyiniz.";
+  d.reconnected = "Veritabanı bağlantısı yeniden kuruldu. Lütfen işlemi tekrarlayınız.";
+  d.unreachable = "Veritabanına bağlanılamıyor. Lütfen biraz sonra tekrar deneyiniz.";
   data::setTexts(std::move(d));
   sheet::Texts x;
   x.cannotCreate = "Excel dosyası oluşturulamadı.";

@@ -60,6 +60,6 @@ data::ConnectionParams Settings::connection() const {
   p.database = dbName;
   p.user = dbUser;
   p.password = dbPassword;
-  p.charset = "utf8";
+  p.charset = "utf8mb4";
   return p;
 }

@@ -105,15 +105,18 @@ void TFrmOgrenci_islemleri::UniDBGrid1ColumnActionClick(int button, const web::G
       });
       break;
     case 2:
-      prompt(adi +
-                 " adlı öğrenciyi arşive göndermek istediğinizden emin misiniz? Arşive gönderecekseniz arşiv "
-                 "tarihini kontrol ediniz.",
-             base::todayText(), [this, id, adi](const std::string& tarih) {
-               dm_.genel.exec("UPDATE MepOgrenci SET arsiv = 1, arsiv_tarihi=? WHERE id=?", {tarih, id});
-               showMessage(adi + " arşive gönderildi.");
-               dm_.OgrenciListesi.refresh();
-               dm_.Arsiv_Ogrenci.refresh();
-             });
+      prompt(
+          adi +
+              " adlı öğrenciyi arşive göndermek istediğinizden emin misiniz? Arşive gönderecekseniz arşiv "
+              "tarihini kontrol ediniz.",
+          base::todayText(),
+          [this, id, adi](const std::string& tarih) {
+            dm_.genel.exec("UPDATE MepOgrenci SET arsiv = 1, arsiv_tarihi=? WHERE id=?", {tarih, id});
+            showMessage(adi + " arşive gönderildi.");
+            dm_.OgrenciListesi.refresh();
+            dm_.Arsiv_Ogrenci.refresh();
+          },
+          ArsivTarihiUzunlugu);
       break;
     default:
       break;

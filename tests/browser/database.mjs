@@ -12,7 +12,7 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 const what = process.argv[2];
 if (what === 'create') {
   const files = ['schema.sql', 'reference.sql', 'demo.sql'].map((f) => fs.readFileSync(path.join(root, 'db', f), 'utf8'));
-  sql(`DROP DATABASE IF EXISTS \`${name}\`; CREATE DATABASE \`${name}\` CHARACTER SET utf8 COLLATE utf8_general_ci;
+  sql(`DROP DATABASE IF EXISTS \`${name}\`; CREATE DATABASE \`${name}\` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci;
 USE \`${name}\`;\n${files.join('\n')}`, { database: null });
 } else if (what === 'drop') {
   sql(`DROP DATABASE IF EXISTS \`${name}\`;`, { database: null });

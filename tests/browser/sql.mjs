@@ -11,7 +11,7 @@ export function sql(input, { database = databaseName } = {}) {
   const server = process.env.TUVEK_DB_SOCKET
     ? [`--socket=${process.env.TUVEK_DB_SOCKET}`]
     : ['--protocol=tcp', '--host=127.0.0.1', `--port=${process.env.TUVEK_DB_PORT || 3306}`];
-  return execFileSync('mariadb', ['--no-defaults', ...server, '-uroot', '--batch', '--skip-column-names',
+  return execFileSync('mariadb', ['--no-defaults', '--default-character-set=utf8mb4', ...server, '-uroot', '--batch', '--skip-column-names',
                                   ...(database ? [database] : [])], {
     input,
     env: { ...process.env, MYSQL_PWD: process.env.TUVEK_DB_PASSWORD ?? '8613' },

@@ -1,8 +1,10 @@
 // The student archive: send back, delete for good, name filter, what opening the tab reloads.
 #include <gtest/gtest.h>
 
+#include "host/ServerModule.hpp"
 #include "platform/web/Grid.hpp"
 #include "students/Arsiv_Ogrenci.hpp"
+#include "students/Ogrenci_islemleri.hpp"
 #include "test_ogrenci_support.hpp"
 
 namespace {
@@ -67,6 +69,49 @@ TEST(OgrenciArsivi, SendBackWithThePrefilledTextAndDeleteForGood) {
   EXPECT_EQ(e.dialogText(), "");
   EXPECT_EQ(sql1("SELECT COUNT(*) FROM MepOgrenci WHERE id=" + sil), "0");
   EXPECT_EQ(satir(g, "Kalıcı Silinen KİŞİ"), -1);
+}
+
+// Both archive-date prompts hold what arsiv_tarihi holds: the field stops there, a longer answer
+// (one that did not come from that field) is refused in Turkish and changes nothing, and a full
+// length of two-byte letters is stored.
+TEST(OgrenciArsivi, ArchiveDatePromptsRefuseWhatTheColumnCannotHold) {
+  SetHostTexts();
+  std::string sinirda;
+  for (int i = 0; i < 50; ++i) sinirda += "ş";
+  for (const bool arsivden : {false, true}) {
+    SCOPED_TRACE(arsivden ? "asıl kayda" : "arşive");
+    const std::string adi = arsivden ? "Uzun Tarihli ARŞİVDE" : "Uzun Tarihli LİSTEDE";
+    std::string id;
+    if (arsivden) {
+      id = arsivle(adi);
+    } else {
+      demo().run(
+          "INSERT INTO MepOgrenci (TcNo, AdiSoyadi, DogumTarihi, Alan_id, Dal_id, Prg_id, Egt_id, Sinifi, "
+          "Mezuniyet_id) VALUES ('" +
+          gecerliTc(tekSayi()) + "', '" + adi + "', '01.01.2007', 1, 1, 1, 4, 1, 1)");
+      id = demo().scalar("SELECT MAX(id) FROM MepOgrenci");
+    }
+    Driver e(demo().settings());
+    if (arsivden) {
+      e.open<TFrmArsiv>();
+    } else {
+      e.open<TFrmOgrenci_islemleri>();
+    }
+    auto& g = e.control<web::Grid>("UniDBGrid1");
+    const auto sor = [&] {
+      e.fire("UniDBGrid1", "action", (arsivden ? "1:" : "2:") + std::to_string(satir(g, adi)));
+    };
+    sor();
+    EXPECT_NE(e.html().find("maxlength=\"50\""), std::string::npos);
+    e.answer(true, sinirda + "1");
+    EXPECT_EQ(e.message(), "Girilen metin çok uzun; en fazla 50 karakter girilebilir.");
+    EXPECT_EQ(sql1("SELECT arsiv FROM MepOgrenci WHERE id=" + id), arsivden ? "1" : "0");
+    sor();
+    e.answer(true, sinirda);
+    EXPECT_EQ(e.message(), adi + (arsivden ? " asıl kayda gönderildi." : " arşive gönderildi."));
+    EXPECT_EQ(sql1("SELECT CONCAT(arsiv, arsiv_tarihi) FROM MepOgrenci WHERE id=" + id),
+              (arsivden ? "0" : "1") + sinirda);
+  }
 }
 
 }  // namespace

@@ -141,11 +141,11 @@ TEST(HizliEkleme, ValuesTheDatabaseRefusesNameTheirInputAndKeepTheForm) {
   const auto mesaj = [](const std::string& etiket) {
     return "Kayıt yapılamadı: " + etiket + " için girilen değer uygun değil.";
   };
-  // The form: a character the column cannot hold, a number out of range.
+  // The form: a number out of range.
   const auto once = sql1("SELECT COUNT(*) FROM MepOgrenci");
   const auto tc = gecerliTc(tekSayi());
   const std::vector<std::tuple<std::string, std::string, std::string>> formda = {
-      {"Adi", "Gülen \U0001F600 KİŞİ", "Adı Soyadı"}, {"OkulNo", "2147483648", "Okul No"}};
+      {"OkulNo", "2147483648", "Okul No"}};
   for (const auto& [girdi, deger, etiket] : formda) {
     auto v = ogrenciDegerleri(tc, "Reddedilen KİŞİ");
     v[girdi] = deger;
@@ -173,6 +173,13 @@ TEST(HizliEkleme, ValuesTheDatabaseRefusesNameTheirInputAndKeepTheForm) {
   EXPECT_EQ(e.message(), mesaj("Sınıf Seviyesi"));
   EXPECT_TRUE(f.Siniflar->visible);
   EXPECT_EQ(f.SinifSeviye->text, "2147483648");
+
+  // A character outside the basic plane (an emoji pasted into a name) is stored as typed.
+  yeniForm(e);
+  const auto gulen = gecerliTc(tekSayi());
+  e.click("OgrenciKaydet", ogrenciDegerleri(gulen, "Gülen \U0001F600 KİŞİ"));
+  EXPECT_EQ(e.dialogText(), "");
+  EXPECT_EQ(sql1("SELECT AdiSoyadi FROM MepOgrenci WHERE TcNo='" + gulen + "'"), "Gülen \U0001F600 KİŞİ");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/TestDatabase.hpp"
+#include "support/TestEnvironment.hpp"
 
 namespace {
 
@@ -125,6 +126,7 @@ TEST(Schema, QuotedTextsAreStoredAndReadBackUnchanged) {
       "ters\\bölü \\\" ve \\' ve sonda \\",
       "\"); DROP TABLE Alanlar; --",
       "ÇĞİÖŞÜ çğıöşü",
+      "Gülen \U0001F600 yüz",
       std::string("boş\0bayt", 8),
       "",
   };
@@ -147,6 +149,47 @@ TEST(Schema, ReferenceRowsArePresent) {
   auto& db = TestDatabase::shared();
   EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM SabitBilgiler WHERE id=1"), "1");
   EXPECT_EQ(db.scalar("SELECT Gorev FROM SinavGorevCesitleri WHERE Gorev_id=1"), "Gözcü");
+}
+
+// A database made with the older 3-byte utf8 is moved to utf8mb4 by the documented migration: rows
+// kept, lengths in characters kept, every table in the one collation, an emoji then stored.
+TEST(Schema, OldUtf8DatabaseIsConvertedByTheMigration) {
+  TestDatabase db(false);
+  // Every column with its type, e.g. "MepOgrenci.AdiSoyadi varchar(150)".
+  const auto columns = [&] {
+    std::vector<std::string> out;
+    for (const auto& row : db.run("SELECT CONCAT(TABLE_NAME, '.', COLUMN_NAME, ' ', COLUMN_TYPE) FROM "
+                                  "information_schema.COLUMNS WHERE TABLE_SCHEMA=DATABASE() ORDER BY 1")
+                               .rows)
+      out.push_back(*row[0]);
+    return out;
+  };
+  const auto tablesIn = [&](const std::string& collation) {
+    return db.scalar(
+        "SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE() "
+        "AND TABLE_COLLATION='" +
+        collation + "'");
+  };
+  const auto tables = tablesIn("utf8mb4_general_ci");
+  ASSERT_EQ(tables, "25");
+  const auto types = columns();
+  for (const auto& row : db.run("SHOW TABLES").rows)
+    db.run("ALTER TABLE `" + *row[0] + "` CONVERT TO CHARACTER SET utf8 COLLATE utf8_general_ci");
+  db.run("ALTER DATABASE CHARACTER SET utf8 COLLATE utf8_general_ci");
+  db.run("SET NAMES utf8mb4; INSERT INTO Alanlar VALUES (NULL, 'Eski ÇĞİÖŞÜ çğıöşü')");
+  EXPECT_THROW(db.run("INSERT INTO Alanlar VALUES (NULL, 'Gülen \U0001F600')"), data::Error);
+  ASSERT_EQ(tablesIn("utf8mb3_general_ci"), tables);
+
+  db.load((sourceDir() / "db/utf8mb4.sql").string());
+  EXPECT_EQ(tablesIn("utf8mb4_general_ci"), tables);
+  EXPECT_EQ(
+      db.scalar(
+          "SELECT DEFAULT_COLLATION_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME=DATABASE()"),
+      "utf8mb4_general_ci");
+  EXPECT_EQ(columns(), types);
+  EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Alanlar WHERE AlanAdi='Eski ÇĞİÖŞÜ çğıöşü'"), "1");
+  db.run("INSERT INTO Alanlar VALUES (NULL, 'Gülen \U0001F600')");
+  EXPECT_EQ(db.scalar("SELECT AlanAdi FROM Alanlar WHERE AlanAdi LIKE 'Gülen%'"), "Gülen \U0001F600");
 }
 
 }  // namespace

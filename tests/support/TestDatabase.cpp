@@ -33,7 +33,7 @@ std::string uniqueName() {
 
 TestDatabase::TestDatabase(bool withReference) : name_(uniqueName()), admin_(serverParams()) {
   admin_.run("DROP DATABASE IF EXISTS `" + name_ + "`; CREATE DATABASE `" + name_ +
-             "` CHARACTER SET utf8 COLLATE utf8_general_ci; USE `" + name_ + "`");
+             "` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci; USE `" + name_ + "`");
   load((sourceDir() / "db/schema.sql").string());
   if (withReference) load((sourceDir() / "db/reference.sql").string());
 }

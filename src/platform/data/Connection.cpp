@@ -2,6 +2,11 @@
 
 #include <mysql.h>
 
+#include <algorithm>
+#include <cctype>
+
+#include "platform/data/Texts.hpp"
+
 namespace data {
 
 Error::Error(const std::string& message, unsigned code) : std::runtime_error(message), code_(code) {}
@@ -51,6 +56,7 @@ void Connection::open() {
     throw error;
   }
   handle_ = h;
+  wasOpen_ = true;
 }
 
 void Connection::close() {
@@ -72,11 +78,81 @@ void Connection::endTransaction(bool commit) {
 }
 
 MYSQL* Connection::handle() {
-  open();
+  if (handle_ || !wasOpen_) {
+    open();
+    return handle_;
+  }
+  try {
+    open();
+  } catch (const Error& e) {
+    throw Error(texts().unreachable, e.code());
+  }
   return handle_;
 }
 
 void Connection::fail() { throw Error(mysql_error(handle_), mysql_errno(handle_)); }
+
+namespace {
+// The server or the connection to it is gone; what the connection held (a transaction, named
+// locks, variables) went with it.
+bool connectionLost(unsigned code) {
+  switch (code) {
+    case 1053:  // the server is shutting down
+    case 1927:  // the connection was killed
+    case 2006:  // the server has gone away
+    case 2013:  // lost during a statement
+    case 2055:  // lost, with the system's error
+    case 4031:  // closed by the server after inactivity
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool readsOnly(std::string_view sql) {
+  std::string words;
+  for (std::size_t i = 0; i < sql.size(); ++i) {
+    const char c = sql[i];
+    if (c == '\'' || c == '"' || c == '`') {
+      for (++i; i < sql.size(); ++i) {
+        if (sql[i] == '\\' && c != '`') {
+          ++i;
+        } else if (sql[i] == c) {
+          if (i + 1 < sql.size() && sql[i + 1] == c) {
+            ++i;
+          } else {
+            break;
+          }
+        }
+      }
+      words += ' ';
+    } else if (c == '#' || sql.substr(i).starts_with("-- ")) {
+      i = std::min(sql.find('\n', i), sql.size());
+      words += ' ';
+    } else if (sql.substr(i).starts_with("/*")) {
+      if (sql.substr(i).starts_with("/*!")) return false;
+      i = std::min(sql.find("*/", i + 2), sql.size()) + 1;
+      words += ' ';
+    } else if (c == '@') {
+      return false;
+    } else {
+      words += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+  }
+  const auto end = words.find_last_not_of(" \t\r\n;");
+  if (end == std::string::npos || words.find(';') < end) return false;  // several statements
+  words.resize(end + 1);
+  const auto start = words.find_first_not_of(" \t\r\n(");
+  const std::string_view first =
+      std::string_view(words).substr(start, words.find_first_of(" \t\r\n(", start) - start);
+  if (first != "SELECT" && first != "SHOW" && first != "DESC" && first != "DESCRIBE" && first != "EXPLAIN")
+    return false;
+  for (const char* state : {"INTO", "LAST_INSERT_ID", "FOUND_ROWS", "ROW_COUNT"})
+    if (words.find(state) != std::string::npos) return false;
+  return true;
+}
 
 namespace {
 Result readResult(MYSQL_RES* res) {
@@ -106,6 +182,22 @@ Result readResult(MYSQL_RES* res) {
 }  // namespace
 
 Result Connection::run(const std::string& sql) {
+  handle();  // a failure to connect is not a lost connection
+  try {
+    return execute(sql);
+  } catch (const Error& e) {
+    if (!connectionLost(e.code())) throw;
+  }
+  // Whatever the lost connection held is gone: only a read that relied on none of it runs again.
+  // A write may or may not have happened, so it is left to the user to repeat.
+  const bool again = !inTransaction_ && locks_ == 0 && readsOnly(sql);
+  close();
+  handle();
+  if (!again) throw Reconnected(texts().reconnected);
+  return execute(sql);
+}
+
+Result Connection::execute(const std::string& sql) {
   MYSQL* h = handle();
   if (mysql_real_query(h, sql.data(), sql.size()) != 0) fail();
   Result last;

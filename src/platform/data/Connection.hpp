@@ -22,7 +22,7 @@ struct ConnectionParams {
   std::string database;
   std::string user;
   std::string password;  // never logged or shown
-  std::string charset = "utf8";
+  std::string charset = "utf8mb4";
 };
 
 // A failure reported by the server or the client library (message and error number), or a misuse
@@ -35,6 +35,20 @@ class Error : public std::runtime_error {
  private:
   unsigned code_;
 };
+
+// A lost connection was made anew, but the statement was not run again: it wrote, or it was part
+// of a transaction or ran under a named lock, all of which went with the old connection. The
+// caller's operation is to be repeated as a whole.
+class Reconnected : public Error {
+ public:
+  using Error::Error;
+};
+
+// Whether a command may run again on a new connection: one SELECT, SHOW, DESCRIBE or EXPLAIN that
+// reads nothing the old connection held (no variables, no INTO, no function that reports the
+// previous statement). Literals, quoted names and comments are skipped; an executable comment
+// counts as anything.
+bool readsOnly(std::string_view sql);
 
 // The column whose value the server refused (too long, out of range, a character the column
 // cannot hold, not of the column's kind), read from the server's message; none for other errors.
@@ -75,6 +89,9 @@ class Connection {
 
   // Runs one command that may hold several statements separated by semicolons. Every result is
   // read; an error in any statement throws. Returns the result of the last statement.
+  // When the server went away (a restart, a killed connection) the connection is made anew; a
+  // command that only reads is then run once more, any other throws Reconnected. A connection that
+  // worked before and cannot be made again throws Error with the unreachable text.
   Result run(const std::string& sql);
 
   // The text as a double-quoted SQL string literal; quotes of both kinds, backslashes and NUL
@@ -89,15 +106,21 @@ class Connection {
   // Used by Transaction: one at a time; commit or roll back the open one.
   void beginTransaction();
   void endTransaction(bool commit);
+  // Used by NamedLock: while one is held, nothing is run again on a new connection.
+  void lockTaken() { ++locks_; }
+  void lockReleased() { --locks_; }
 
  private:
   st_mysql* handle();
   [[noreturn]] void fail();
+  Result execute(const std::string& sql);
 
   ConnectionParams params_;
   st_mysql* handle_ = nullptr;
   std::uint64_t insertId_ = 0;
   bool inTransaction_ = false;
+  int locks_ = 0;
+  bool wasOpen_ = false;  // opened once: a failure to open again means the server is unreachable
 };
 
 }  // namespace data

@@ -14,6 +14,10 @@ struct Texts {
   std::string nothingToEdit = "There is no record to edit.";
   std::string nothingToDelete = "There is no record to delete.";
   std::string lockBusy = "Another session is saving the same record; please try again.";
+  // A statement that was not run again after the connection was lost and made anew.
+  std::string reconnected = "The database connection was made anew. Please repeat the operation.";
+  // A connection that worked before cannot be made again (the server is down).
+  std::string unreachable = "The database cannot be reached. Please try again later.";
 };
 
 const Texts& texts();

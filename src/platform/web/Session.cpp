@@ -69,11 +69,13 @@ void Session::confirm(std::string text, std::function<void()> yes, std::function
   dialogs_.push_back(std::move(d));
 }
 
-void Session::prompt(std::string text, std::string initial, std::function<void(const std::string&)> yes) {
+void Session::prompt(std::string text, std::string initial, std::function<void(const std::string&)> yes,
+                     std::size_t maxChars) {
   Dialog d;
   d.kind = Dialog::Prompt;
   d.text = std::move(text);
   d.input = std::move(initial);
+  d.maxChars = maxChars;
   d.yesText = std::move(yes);
   dialogs_.push_back(std::move(d));
 }
@@ -92,6 +94,17 @@ void Session::answer(bool yes, const std::string& input) {
   Dialog d = std::move(dialogs_.front());
   dialogs_.erase(dialogs_.begin());
   if (d.kind == Dialog::Message) return;
+  if (yes && d.maxChars > 0) {
+    // The field's maxlength holds in the browser; a longer answer did not come from it.
+    const auto chars = std::count_if(input.begin(), input.end(),
+                                     [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    if (static_cast<std::size_t>(chars) > d.maxChars) {
+      std::string text = texts().textTooLong;
+      if (auto at = text.find("{chars}"); at != std::string::npos)
+        text.replace(at, 7, std::to_string(d.maxChars));
+      throw UserError(text);
+    }
+  }
   if (yes && d.yes) d.yes();
   if (yes && d.yesText) d.yesText(input);
   if (!yes && d.no) d.no();
@@ -243,6 +256,7 @@ void Session::render(std::string& out) const {
     if (d->kind == Dialog::Prompt) {
       out += "<input type=\"text\" class=\"form-control\" name=\"_prompt\" id=\"tv-prompt\" data-v autofocus";
       attr(out, "value", d->input);
+      if (d->maxChars > 0) attr(out, "maxlength", std::to_string(d->maxChars));
       out += " aria-labelledby=\"tv-dialog-text\">";
     }
     out += "</div><div class=\"tv-dialog-buttons\">";

@@ -28,7 +28,8 @@ struct SessionObject {
 struct Dialog {
   enum Kind { Message, Confirm, Prompt } kind = Message;
   std::string text;
-  std::string input;  // the prompt's field
+  std::string input;         // the prompt's field
+  std::size_t maxChars = 0;  // the prompt's limit in characters; 0: none
   bool error = false;
   bool markup = false;  // text is program markup (Markup), shown unescaped, with OK and Cancel
   std::function<void()> yes, no;
@@ -91,7 +92,9 @@ class Session {
 
   void showMessage(std::string text, bool error = false);
   void confirm(std::string text, std::function<void()> yes, std::function<void()> no = {});
-  void prompt(std::string text, std::string initial, std::function<void(const std::string&)> yes);
+  // A longer answer than maxChars (when given) is refused with textTooLong, not passed on.
+  void prompt(std::string text, std::string initial, std::function<void(const std::string&)> yes,
+              std::size_t maxChars = 0);
   // A prompt whose message is the program's own markup, answered with OK or Cancel; `ok` gets the
   // text as typed.
   void promptMarkup(const Markup& message, std::function<void(const std::string&)> ok);

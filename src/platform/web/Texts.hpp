@@ -16,6 +16,7 @@ struct Texts {
   std::string ok = "OK", yes = "Yes", no = "No", close = "Close", cancel = "Cancel";
   std::string fileTooLarge = "The file is too large: at most {kb} KB can be uploaded.";
   std::string requestTooLarge = "The request is too large.";
+  std::string textTooLong = "The text is too long: at most {chars} characters.";  // a prompt's answer
   std::string uploadFailed = "The file could not be received.";
   std::string readOnlyList = "This list cannot be edited.";
   std::string confirmDelete = "Delete the record?";

@@ -14,8 +14,9 @@ void View::confirm(std::string text, std::function<void()> yes, std::function<vo
   session_.confirm(std::move(text), std::move(yes), std::move(no));
 }
 
-void View::prompt(std::string text, std::string initial, std::function<void(const std::string&)> yes) {
-  session_.prompt(std::move(text), std::move(initial), std::move(yes));
+void View::prompt(std::string text, std::string initial, std::function<void(const std::string&)> yes,
+                  std::size_t maxChars) {
+  session_.prompt(std::move(text), std::move(initial), std::move(yes), maxChars);
 }
 
 void View::promptMarkup(const Markup& message, std::function<void(const std::string&)> ok) {

@@ -22,7 +22,8 @@ class View : public Control {
   // Dialog helpers of the session, for handlers written as the screens describe them.
   void showMessage(std::string text);
   void confirm(std::string text, std::function<void()> yes, std::function<void()> no = {});
-  void prompt(std::string text, std::string initial, std::function<void(const std::string&)> yes);
+  void prompt(std::string text, std::string initial, std::function<void(const std::string&)> yes,
+              std::size_t maxChars = 0);
   void promptMarkup(const Markup& message, std::function<void(const std::string&)> ok);
 
   template <class T>
