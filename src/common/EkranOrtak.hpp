@@ -74,3 +74,5 @@ void vtbUstaIsletmeFormu(Tdm& dm, std::string_view sorgu, const std::vector<data
 // refused with `mesaj`.
 data::Param Sayi(std::string_view text, std::string_view mesaj);
 
+// The sky-blue bar atop a staff list: one light button `UniButton1` with the list's "new" caption.
+web::Button& ListeCubugu(web::View& liste, const char* yeni);
