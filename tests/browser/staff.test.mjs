@@ -79,7 +79,7 @@ test('a workplace is added, edited, given a document twice and deleted', async (
 
   await act(() => ctl('UniButton1').click());
   await ctl('IsletmeKaydet').waitFor();
-  assert.equal(await ctl('UstaKaydet').count(), 0);
+  assert.equal(await ctl('UstaKaydet').isVisible(), false);
   assert.equal(await ctl('IBAN').inputValue(), 'TR');
   assert.equal(await ctl('Durumu').getAttribute('placeholder'), 'Seçiniz...');
   await ctl('IsletmeAdi').fill(name);

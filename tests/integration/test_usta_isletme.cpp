@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/web/Grid.hpp"
@@ -119,7 +120,7 @@ TEST(PersonelListeleri, ColumnsQuestionsAndDeletesOfTheThreeLists) {
     for (size_t i = 0; i < l.sutunlar.size(); ++i) {
       const auto& [alan, baslik, genislik] = l.sutunlar[i];
       EXPECT_EQ(g.columns()[i].field, alan);
-      if (i > 0) EXPECT_EQ(g.columns()[i].title, baslik);
+      EXPECT_EQ(g.columns()[i].title, baslik);
       EXPECT_EQ(g.columns()[i].width, genislik);
     }
     const auto html = e.html();
@@ -252,8 +253,8 @@ TEST(PersonelFormu, EachKindIsAddedThenLoadedAndUpdatedInItsModes) {
     EXPECT_EQ(f->caption, t.ekle);
     EXPECT_EQ(f->width, 355);
     EXPECT_EQ(f->height, t.yukseklik);
-    for (const auto* grup : {"Isletme", "UstaOgretici", "Ogretmen"})
-      EXPECT_EQ(f->find(grup) != nullptr, grup == t.grup) << grup;  // hidden sets are out of reach
+    for (const auto* grup : {f->Isletme, f->UstaOgretici, f->Ogretmen})
+      EXPECT_EQ(grup->visible, grup->name() == t.grup) << grup->name();
     e.click(t.kaydet, t.degerler);
     EXPECT_EQ(e.dialogText(), "");
     EXPECT_TRUE(e.forms().empty());
