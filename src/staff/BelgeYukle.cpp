@@ -1,5 +1,6 @@
 #include "staff/BelgeYukle.hpp"
 
+#include <chrono>
 #include <stdexcept>
 #include <system_error>
 
@@ -42,7 +43,7 @@ TFrmBelgeYukle::TFrmBelgeYukle(const ScreenContext& ctx)
     UniFileUploadButton1Completed(p, n);
   };
   UniPDFFrame1.accessibleName = "Belge";
-  UniPDFFrame1.style = "width:100%;height:560px;border:1px solid #ccc;margin-top:8px;";
+  UniPDFFrame1.style = "width:100%;height:450px;border:1px solid #ccc;margin-top:8px;";
   onShow = [this] { UniFormShow(); };
 }
 
@@ -63,7 +64,9 @@ void TFrmBelgeYukle::goster() {
   std::error_code ec;
   const auto boyut = std::filesystem::file_size(dosya, ec);
   if (!ec) {
-    const auto zaman = std::filesystem::last_write_time(dosya, ec).time_since_epoch().count();
+    const auto zaman = std::chrono::file_clock::to_sys(std::filesystem::last_write_time(dosya, ec))
+                           .time_since_epoch()
+                           .count();
     url += "?v=" + std::to_string(boyut) + "-" + std::to_string(zaman);
   }
   UniPDFFrame1.url = url;

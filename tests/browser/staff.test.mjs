@@ -103,6 +103,7 @@ test('a workplace is added, edited, given a document twice and deleted', async (
   assert.match(await page.locator('[role=dialog]').innerText(), /tarayıcınız önbellekteki eski dosyayı gösteriyordur/);
   const first = await uploadAndSee('Sözleşme.PDF', pdf('Birinci belge'));
   stored = join(docs, first.split('/').pop().split('?')[0]);
+  await page.waitForTimeout(1500);  // the viewer draws the page after it has loaded
   await app.shot('staff-document-form');
   const second = await uploadAndSee('ikinci', pdf('Ikinci belge'), first);
   assert.notEqual(second, first);
