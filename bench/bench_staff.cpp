@@ -185,7 +185,8 @@ int main(int argc, char** argv) {
                 runs);
     std::printf("%-36s %9s %9s  %-34s %6s\n", "screen request", "screen", "bare", "bare work", "ratio");
 
-    const auto openTab = [&] { host.request(event(menu, "click", node)); };
+    std::size_t answer = 0;
+    const auto openTab = [&] { answer = host.request(event(menu, "click", node)); };
     const auto closeTab = [&] {
       host.request(event(pages, "close", host.main().UniPageControl1.activePage()->id()));
     };
@@ -196,11 +197,12 @@ int main(int argc, char** argv) {
                      3);
 
     openTab();
+    std::printf("answer opening the tab: %zu bytes; bare render: %zu bytes\n", answer, bareRender(liste, 0, visible).size());
     const std::string grid = host.id("UniDBGrid1");
     int page = 18;
     const auto turn = [&] {
       page = page == 19 ? 18 : 19;
-      host.request(event(grid, "page", std::to_string(page)));
+      answer = host.request(event(grid, "page", std::to_string(page)));
     };
     allMet &= report("page to page 20 (and 19)", "render that page's rows",
                      interleave(runs, turn, [&] { sink = bareRender(liste, page, visible); }), 3);

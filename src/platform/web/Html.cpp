@@ -3,8 +3,11 @@
 namespace web {
 
 std::string escape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 8);
+  auto at = text.find_first_of("&<>\"'");
+  if (at == std::string_view::npos) return std::string(text);  // most texts: nothing to replace
+  std::string out(text.substr(0, at));
+  text.remove_prefix(at);
+  out.reserve(out.size() + text.size() + 8);
   for (char c : text) {
     switch (c) {
       case '&':
