@@ -20,7 +20,7 @@ void YeniUstaIsletme(const ScreenContext& ctx, unsigned mode, long long id) {
 }
 
 TFrmYeni_Usta_Isletme::TFrmYeni_Usta_Isletme(const ScreenContext& ctx)
-    : Form(ctx.session(), "TFrmYeni_Usta_Isletme"), ctx_(ctx), dm_(ctx.dm()) {
+    : Form(ctx.session(), "TFrmYeni_Usta_Isletme"), dm_(ctx.dm()) {
   cssClass = "tv-fields-beside";
   auto& i = add<web::FieldSet>("Isletme", "İşletme Bilgileri");
   Isletme = &i;

@@ -43,7 +43,6 @@ class TFrmYeni_Usta_Isletme : public web::Form {
   // In an edit mode: false, after the lists are refreshed, when the record is gone meanwhile.
   bool kayitVar(std::string_view sorgu);
 
-  ScreenContext ctx_;
   Tdm& dm_;
   std::vector<std::unique_ptr<web::DatasetSource>> kaynaklar_;
   web::FieldBindings isletme_, usta_, ogretmen_;  // each kind's columns in statement order
