@@ -197,7 +197,8 @@ int main(int argc, char** argv) {
                      3);
 
     openTab();
-    std::printf("answer opening the tab: %zu bytes; bare render: %zu bytes\n", answer, bareRender(liste, 0, visible).size());
+    std::printf("answer opening the tab: %zu bytes; bare render: %zu bytes\n", answer,
+                bareRender(liste, 0, visible).size());
     const std::string grid = host.id("UniDBGrid1");
     int page = 18;
     const auto turn = [&] {
