@@ -14,7 +14,6 @@
 // Goals: the two list requests at most 3 ×, the save and the delete at most 1.5 ×, the upload at
 // most 2 × their bare work. See bench/README.md for loading the large centre first.
 #include <fcntl.h>
-#include <httplib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,17 +21,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "Host.hpp"
 #include "Measure.hpp"
-#include "host/ServerModule.hpp"
 #include "platform/web/Grid.hpp"
 #include "platform/web/Html.hpp"
 #include "platform/web/Session.hpp"
 #include "session/Main.hpp"
-#include "session/MainModule.hpp"
 #include "session/Settings.hpp"
 
 namespace {
@@ -40,70 +38,16 @@ namespace {
 using namespace bench;
 namespace fs = std::filesystem;
 
-// A session made by the real server module, logged in to the main page.
-class Host {
- public:
-  explicit Host(Settings s) : settings_(std::move(s)), server_(settings_) {
-    server_.Start();
-    httplib::Client client("127.0.0.1", server_.server().port());
-    auto res = client.Get("/");
-    if (!res || res->status != 200) die("the server did not open a session");
-    const std::string cookie = res->get_header_value("Set-Cookie");
-    const auto at = cookie.find("sid="), end = cookie.find(';');
-    if (at == std::string::npos) die("no session cookie");
-    session_ = server_.server().sessions().find(cookie.substr(at + 4, end - at - 4));
-    if (!session_) die("session not found");
-    std::lock_guard lock(session_->mutex());
-    AttachMainModule(*session_, settings_);
-    auto page = std::make_unique<TMainForm>(ScreenContext::of(*session_));
-    main_ = page.get();
-    session_->loggedIn = true;
-    session_->setPage(std::move(page));
-    session_->renderPage();
-  }
-  ~Host() {
-    session_.reset();
-    server_.Stop();
-  }
-  Host(const Host&) = delete;
-  Host& operator=(const Host&) = delete;
-
-  web::Session& session() { return *session_; }
-  TMainForm& main() { return *main_; }
-  Tdm& data() { return ScreenContext::of(*session_).dm(); }
-
-  std::string id(const std::string& control) {
-    auto* c = session_->findControl(control);
-    if (!c) die("no control " + control);
-    return c->id();
-  }
-
-  // One request and the answer to a browser holding the last render. A message box left open
-  // means the request failed, unless the request asks one (`expectDialog`).
-  std::size_t request(web::Event ev, bool expectDialog = false) {
-    std::lock_guard lock(session_->mutex());
-    session_->handle(ev);
-    const auto bytes = session_->renderAnswer(session_->version()).size();
-    if (!expectDialog)
-      if (auto* d = session_->dialog()) die("request " + ev.event + " answered: " + d->text);
-    return bytes;
-  }
-
- private:
-  Settings settings_;  // the server module keeps a reference
-  TUniServerModule server_;
-  std::shared_ptr<web::Session> session_;
-  TMainForm* main_ = nullptr;
-};
-
-web::Event event(std::string control, std::string name, std::string arg = {},
-                 std::vector<std::pair<std::string, std::string>> values = {}) {
-  web::Event e;
-  e.control = std::move(control);
-  e.event = std::move(name);
-  e.arg = std::move(arg);
-  e.values = std::move(values);
-  return e;
+// One request and the answer to a browser holding the last render, as the server sends it. A
+// message box left open means the request failed, unless the request asks one (`asks`).
+std::size_t answer(Host& host, const web::Event& ev, bool asks = false) {
+  auto& s = host.session();
+  std::lock_guard lock(s.mutex());
+  s.handle(ev);
+  const auto bytes = s.renderAnswer(s.version()).size();
+  if (!asks)
+    if (auto* d = s.dialog()) die("request " + ev.event + " answered: " + d->text);
+  return bytes;
 }
 
 // The least a page of the list can cost: its rows read from the dataset and escaped into a table.
@@ -176,6 +120,10 @@ int main(int argc, char** argv) {
   bool allMet = true;
   {
     Host host(settings);
+    {
+      std::lock_guard lock(host.session().mutex());
+      host.session().renderPage();  // the render the browser holds
+    }
     auto& dm = host.data();
     auto& liste = dm.Tbl_Isletmeler;
     const std::vector<std::string> visible = {"IsletmeAdi", "Adresi", "IsletmeTel", "Temsilci"};
@@ -185,10 +133,10 @@ int main(int argc, char** argv) {
                 runs);
     std::printf("%-36s %9s %9s  %-34s %6s\n", "screen request", "screen", "bare", "bare work", "ratio");
 
-    std::size_t answer = 0;
-    const auto openTab = [&] { answer = host.request(event(menu, "click", node)); };
+    std::size_t bytes = 0;
+    const auto openTab = [&] { bytes = answer(host, event(menu, "click", node)); };
     const auto closeTab = [&] {
-      host.request(event(pages, "close", host.main().UniPageControl1.activePage()->id()));
+      answer(host, event(pages, "close", host.main().UniPageControl1.activePage()->id()));
     };
     std::string sink;
     allMet &= report("open \"İşletmeler\"", "render 100 rows of the dataset",
@@ -197,13 +145,13 @@ int main(int argc, char** argv) {
                      3);
 
     openTab();
-    std::printf("answer opening the tab: %zu bytes; bare render: %zu bytes\n", answer,
+    std::printf("answer opening the tab: %zu bytes; bare render: %zu bytes\n", bytes,
                 bareRender(liste, 0, visible).size());
     const std::string grid = host.id("UniDBGrid1");
     int page = 18;
     const auto turn = [&] {
       page = page == 19 ? 18 : 19;
-      answer = host.request(event(grid, "page", std::to_string(page)));
+      bytes = answer(host, event(grid, "page", std::to_string(page)));
     };
     allMet &= report("page to page 20 (and 19)", "render that page's rows",
                      interleave(runs, turn, [&] { sink = bareRender(liste, page, visible); }), 3);
@@ -212,11 +160,11 @@ int main(int argc, char** argv) {
     int round = 0;
     std::string phone;
     const auto openEdit = [&] {
-      host.request(event(grid, "action", "0:5"));
+      answer(host, event(grid, "action", "0:5"));
       phone = "0212 " + std::to_string(1000000 + ++round);
     };
     const auto save = [&] {
-      host.request(event(host.id("IsletmeKaydet"), "click", {}, {{host.id("Telefon"), phone}}));
+      answer(host, event(host.id("IsletmeKaydet"), "click", {}, {{host.id("Telefon"), phone}}));
     };
     const auto key = [&] {
       liste.moveTo(6);
@@ -237,8 +185,8 @@ int main(int argc, char** argv) {
       liste.refresh();
     };
     const auto erase = [&] {
-      host.request(event(grid, "action", "1:0"), true);
-      host.request(event("_dialog", "answer", "yes"));
+      answer(host, event(grid, "action", "1:0"), true);
+      answer(host, event("_dialog", "answer", "yes"));
     };
     const auto bareRemove = [&] {
       dm.genel.exec("DELETE FROM Isletmeler WHERE IsletmeAdi=?", {" Silinecek"});
@@ -250,14 +198,14 @@ int main(int argc, char** argv) {
     // Upload: the document form of the first workplace; the server has received the file into
     // the session's cache before the event runs, so that is done untimed.
     const std::string five = "%PDF-1.4\n" + std::string(5 * 1024 * 1024, 'x') + "\n%%EOF\n";
-    host.request(event(grid, "action", "2:0"));
+    answer(host, event(grid, "action", "2:0"));
     const std::string upload = host.id("UniFileUploadButton1");
     const auto incoming = host.session().cacheDir() / "incoming-bench";
     const auto receive = [&] { writeFile(incoming, five); };
     const auto send = [&] {
       auto ev = event(upload, "upload");
       ev.upload = web::Event::Upload{incoming, "belge.pdf", five.size()};
-      host.request(std::move(ev));
+      answer(host, std::move(ev));
     };
     const auto target = home / "files" / "docs" / "bare.pdf";
     const auto bareWrite = [&] {

@@ -9,7 +9,7 @@ PACKAGES=(
   liborcus-dev libixion-dev libboost-dev libxlsxwriter-dev libpugixml-dev nlohmann-json3-dev
   libssl-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils chromium
+  poppler-utils qpdf chromium
 )
 # Node.js may come from elsewhere with its own npm; take Debian's only when neither is there.
 command -v npm >/dev/null || PACKAGES+=(nodejs npm)

@@ -330,6 +330,17 @@
     date.setFullYear(y);
     return date.getFullYear() === y && date.getMonth() === mo - 1 && date.getDate() === d ? date : undefined;
   }
+  // A date-time picker takes a real day and a time of day, dd/mm/yyyy HH:mm; its time chooser offers
+  // the times the server names. Every other format (the time limits) is flatpickr's own.
+  function strictDayTime(text, format) {
+    if (format !== 'd/m/Y H:i') return flatpickr.parseDate(text, format);
+    const m = /^\s*(\d{2}[/.]\d{2}[/.]\d{4}) (\d{2}):(\d{2})\s*$/.exec(text);
+    const date = m && strictDay(m[1]);
+    const [h, min] = m ? [Number(m[2]), Number(m[3])] : [];
+    if (!date || h > 23 || min > 59) return undefined;
+    date.setHours(h, min);
+    return date;
+  }
   const language = document.documentElement.lang;
   let locale = language === 'en' || !window.flatpickr ? Promise.resolve() : new Promise((resolve) => {
     const script = document.createElement('script');
@@ -357,6 +368,13 @@
       pickers.add(flatpickr(el, {dateFormat: 'd/m/Y', allowInput: true, disableMobile: true,
                                  parseDate: strictDay, errorHandler: () => {},
                                  onChange: () => el.matches('[data-change]') && send(el.name, 'change', '')}));
+    }
+    for (const el of app().querySelectorAll('input[data-datetime]')) {
+      if (el._flatpickr) continue;
+      pickers.add(flatpickr(el, {enableTime: true, time_24hr: true, dateFormat: 'd/m/Y H:i', allowInput: true,
+                                 disableMobile: true, minuteIncrement: Number(el.dataset.step) || 5,
+                                 minTime: el.dataset.first, maxTime: el.dataset.last, parseDate: strictDayTime,
+                                 errorHandler: () => {}}));
     }
   }
 

@@ -51,6 +51,7 @@ web::Texts HostTexts() {
   t.yes = "Evet";
   t.no = "Hayır";
   t.close = "Kapat";
+  t.cancel = "İptal";
   t.fileTooLarge = "Dosya çok büyük: en fazla {kb} KB yüklenebilir.";
   t.requestTooLarge = "İstek çok büyük; lütfen daha kısa bir metin giriniz.";
   t.uploadFailed = "Dosya alınamadı.";
@@ -66,6 +67,7 @@ web::Texts HostTexts() {
   t.gridOf = "/";
   t.gridRows = "Tümünü seç";
   t.datePlaceholder = "gg/aa/yyyy";
+  t.dateTimePlaceholder = "gg/aa/yyyy ss:dd";
   t.openList = "Listeyi aç";
   return t;
 }

@@ -1,6 +1,9 @@
 #include "session/Main.hpp"
 
+#include "exams/Sinavlar.hpp"
 #include "platform/web/Session.hpp"
+#include "reference/BilgiGirisi.hpp"
+#include "reference/TopluIslemler.hpp"
 #include "reports/Raporlar.hpp"
 #include "session/Announcements.hpp"
 #include "session/Kullanici_islemleri.hpp"
@@ -22,13 +25,13 @@ const std::vector<MenuItem>& MenuItems() {
   static const std::vector<MenuItem> items = {
       {"MenuOgrenci", "Öğrenci İşlemleri", "Öğrenci İşlemleri", 0, screen<TFrmOgrenci_islemleri>()},
       {"MenuDenklik", "Denklik İşlemleri", "Denklik İşlemleri", 0, emptyScreen("TFrmDenklik_islemleri")},
-      {"MenuSinav", "Sınav İşlemleri", "Sınav İşlemleri", 0, emptyScreen("TFrmSinavlar")},
+      {"MenuSinav", "Sınav İşlemleri", "Sınav İşlemleri", 0, screen<TFrmSinavlar>()},
       {"MenuBilgi", "Bilgi Girişi", "", 0, {}},
-      {"MenuGenelBilgiler", "Sabit Bilgiler", "Genel Bilgiler", 1, emptyScreen("TFrmBilgiGirisi")},
+      {"MenuGenelBilgiler", "Sabit Bilgiler", "Genel Bilgiler", 1, screen<TFrmBilgiGirisi>()},
       {"MenuOgretmenler", "Öğretmenler", "Öğretmenler", 1, screen<TFrmOgretmenler>()},
       {"MenuIsletmeler", "İşletmeler", "İşletmeler", 1, screen<TFrmIsletmeler>()},
       {"MenuUstaOgr", "Usta Öğreticiler", "Usta Öğreticiler", 1, screen<TFrmUstaOgreticiler>()},
-      {"MenuTopluIslemler", "Toplu İşlemler", "Toplu İşlemler", 1, emptyScreen("TFrmTopluIslemler")},
+      {"MenuTopluIslemler", "Toplu İşlemler", "Toplu İşlemler", 1, screen<TFrmTopluIslemler>()},
       {"MenuRaporlar", "Raporlar", "Raporlar", 0, screen<TFrmRaporlar>()},
       {"Ariv1", "Arşiv", "", 0, {}},
       {"OgrenciArsivi", "Öğrenci Arşivi", "Öğrenci Arşivi", 1, screen<TFrmArsiv>()},

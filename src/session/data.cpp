@@ -41,12 +41,13 @@ void Tdm::DataModuleCreate() {
        "LEFT JOIN UstaOgreticiler AS e ON a.Usta_id=e.Usta_id ",
        "LEFT JOIN Ogretmenler AS f ON a.KoordOgr_id=f.Ogretmen_id ",
        "LEFT JOIN ProgramTurleri AS g ON a.Prg_id=g.Prg_id ", "WHERE a.arsiv=0 ORDER BY a.AdiSoyadi ASC"});
+  // Durum_id holds result × 1000 + 990 + skill-exam flag; a value below 990 is a plain result key.
   lines(DenklikListesi,
         {"SELECT a.*,b.AlanAdi,c.DalAdi,d.Donem,e.MeslekKategorisi,f.Durum ", "FROM DenklikOgrenci AS a ",
          "LEFT JOIN Alanlar AS b ON a.Alan_id=b.Alan_id ", "LEFT JOIN Dallar AS c ON a.Dal_id=c.Dal_id ",
          "LEFT JOIN Donemler AS d ON a.Donem_id=d.Donem_id",
          "LEFT JOIN MeslekKategorileri AS e ON a.Meslek_id=e.Meslek_id",
-         "LEFT JOIN Durumlar AS f ON a.Durum_id=f.Durum_id",
+         "LEFT JOIN Durumlar AS f ON f.Durum_id=IF(a.Durum_id>=990,a.Durum_id DIV 1000,a.Durum_id)",
          "WHERE a.arsiv=0 AND a.Donem_id = (SELECT max(Donem_id) FROM DenklikOgrenci) ",
          "ORDER BY a.AdiSoyadi"});
   lines(SinavListesi, {"SELECT a.*,b.AlanAdi,c.DalAdi,d.MeslekKategorisi,e.Ders,f.SinavSekli,g.Donem ",

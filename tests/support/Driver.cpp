@@ -50,13 +50,19 @@ web::Control& Driver::control(const std::string& name) {
   return *c;
 }
 
+std::string Driver::inputName(const std::string& name) {
+  const auto colon = name.find(':');
+  if (colon == std::string::npos) return control(name).id();
+  return control(name.substr(0, colon)).id() + name.substr(colon);
+}
+
 void Driver::set(const std::string& name, std::string value) {
-  values_.emplace_back(control(name).id(), std::move(value));
+  values_.emplace_back(inputName(name), std::move(value));
 }
 
 void Driver::handle(web::Event& ev, const Values& values) {
   ev.values = std::exchange(values_, {});
-  for (const auto& [name, value] : values) ev.values.emplace_back(control(name).id(), value);
+  for (const auto& [name, value] : values) ev.values.emplace_back(inputName(name), value);
   std::lock_guard lock(session_->mutex());
   session_->handle(ev);
 }

@@ -47,7 +47,8 @@ class Driver {
     return session_->newForm<F>(context());
   }
 
-  // A value typed or chosen in the browser; sent with the next event.
+  // A value typed or chosen in the browser; sent with the next event. "Name:part" names a part of
+  // a compound control (an entry of a check list, a cell of a grid's editing row).
   void set(const std::string& control, std::string value);
   // An event on a control ("" for none: only the values are sent) with input values.
   void fire(const std::string& control, const std::string& event, const std::string& arg = {},
@@ -91,6 +92,7 @@ class Driver {
 
  private:
   void handle(web::Event& ev, const Values& values);
+  std::string inputName(const std::string& name);  // the posted name of a control or of its part
   std::filesystem::path home_;
   std::unique_ptr<TUniMainModule> module_;
   std::shared_ptr<web::Session> session_;

@@ -523,3 +523,60 @@ TEST_F(ReportEngine, BadGroupsStylesAndDatasetsAreRefusedWithTheirFault) {
 }
 
 }  // namespace
+
+namespace {
+
+// A result with a repeated column name: the template reaches the second as Name_1.
+TEST_F(ReportEngine, RepeatedColumnsAreReachedWithTheirNumber) {
+  Report r(Template::parse(R"(<report><dataset alias="A"/><page>
+      <text x="0" y="0" w="190" h="6">[A."Telefon"]|[A."Telefon_1"]|[A."Telefon_2"]|[A."Ad_1"]|[A."Kod_1"]</text>
+      </page></report>)"));
+  auto source = MemorySource({"Telefon", "Ad", "Telefon", "Kod_1"}, {{"111", "Ali", "222", "K"}});
+  r.bind("A", source);
+  r.prepare();
+  EXPECT_EQ(std::get<report::TextItem>(r.document().pages.at(0).items.at(0)).text, "111|222|||K");
+  ASSERT_EQ(r.errors().size(), 2u);  // no third Telefon, no second Ad
+  EXPECT_NE(r.errors()[0].find("Telefon_2"), std::string::npos);
+}
+
+TEST_F(ReportEngine, TextsThatDoNotFitTheirBoxesAreRecorded) {
+  Report r(Template::parse(R"(<report><dataset alias="A"/><page>
+      <text x="0" y="0" w="40" h="4.5">[A."Ad"]</text>
+      <text x="0" y="10" w="40" h="4.5" wrap="false">[A."Ad"]</text>
+      <text x="0" y="20" w="40" h="9">[A."Kisa"]</text>
+      <text x="0" y="30" w="40" h="9">Sabit kısa metin sığar</text>
+      <text x="0" y="40" w="6" h="40" rotate="90">Dikey yazı sığar</text>
+      <band height="5" grow="true"><text x="0" y="0" w="40" h="5">[A."Ad"]</text></band>
+      </page></report>)"));
+  auto source =
+      MemorySource({"Ad", "Kisa"}, {{"Çok uzun bir ad ve soyadı, kutusuna hiç sığmayan bir metin", "Ali"}});
+  r.bind("A", source);
+  r.prepare();
+  ASSERT_EQ(r.errors().size(), 2u) << ::testing::PrintToString(r.errors());  // the growing band takes it
+  EXPECT_NE(r.errors()[0].find("Page 1: text does not fit its box at 10.0, 10.0 (40.0 x 4.5 mm): 'Çok uzun"),
+            std::string::npos)
+      << r.errors()[0];
+  EXPECT_NE(r.errors()[1].find("at 10.0, 20.0"), std::string::npos) << r.errors()[1];
+}
+
+TEST_F(ReportEngine, RoundedFramesLeaveTheirCornersEmpty) {
+  Report r(Template::parse(R"(<report><page>
+      <box x="10" y="10" w="60" h="30" radius="5" frame-width="0.8"/>
+      <text x="100" y="10" w="60" h="30" radius="5" fill="#C0C0C0" frame="all">A</text>
+      <box x="10" y="60" w="60" h="30" frame-width="0.8"/>
+      </page></report>)"));
+  r.prepare();
+  const auto pdf = write(r);
+  const auto page = pdfprobe::render(pdf, 1, 150);
+  const auto dark = [&](double x, double y) { return page.at(x + 10, y + 10, 150)[0] < 128; };
+  EXPECT_FALSE(dark(10.1, 10.1));  // the rounded corner is cut off...
+  EXPECT_TRUE(dark(40, 10));       // ...the straight sides are drawn
+  EXPECT_TRUE(dark(10, 25));
+  EXPECT_TRUE(dark(10 + 5 - 5 * 0.7071, 10 + 5 - 5 * 0.7071));  // on the arc
+  EXPECT_TRUE(dark(10.1, 60.1));                                // a square corner is drawn
+  const auto grey = [&](double x, double y) { return page.at(x + 10, y + 10, 150)[0]; };
+  EXPECT_GT(grey(100.3, 10.3), 250);  // the fill stays inside the rounded outline
+  EXPECT_NEAR(grey(130, 25), 192, 3);
+}
+
+}  // namespace

@@ -63,6 +63,51 @@ TEST(ReportExpression, NumbersUseTheTemplatesDecimalSeparator) {
   EXPECT_EQ(Expression("Ds.\"Ucret\"").evaluate(scope).text(','), "17002.12");  // texts stay as they are
 }
 
+// Wages as the contract prints them: exact decimals, a comma, no grouping and no rounding.
+TEST(ReportExpression, HalvesAndTenthsOfAWagePrintWithoutResidue) {
+  const struct {
+    const char* wage;
+    const char* half;
+    const char* threeTenths;
+  } cases[] = {{"1000", "500", "300"},
+               {"1000.00", "500", "300"},
+               {"22104.67", "11052,335", "6631,401"},
+               {"17002.12", "8501,06", "5100,636"},
+               {"0.01", "0,005", "0,003"}};
+  FixedScope scope;
+  for (const auto& c : cases) {
+    scope.fields["Ucret"] = c.wage;
+    EXPECT_EQ(Expression("Ds.\"Ucret\" / 2").evaluate(scope).text(','), c.half) << c.wage;
+    EXPECT_EQ(Expression("Ds.\"Ucret\" * 3 / 10").evaluate(scope).text(','), c.threeTenths) << c.wage;
+  }
+}
+
+TEST(ReportExpression, FormatDateWritesADayByItsPattern) {
+  const struct {
+    const char* date;
+    const char* pattern;
+    const char* expected;
+  } cases[] = {{"2023-09-04", "dd.mm.yyyy", "04.09.2023"},
+               {"2023-09-04 00:00:00", "dd/MM/yyyy", "04/09/2023"},  // a DATETIME's time is dropped
+               {"04.09.2023", "yyyy-mm-dd", "2023-09-04"},
+               {"29.02.2024", "dd.mm.yy", "29.02.24"},
+               {"2023-12-31", "Tarih: dd MM yyyy", "Tarih: 31 12 2023"},
+               {"", "dd.mm.yyyy", ""},  // NULL
+               {"0000-00-00", "dd.mm.yyyy", ""}};
+  FixedScope scope;
+  for (const auto& c : cases) {
+    scope.fields["Gun"] = c.date;
+    EXPECT_EQ(Expression(std::string("FormatDate(Ds.\"Gun\", '") + c.pattern + "')").evaluate(scope).text(),
+              c.expected)
+        << c.date << " " << c.pattern;
+  }
+  for (const auto* bad : {"31.02.2023", "2023-13-01", "yarın", "4.9.2023"}) {
+    scope.fields["Gun"] = bad;
+    EXPECT_THROW(Expression("FormatDate(Ds.\"Gun\", 'dd.mm.yyyy')").evaluate(scope), ExpressionError) << bad;
+  }
+  EXPECT_THROW(Expression{"FormatDate(Ds.\"Gun\")"}, ExpressionError);
+}
+
 TEST(ReportExpression, FaultsAreReported) {
   for (const auto* source : {"1 +", "IIF(1, 2", "'open", "Foo(1)", "1 $ 2", "Ds.", "(1"})
     EXPECT_THROW(Expression{source}, ExpressionError) << source;

@@ -62,6 +62,7 @@ struct BoxItem {
   Sides sides;
   double width = 0.2;
   Color color;
+  double radius = 0;  // mm; rounded corners take the whole outline, whatever sides are set
 };
 
 struct ImageItem {

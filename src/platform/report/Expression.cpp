@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/base/Dates.hpp"
+
 namespace report {
 
 namespace {
@@ -69,7 +71,7 @@ std::string Value::text(char decimalSeparator) const {
 // ---- syntax tree ----------------------------------------------------------------------------
 
 struct Expression::Node {
-  enum class Kind { Literal, Field, Identifier, Unary, Binary, Iif, Sum } kind;
+  enum class Kind { Literal, Field, Identifier, Unary, Binary, Iif, Sum, FormatDate } kind;
   Value literal;
   std::string a, b;  // alias and field, identifier name, operator
   std::unique_ptr<Node> left, right, third;
@@ -281,6 +283,15 @@ class Parser {
           expect(")");
           return n;
         }
+        if (isSymbol("(") && equalsIgnoringCase(name, "FormatDate")) {
+          next();
+          n->kind = Node::Kind::FormatDate;
+          n->left = parseOr();
+          expect(",");
+          n->right = parseOr();
+          expect(")");
+          return n;
+        }
         if (isSymbol("(")) {
           if (!equalsIgnoringCase(name, "IIF")) fail("unknown function '" + name + "'");
           next();
@@ -315,6 +326,37 @@ class Parser {
   Token token_;
 };
 
+// FormatDate: the day of `date` written by `pattern`.
+std::string formatDate(const std::string& date, const std::string& pattern) {
+  if (date.empty() || date.starts_with("0000-00-00")) return {};
+  const auto day = base::parseDay(base::dateFromSql(date));
+  if (!day) throw ExpressionError("date expected: '" + date + "'");
+  char dd[3], mm[3], yyyy[8];
+  std::snprintf(dd, sizeof dd, "%02u", static_cast<unsigned>(day->day()));
+  std::snprintf(mm, sizeof mm, "%02u", static_cast<unsigned>(day->month()));
+  std::snprintf(yyyy, sizeof yyyy, "%04d", static_cast<int>(day->year()));
+  std::string out;
+  for (std::size_t i = 0; i < pattern.size();) {
+    const std::string_view rest = std::string_view(pattern).substr(i);
+    if (rest.starts_with("yyyy")) {
+      out += yyyy;
+      i += 4;
+    } else if (rest.starts_with("yy")) {
+      out += yyyy + 2;
+      i += 2;
+    } else if (rest.starts_with("dd")) {
+      out += dd;
+      i += 2;
+    } else if (rest.starts_with("mm") || rest.starts_with("MM")) {
+      out += mm;
+      i += 2;
+    } else {
+      out += pattern[i++];
+    }
+  }
+  return out;
+}
+
 double number(const Value& v) {
   double n = 0;
   if (!v.asNumber(n) && !v.text().empty()) throw ExpressionError("number expected: '" + v.text() + "'");
@@ -334,6 +376,8 @@ Value evaluateNode(const Node& n, Scope& scope) {
                                                    : evaluateNode(*n.third, scope);
     case Node::Kind::Sum:
       return scope.sum(n.a);
+    case Node::Kind::FormatDate:
+      return formatDate(evaluateNode(*n.left, scope).text(), evaluateNode(*n.right, scope).text());
     case Node::Kind::Unary: {
       const auto v = evaluateNode(*n.left, scope);
       if (n.a == "not") return v.truthy() ? 0.0 : 1.0;

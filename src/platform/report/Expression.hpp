@@ -7,6 +7,10 @@
 //   operators     + (sum of numbers, otherwise concatenation), - * /, div, mod,
 //                 = <> < > <= >=, and or not, parentheses
 //   functions     IIF(condition, then, else)
+//                 FormatDate(date, 'pattern'): a date given as yyyy-mm-dd (a DATE column, a time
+//                 after it ignored) or dd.mm.yyyy, written by the pattern, where dd is the day,
+//                 mm or MM the month, yyyy the year and yy its last two digits ('dd/MM/yyyy');
+//                 an empty date (NULL) or the zero date gives "", anything else is a fault
 //   totals        Count (rows), Sum(expression): in a group header or footer over the rows of
 //                 that group, in a data band over the rows so far (the innermost group's),
 //                 elsewhere over every row of the page so far

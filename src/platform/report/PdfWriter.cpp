@@ -152,7 +152,34 @@ class Frames {
   std::vector<Side> horizontal_, vertical_;
 };
 
+// A rounded box is filled and stroked on its own: its outline has no straight sides to share.
+void drawRoundedBox(cairo_t* cr, Frames& frames, const BoxItem& b) {
+  frames.flush();
+  const Rect& r = b.box;
+  const double radius = pt(std::min({b.radius, r.w / 2, r.h / 2}));
+  const double x = pt(r.x), y = pt(r.y), w = pt(r.w), h = pt(r.h);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - radius, y + radius, radius, -M_PI / 2, 0);
+  cairo_arc(cr, x + w - radius, y + h - radius, radius, 0, M_PI / 2);
+  cairo_arc(cr, x + radius, y + h - radius, radius, M_PI / 2, M_PI);
+  cairo_arc(cr, x + radius, y + radius, radius, M_PI, 3 * M_PI / 2);
+  cairo_close_path(cr);
+  if (b.fill) {
+    setColor(cr, *b.fill);
+    if (b.sides.any())
+      cairo_fill_preserve(cr);
+    else
+      cairo_fill(cr);
+  }
+  if (b.sides.any()) {
+    setColor(cr, b.color);
+    cairo_set_line_width(cr, pt(b.width));
+    cairo_stroke(cr);
+  }
+}
+
 void drawBox(cairo_t* cr, Frames& frames, const BoxItem& b) {
+  if (b.radius > 0) return drawRoundedBox(cr, frames, b);
   const Rect& r = b.box;
   if (b.fill) {
     frames.flush();

@@ -387,6 +387,26 @@ class Report::Run : public Scope {
     return t;
   }
 
+  // A text cut off by its box is a fault of the template (or of data longer than it allows):
+  // more than half a line below the box, or, unwrapped, wider than the box.
+  void checkFits(const TextItem& t) {
+    const bool turned = t.rotation == 90;
+    const double length = turned ? t.box.h : t.box.w, depth = turned ? t.box.w : t.box.h;
+    const double line = lineHeight(t);
+    const bool fits = measureTextHeight(t) <= depth + 0.5 * line + kEpsilon &&
+                      (t.wrap || layoutTextWidth(t) <= length - 2 * t.padding + kEpsilon);
+    if (fits) return;
+    std::string shown = t.text.substr(0, 40);
+    while (!shown.empty() && (static_cast<unsigned char>(shown.back()) & 0xC0) == 0x80) shown.pop_back();
+    if (!shown.empty() && static_cast<unsigned char>(shown.back()) >= 0xC0) shown.pop_back();
+    if (shown.size() < t.text.size()) shown += "…";
+    char where[128];
+    std::snprintf(where, sizeof where,
+                  "Page %zu: text does not fit its box at %.1f, %.1f (%.1f x %.1f mm): '",
+                  r_.document_.pages.size(), t.box.x, t.box.y, t.box.w, t.box.h);
+    fault(where + shown + "'");
+  }
+
   void place(const Evaluated& e, double ox, double oy) {
     if (!e.object) return;
     auto& items = r_.document_.pages.back().items;
@@ -401,14 +421,17 @@ class Report::Run : public Scope {
         return;
       case TemplateObject::Kind::Picture:
         if (e.fill || o.frame.any())
-          items.push_back(BoxItem{box, e.fill, o.frame, o.frameWidth, o.frameColor});
+          items.push_back(BoxItem{box, e.fill, o.frame, o.frameWidth, o.frameColor, o.radius});
         if (!e.picture.empty()) items.push_back(ImageItem{box, e.picture, o.keepAspect});
         return;
       case TemplateObject::Kind::Box:
       case TemplateObject::Kind::Text:
         if (e.fill || o.frame.any())
-          items.push_back(BoxItem{box, e.fill, o.frame, o.frameWidth, o.frameColor});
-        if (o.kind == TemplateObject::Kind::Text && !e.text.empty()) items.push_back(textItem(e, ox, oy));
+          items.push_back(BoxItem{box, e.fill, o.frame, o.frameWidth, o.frameColor, o.radius});
+        if (o.kind == TemplateObject::Kind::Text && !e.text.empty()) {
+          items.push_back(textItem(e, ox, oy));
+          checkFits(std::get<TextItem>(items.back()));
+        }
         return;
     }
   }

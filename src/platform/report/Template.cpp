@@ -139,6 +139,8 @@ class Reader {
       o.frame = sides(node);
       o.frameWidth = number(node, "frame-width", 0.2);
       o.frameColor = color(node, "frame-color").value_or(Color{});
+      o.radius = number(node, "radius", 0);
+      if (o.radius < 0) fail(node, "radius must not be negative");
       if (kind == "text") {
         o.kind = TemplateObject::Kind::Text;
         o.content = text(node, node.text().get());

@@ -1,7 +1,8 @@
 #pragma once
 // A report template as read from its XML file:
 //
-//   <report name="Liste" orientation="portrait" margin="10" font="Liberation Sans" size="10">
+//   <report name="Liste" orientation="portrait" margin="10" font="Liberation Sans" size="10"
+//           decimal-separator=",">                   computed numbers print 1,5 (default 1.5)
 //     <dataset alias="DsListe" source="Liste"/>           source: what the caller binds it to
 //     <variable name="Baslik"/>
 //     <style name="baslik" bold="true" size="12"/>        attributes for objects with style="baslik"
@@ -26,9 +27,14 @@
 //
 // Objects (millimetres, relative to their band or to the printable area of the page):
 //   <text x y w h align valign bold italic underline size font color fill frame frame-width
-//         frame-color wrap padding rotate visible>literal text and [expressions]</text>
-//   <line x1 y1 x2 y2 width color/>   <box x y w h fill frame frame-width frame-color/>
+//         frame-color radius wrap padding rotate visible>literal text and [expressions]</text>
+//   <line x1 y1 x2 y2 width color/>   <box x y w h fill frame frame-width frame-color radius/>
+// radius (mm) rounds the corners of a frame or fill; a rounded frame is always the whole outline.
+// A text that does not fit its box (more than half a line below it, or wider than the box where
+// it does not wrap) is cut off where it leaves the box and recorded among the errors.
 //   <checkbox x y w h checked mark="cross|tick"/>   <picture x y w h path fallback keep-aspect/>
+// Texts hold expressions (Expression.hpp): [Alias."Field"], where a result repeats a column name
+// [Alias."Field_1"] is its second column of that name; [FormatDate(Alias."Day", 'dd/MM/yyyy')].
 // An object's own attributes override those of its style. A page without bands is one fixed
 // sheet. Each <page> starts a new sheet.
 #include <filesystem>
@@ -70,6 +76,7 @@ struct TemplateObject {
   Sides frame;
   double frameWidth = 0.2;
   Color frameColor;
+  double radius = 0;
   std::optional<Expression> visible;
   std::optional<Expression> checked;
   bool cross = true;

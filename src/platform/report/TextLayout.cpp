@@ -128,12 +128,15 @@ class CharacterWidths {
 // The height of one line when the text surely fits its width on one line: the sum of its
 // characters' own advances, with room for kerning, is within the width. Otherwise nothing, and
 // the text is laid out in full.
-std::optional<int> oneLineHeight(const TextItem& item, int width) {
+CharacterWidths& widthsOf(const TextItem& item) {
   using Key = std::tuple<std::string, double, bool, bool>;
   thread_local std::map<Key, CharacterWidths> fonts;
-  auto& widths =
-      fonts.try_emplace(Key{item.font.family, item.font.size, item.font.bold, item.font.italic}, item)
-          .first->second;
+  return fonts.try_emplace(Key{item.font.family, item.font.size, item.font.bold, item.font.italic}, item)
+      .first->second;
+}
+
+std::optional<int> oneLineHeight(const TextItem& item, int width) {
+  auto& widths = widthsOf(item);
   const double room = width - PANGO_SCALE;  // a point to spare
   double sum = 0;
   for (const char* p = item.text.c_str(); *p; p = g_utf8_next_char(p)) {
@@ -153,6 +156,18 @@ double measureTextHeight(const TextItem& item) {
     if (const auto height = oneLineHeight(item, static_cast<int>(width)))
       return *height / double(PANGO_SCALE) / kPointsPerMm;
   return layoutTextHeight(item);
+}
+
+double lineHeight(const TextItem& item) {
+  return widthsOf(item).lineHeight() / double(PANGO_SCALE) / kPointsPerMm;
+}
+
+double layoutTextWidth(const TextItem& item) {
+  PangoLayout* layout = measuringLayout();
+  setUp(layout, item, item.text);
+  int width = 0, height = 0;
+  pango_layout_get_size(layout, &width, &height);
+  return width / double(PANGO_SCALE) / kPointsPerMm;
 }
 
 double layoutTextHeight(const TextItem& item) {

@@ -17,6 +17,10 @@ inline constexpr double kPointsPerMm = 72.0 / 25.4;
 double measureTextHeight(const TextItem& item);
 // The same height, always from laying the whole text out.
 double layoutTextHeight(const TextItem& item);
+// The width in millimetres of the laid-out text (for an unwrapped text, its natural width).
+double layoutTextWidth(const TextItem& item);
+// The height in millimetres of one line in the item's font.
+double lineHeight(const TextItem& item);
 
 // Draws texts on one cairo context (working in points) through one pango context. Layouts are
 // kept for texts that come again (captions on every page, a column's repeated names): laying a

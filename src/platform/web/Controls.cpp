@@ -1,6 +1,7 @@
 #include "platform/web/Controls.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "platform/base/Dates.hpp"
@@ -316,6 +317,114 @@ void DatePicker::render(std::string& out) const {
   attr(out, "placeholder", texts().datePlaceholder);
   out += '>';
   closeField(out);
+}
+
+namespace {
+// A real day written dd/mm/yyyy or dd.mm.yyyy, one blank and a time of day HH:mm, as
+// dd.mm.yyyy HH:mm; nothing for anything else.
+std::optional<std::string> strictDayTime(std::string_view typed) {
+  std::string t(base::trimmed(typed));
+  if (t.size() != 16 || t[10] != ' ' || t[13] != ':') return std::nullopt;
+  std::replace(t.begin(), t.begin() + 10, '/', '.');
+  if (!base::parseDay(std::string_view(t).substr(0, 10))) return std::nullopt;
+  for (size_t i : {11, 12, 14, 15})
+    if (t[i] < '0' || t[i] > '9') return std::nullopt;
+  if ((t[11] - '0') * 10 + (t[12] - '0') > 23 || t[14] > '5') return std::nullopt;
+  return t;
+}
+}  // namespace
+
+bool DateTimePicker::setText(std::string_view text) {
+  auto t = strictDayTime(text);
+  if (!t) return false;
+  text_ = std::move(*t);
+  return true;
+}
+
+std::string DateTimePicker::value() const {
+  std::string v = text_;
+  std::replace(v.begin(), v.end(), '.', '/');
+  return v;
+}
+
+bool DateTimePicker::acceptValue(std::string_view v) {
+  const auto t = strictDayTime(v);
+  if (!t) {
+    ++refused_;
+    return false;
+  }
+  if (*t == text_) return false;
+  text_ = *t;
+  return true;
+}
+
+void DateTimePicker::render(std::string& out) const {
+  openField(out);
+  out += "<input type=\"text\"";
+  inputAttrs(out, "form-control form-control-sm");
+  attr(out, "value", value());
+  out += " data-datetime autocomplete=\"off\"";
+  attr(out, "data-first", firstTime);
+  attr(out, "data-last", lastTime);
+  attr(out, "data-step", std::to_string(minuteStep));
+  attrIf(out, refused_ > 0, "data-refused", std::to_string(refused_));
+  attr(out, "placeholder", texts().dateTimePlaceholder);
+  out += '>';
+  closeField(out);
+}
+
+void CheckListBox::insert(size_t index, std::string text) {
+  entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(std::min(index, entries_.size())),
+                  Entry{std::move(text)});
+}
+
+void CheckListBox::remove(size_t index) {
+  if (index < entries_.size()) entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void CheckListBox::acceptPart(std::string_view part, std::string_view value) {
+  const auto index = base::toInteger(part);
+  if (!enabled || !index || *index < 0 || static_cast<size_t>(*index) >= entries_.size()) return;
+  entries_[static_cast<size_t>(*index)].checked = value == "1" || value == "on" || value == "true";
+}
+
+void CheckListBox::render(std::string& out) const {
+  // A group of tick boxes named by the list's label; each box is labelled by its entry.
+  out += "<div";
+  attr(out, "id", id());
+  attr(out, "class", "tv-field");
+  attrIf(out, !visible, "hidden");
+  out += '>';
+  const auto title = id() + "-title";
+  if (!fieldLabel.empty())
+    out += "<span class=\"form-label\" id=\"" + title + "\">" + escape(fieldLabel) + "</span>";
+  out += "<div role=\"group\"";
+  std::string cls = "tv-checklist";
+  if (!cssClass.empty()) cls += " " + cssClass;
+  attr(out, "class", cls);
+  if (!fieldLabel.empty())
+    attr(out, "aria-labelledby", title);
+  else
+    attrIf(out, !accessibleName.empty(), "aria-label", accessibleName);
+  std::string st;
+  if (!color.empty()) st += "background-color:" + color + ";";
+  if (width > 0) st += "width:" + std::to_string(width) + "px;";
+  if (height > 0) st += "height:" + std::to_string(height) + "px;";
+  st += style;
+  attrIf(out, !st.empty(), "style", st);
+  out += '>';
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const auto box = id() + "-in-" + std::to_string(i);
+    out += "<div class=\"form-check\"><input type=\"checkbox\" class=\"form-check-input\" data-v";
+    attr(out, "id", box);
+    attr(out, "name", id() + ":" + std::to_string(i));
+    attrIf(out, !enabled, "disabled");
+    attrIf(out, entries_[i].checked, "checked");
+    out += "><label class=\"form-check-label\"";
+    attr(out, "for", box);
+    out += '>' + escape(entries_[i].text) + "</label></div>";
+  }
+  out += "</div></div>";
 }
 
 void Button::fire(std::string_view event, std::string_view arg) {

@@ -162,6 +162,54 @@ class DatePicker : public Input<DatePicker> {
   std::string date_;
 };
 
+// A date and a time of day: the server text is dd.mm.yyyy HH:mm, the browser shows dd/mm/yyyy HH:mm.
+// A posted text that is not a real day and time in either form is refused: the picker keeps its
+// value and is sent to the browser again, which then shows that value instead of what was typed.
+class DateTimePicker : public Input<DateTimePicker> {
+ public:
+  explicit DateTimePicker(std::string name) : Input(std::move(name)) {}
+  // What the browser's time chooser offers: from firstTime to lastTime ("HH:mm") in steps of
+  // minuteStep minutes. Typed or stored times outside them are still taken.
+  std::string firstTime = "00:00", lastTime = "23:59";
+  int minuteStep = 5;
+  const std::string& text() const { return text_; }  // "" until set
+  // Takes dd.mm.yyyy HH:mm or dd/mm/yyyy HH:mm; answers false, keeping the text, for anything else.
+  bool setText(std::string_view text);
+  bool empty() const { return text_.empty(); }
+  std::string value() const override;
+  bool acceptValue(std::string_view v) override;
+  void render(std::string& out) const override;
+
+ private:
+  std::string text_;
+  unsigned refused_ = 0;  // rendered, so that a refusal changes the element
+};
+
+// A list of entries, each with its own tick box; several may be ticked. Entries are inserted and
+// removed by position and keep their ticks. The browser posts each entry's tick as the part
+// "<position>" of the control.
+class CheckListBox : public Input<CheckListBox> {
+ public:
+  explicit CheckListBox(std::string name) : Input(std::move(name)) {}
+  size_t count() const { return entries_.size(); }
+  const std::string& item(size_t index) const { return entries_.at(index).text; }
+  void append(std::string text) { insert(entries_.size(), std::move(text)); }
+  void insert(size_t index, std::string text);  // unticked, at index (count() appends)
+  void remove(size_t index);
+  void clear() { entries_.clear(); }
+  bool checked(size_t index) const { return entries_.at(index).checked; }
+  void setChecked(size_t index, bool on) { entries_.at(index).checked = on; }
+  void acceptPart(std::string_view part, std::string_view value) override;
+  void render(std::string& out) const override;
+
+ private:
+  struct Entry {
+    std::string text;
+    bool checked = false;
+  };
+  std::vector<Entry> entries_;
+};
+
 class Button : public Control {
  public:
   explicit Button(std::string name, std::string caption = {})

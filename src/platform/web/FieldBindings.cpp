@@ -29,6 +29,10 @@ FieldBindings& FieldBindings::flag(CheckBox& c, std::string column) {
   bindings_.push_back({&c, std::move(column), Kind::Flag, {}});
   return *this;
 }
+FieldBindings& FieldBindings::dateTime(DateTimePicker& d, std::string column) {
+  bindings_.push_back({&d, std::move(column), Kind::DateTime, {}});
+  return *this;
+}
 
 void FieldBindings::load(data::Dataset& record) const {
   for (const auto& b : bindings_) {
@@ -52,6 +56,9 @@ void FieldBindings::load(data::Dataset& record) const {
       case Kind::Flag:
         static_cast<CheckBox*>(b.control)->checked = field.asInteger() == 1;
         break;
+      case Kind::DateTime:
+        static_cast<DateTimePicker*>(b.control)->setText(v);
+        break;
     }
   }
 }
@@ -69,6 +76,8 @@ std::string FieldBindings::valueOf(const Binding& b) const {
       return static_cast<const DatePicker*>(b.control)->text();
     case Kind::Flag:
       return static_cast<const CheckBox*>(b.control)->checked ? "1" : "";
+    case Kind::DateTime:
+      return static_cast<const DateTimePicker*>(b.control)->text();
   }
   return {};
 }
@@ -101,6 +110,7 @@ std::vector<data::Param> FieldBindings::values() const {
     switch (b.kind) {
       case Kind::Text:
       case Kind::Combo:
+      case Kind::DateTime:
         out.emplace_back(valueOf(b));
         break;
       case Kind::Number:

@@ -28,6 +28,8 @@ class FieldBindings {
   FieldBindings& date(DatePicker& d, std::string column);
   // 1 when ticked, else 0.
   FieldBindings& flag(CheckBox& c, std::string column);
+  // dd.mm.yyyy HH:mm as text; a stored text that is no date-time leaves the picker as it was.
+  FieldBindings& dateTime(DateTimePicker& d, std::string column);
 
   // The current record of the dataset into the inputs; no change handler runs.
   void load(data::Dataset& record) const;
@@ -40,7 +42,7 @@ class FieldBindings {
   const InputControl* input(std::string_view column) const;
 
  private:
-  enum class Kind { Text, Combo, Number, Key, Date, Flag };
+  enum class Kind { Text, Combo, Number, Key, Date, Flag, DateTime };
   struct Binding {
     InputControl* control;
     std::string column;

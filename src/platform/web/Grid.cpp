@@ -162,13 +162,26 @@ void Grid::fire(std::string_view event, std::string_view arg) {
     auto r = row(current);
     if (r.empty()) return;
     source->select(current);
+    if (ticks && singleTick) {
+      clearTicks();
+      tick(current, true);
+    }
     if (event == "click" && onClick) onClick(r);
     if (event == "dblclick" && onDblClick) onDblClick(r);
   } else if (event == "tick") {  // "row:1|0"; "all:1|0" for the rows of the page
     auto colon = a.find(':');
     bool on = colon != std::string::npos && a.substr(colon + 1) == "1";
     auto what = a.substr(0, colon);
-    if (what == "all") {
+    if (singleTick) {
+      if (what == "all") return;
+      const int r = index(what);
+      if (on && !row(r).empty()) {
+        clearTicks();
+        current = r;
+        source->select(current);
+      }
+      tick(r, on);
+    } else if (what == "all") {
       int first = page * pageSize, last = std::min(source ? source->rowCount() : 0, first + pageSize);
       for (int i = first; i < last; ++i) tick(i, on);
     } else {
@@ -216,7 +229,9 @@ void Grid::render(std::string& out) const {
   if (widths > 0) attr(out, "style", (allSized ? "width:" : "min-width:") + std::to_string(widths) + "px");
   attrIf(out, !accessibleName.empty(), "aria-label", accessibleName);
   out += "><thead><tr>";
-  if (ticks) {
+  if (ticks && singleTick) {
+    out += "<th scope=\"col\" class=\"tv-tick\"></th>";
+  } else if (ticks) {
     out += "<th scope=\"col\" class=\"tv-tick\"><input type=\"checkbox\" class=\"form-check-input\"";
     attr(out, "aria-label", texts().gridRows);
     out += " data-tick";
@@ -226,6 +241,7 @@ void Grid::render(std::string& out) const {
   for (auto& c : columns_) {
     if (!c.visible) continue;
     out += "<th scope=\"col\"";
+    attrIf(out, c.centred, "class", "text-center");
     if (c.width > 0) attr(out, "style", "width:" + std::to_string(c.width) + "px");
     if (c.sortable) {
       const bool sorted = order && order->field == c.field;
@@ -305,7 +321,9 @@ void Grid::render(std::string& out) const {
         attr(out, "aria-label", c.title);
         out += "></td>";
       } else {
-        out += overflowTip ? "<td data-tip>" : "<td>";
+        out += "<td";
+        attrIf(out, c.centred, "class", "text-center");
+        out += overflowTip ? " data-tip>" : ">";
         out += escape(text);
         out += "</td>";
       }

@@ -42,6 +42,7 @@ struct GridColumn {
   int width = 0;
   bool visible = true;
   bool sortable = false;
+  bool centred = false;
   Edit* filterEditor = nullptr;  // shown in the header, e.g. the name filter box
   GridColumn& hidden() {
     visible = false;
@@ -49,6 +50,10 @@ struct GridColumn {
   }
   GridColumn& sort() {
     sortable = true;
+    return *this;
+  }
+  GridColumn& centre() {
+    centred = true;
     return *this;
   }
   // A contains-filter box in this header: typing filters the source by this column; the box
@@ -79,8 +84,9 @@ class Grid : public Control {
 
   int pageSize = 100;
   int page = 0;
-  bool ticks = false;    // a tick column for choosing several rows
-  bool loadMask = true;  // shows the loading text while a request runs
+  bool ticks = false;       // a tick column for choosing several rows
+  bool singleTick = false;  // with ticks: one row at most, ticked and current together
+  bool loadMask = true;     // shows the loading text while a request runs
   bool readOnly = true;
   bool overflowTip = true;  // the full text of a cell as a tooltip where it does not fit
 

@@ -78,6 +78,15 @@ void Session::prompt(std::string text, std::string initial, std::function<void(c
   dialogs_.push_back(std::move(d));
 }
 
+void Session::promptMarkup(const Markup& message, std::function<void(const std::string&)> ok) {
+  Dialog d;
+  d.kind = Dialog::Prompt;
+  d.text = message.text();
+  d.markup = true;
+  d.yesText = std::move(ok);
+  dialogs_.push_back(std::move(d));
+}
+
 void Session::answer(bool yes, const std::string& input) {
   if (dialogs_.empty()) return;
   Dialog d = std::move(dialogs_.front());
@@ -234,7 +243,7 @@ void Session::render(std::string& out) const {
     out += d->kind == Dialog::Message ? " role=\"alertdialog\"" : " role=\"dialog\"";
     out += " aria-modal=\"true\" aria-describedby=\"tv-dialog-text\"><div class=\"tv-dialog-body\">";
     out += d->error ? "<p id=\"tv-dialog-text\" class=\"tv-error\">" : "<p id=\"tv-dialog-text\">";
-    out += escape(d->text) + "</p>";
+    out += (d->markup ? d->text : escape(d->text)) + "</p>";
     if (d->kind == Dialog::Prompt) {
       out += "<input type=\"text\" class=\"form-control\" name=\"_prompt\" id=\"tv-prompt\" data-v autofocus";
       attr(out, "value", d->input);
@@ -251,11 +260,11 @@ void Session::render(std::string& out) const {
           "<button type=\"button\" class=\"btn btn-primary\" data-ctl=\"_dialog\" data-event=\"answer\" "
           "data-arg=\"yes\"";
       out += d->kind == Dialog::Confirm ? " autofocus>" : ">";
-      out += escape(texts().yes) + "</button>";
+      out += escape(d->markup ? texts().ok : texts().yes) + "</button>";
       out +=
           "<button type=\"button\" class=\"btn btn-secondary\" data-ctl=\"_dialog\" data-event=\"answer\" "
           "data-arg=\"no\" data-escape>" +
-          escape(texts().no) + "</button>";
+          escape(d->markup ? texts().cancel : texts().no) + "</button>";
     }
     out += "</div></div></div>";
     PartLog::close(out.size());

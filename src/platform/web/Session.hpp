@@ -15,6 +15,7 @@
 
 #include "platform/web/Answer.hpp"
 #include "platform/web/Clock.hpp"
+#include "platform/web/Html.hpp"
 #include "platform/web/View.hpp"
 
 namespace web {
@@ -29,6 +30,7 @@ struct Dialog {
   std::string text;
   std::string input;  // the prompt's field
   bool error = false;
+  bool markup = false;  // text is program markup (Markup), shown unescaped, with OK and Cancel
   std::function<void()> yes, no;
   std::function<void(const std::string&)> yesText;
 };
@@ -90,6 +92,9 @@ class Session {
   void showMessage(std::string text, bool error = false);
   void confirm(std::string text, std::function<void()> yes, std::function<void()> no = {});
   void prompt(std::string text, std::string initial, std::function<void(const std::string&)> yes);
+  // A prompt whose message is the program's own markup, answered with OK or Cancel; `ok` gets the
+  // text as typed.
+  void promptMarkup(const Markup& message, std::function<void(const std::string&)> ok);
   const Dialog* dialog() const { return dialogs_.empty() ? nullptr : &dialogs_.front(); }
   void answer(bool yes, const std::string& input = {});
 

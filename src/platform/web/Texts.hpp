@@ -13,7 +13,7 @@ struct Texts {
   std::string connectionLost = "Connection Error";
   std::string retrying = "Retrying...";
   std::string sessionBeingCreated = "A session is already being created from this address. Please try again.";
-  std::string ok = "OK", yes = "Yes", no = "No", close = "Close";
+  std::string ok = "OK", yes = "Yes", no = "No", close = "Close", cancel = "Cancel";
   std::string fileTooLarge = "The file is too large: at most {kb} KB can be uploaded.";
   std::string requestTooLarge = "The request is too large.";
   std::string uploadFailed = "The file could not be received.";
@@ -24,6 +24,7 @@ struct Texts {
               navCancel = "Cancel", navRefresh = "Refresh";
   std::string gridPage = "Page", gridOf = "of", gridRows = "rows";
   std::string datePlaceholder = "dd/mm/yyyy";
+  std::string dateTimePlaceholder = "dd/mm/yyyy hh:mm";
   std::string openList = "Open the list";  // the drop-down arrow of a combo box
 };
 

@@ -18,6 +18,10 @@ void View::prompt(std::string text, std::string initial, std::function<void(cons
   session_.prompt(std::move(text), std::move(initial), std::move(yes));
 }
 
+void View::promptMarkup(const Markup& message, std::function<void(const std::string&)> ok) {
+  session_.promptMarkup(message, std::move(ok));
+}
+
 void View::renderBody(std::string& out) const { renderChildren(out); }
 
 void Frame::render(std::string& out) const {

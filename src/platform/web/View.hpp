@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/web/Control.hpp"
+#include "platform/web/Html.hpp"
 
 namespace web {
 
@@ -22,6 +23,7 @@ class View : public Control {
   void showMessage(std::string text);
   void confirm(std::string text, std::function<void()> yes, std::function<void()> no = {});
   void prompt(std::string text, std::string initial, std::function<void(const std::string&)> yes);
+  void promptMarkup(const Markup& message, std::function<void(const std::string&)> ok);
 
   template <class T>
   T& get(std::string_view controlName) {

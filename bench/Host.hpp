@@ -1,0 +1,88 @@
+#pragma once
+// A logged-in session of the real server module for the screen benchmarks, and its requests.
+#include <httplib.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Measure.hpp"
+#include "host/ServerModule.hpp"
+#include "platform/web/Session.hpp"
+#include "session/Main.hpp"
+#include "session/MainModule.hpp"
+#include "session/Settings.hpp"
+
+namespace bench {
+
+// A session made by the real server module (session module, data module), logged in to the main
+// page as the login page leaves it.
+class Host {
+ public:
+  explicit Host(Settings s) : settings_(std::move(s)), server_(settings_) {
+    server_.Start();
+    httplib::Client client("127.0.0.1", server_.server().port());
+    auto res = client.Get("/");
+    if (!res || res->status != 200) die("the server did not open a session");
+    const std::string cookie = res->get_header_value("Set-Cookie");
+    const auto at = cookie.find("sid="), end = cookie.find(';');
+    if (at == std::string::npos) die("no session cookie");
+    session_ = server_.server().sessions().find(cookie.substr(at + 4, end - at - 4));
+    if (!session_) die("session not found");
+    std::lock_guard lock(session_->mutex());
+    AttachMainModule(*session_, settings_);
+    auto page = std::make_unique<TMainForm>(ScreenContext::of(*session_));
+    main_ = page.get();
+    session_->loggedIn = true;
+    session_->setPage(std::move(page));
+  }
+  ~Host() {
+    session_.reset();
+    server_.Stop();
+  }
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  web::Session& session() { return *session_; }
+  TMainForm& main() { return *main_; }
+  Tdm& data() { return ScreenContext::of(*session_).dm(); }
+
+  std::string id(const std::string& control) {
+    auto* c = session_->findControl(control);
+    if (!c) die("no control " + control);
+    return c->id();
+  }
+
+  // One request: the event, then the page as the browser receives it.
+  std::string serve(const web::Event& ev) {
+    std::lock_guard lock(session_->mutex());
+    session_->handle(ev);
+    return session_->render();
+  }
+  // The same for a request that must not end in a message box.
+  std::string request(const web::Event& ev) {
+    std::string page = serve(ev);
+    if (auto* d = session_->dialog()) die("request " + ev.event + " answered: " + d->text);
+    return page;
+  }
+
+ private:
+  Settings settings_;  // the server module keeps a reference
+  TUniServerModule server_;
+  std::shared_ptr<web::Session> session_;
+  TMainForm* main_ = nullptr;
+};
+
+inline web::Event event(std::string control, std::string name, std::string arg = {},
+                        std::vector<std::pair<std::string, std::string>> values = {}) {
+  web::Event e;
+  e.control = std::move(control);
+  e.event = std::move(name);
+  e.arg = std::move(arg);
+  e.values = std::move(values);
+  return e;
+}
+
+}  // namespace bench

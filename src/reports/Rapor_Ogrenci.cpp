@@ -1,0 +1,109 @@
+#include "reports/Rapor_Ogrenci.hpp"
+
+#include "platform/base/Text.hpp"
+#include "platform/data/Statement.hpp"
+#include "platform/web/Session.hpp"
+#include "reports/RaporGoster.hpp"
+#include "session/MainModule.hpp"
+
+namespace {
+
+// The registration forms' join; the contract and the envelope add the class.
+constexpr const char* kKayitSecimi =
+    "SELECT a.*,b.AlanAdi,c.DalAdi,d.Mezuniyet,e.BelgeTuru,f.*,g.UstaAdi,g.TC,g.Telefon,g.Personel_Sayisi,"
+    "h.Donem";
+constexpr const char* kKayitBirlesimi =
+    " FROM MepOgrenci AS a LEFT JOIN Alanlar AS b ON a.Alan_id=b.Alan_id LEFT JOIN Dallar AS c ON "
+    "a.Dal_id=c.Dal_id LEFT JOIN Mezuniyet AS d ON a.Mezuniyet_id=d.Mezuniyet_id LEFT JOIN BelgeTurleri AS e "
+    "ON a.BelgeTuru_id=e.BelgeTuru_id LEFT JOIN Isletmeler AS f ON a.Isletme_id=f.Isletme_id LEFT JOIN "
+    "UstaOgreticiler AS g ON a.Usta_id=g.Usta_id LEFT JOIN EgtOgrDonem AS h ON a.Egt_id=h.Egt_id";
+
+}  // namespace
+
+TFrmRapor_Ogrenci::TFrmRapor_Ogrenci(const ScreenContext& ctx)
+    : web::Frame(ctx.session(), "FrmRapor_Ogrenci"),
+      UniPanel1(add<web::Panel>("UniPanel1")),
+      UniButton1(buton("UniButton1", "ÇIRAK ÖĞRENCİ KAYIT FORMU", &TFrmRapor_Ogrenci::UniButton1Click)),
+      UniButton2(buton("UniButton2", "USTALIK KAYIT FORMU", &TFrmRapor_Ogrenci::UniButton2Click)),
+      UniButton3(buton("UniButton3", "SÖZLEŞME", &TFrmRapor_Ogrenci::UniButton3Click)),
+      UniButton4(buton("UniButton4", "KAYIT ZARFI", &TFrmRapor_Ogrenci::UniButton4Click)),
+      UniButton5(buton("UniButton5", "ASKERLİK EK-C2 BELGESİ", &TFrmRapor_Ogrenci::UniButton5Click)),
+      UniButton6(buton("UniButton6", "İŞ GÜVENLİĞİ TUTANAĞI", &TFrmRapor_Ogrenci::UniButton6Click)),
+      UniDBGrid1(add<web::Grid>("UniDBGrid1", ctx.dm().OgrenciListesi)),
+      ctx_(ctx) {
+  UniPanel1.row = true;
+  auto& g = UniDBGrid1;
+  g.accessibleName = "Öğrenci Listesi";
+  g.style = "font-size:12px;";
+  g.column("id", "id", 64).hidden();
+  g.column("AdiSoyadi", "ADI SOYADI", 200);
+  g.column("TcNo", "T.C. NO", 110).sort();
+  g.column("AlanAdi", " ALANI", 200);
+  g.column("DalAdi", " DALI", 200);
+  g.pageSize = 50;
+  g.ticks = true;
+  g.singleTick = true;
+  g.loadMask = true;
+}
+
+web::Button& TFrmRapor_Ogrenci::buton(const char* name, const char* caption,
+                                      void (TFrmRapor_Ogrenci::*click)()) {
+  auto& b = UniPanel1.add<web::Button>(name, caption);
+  b.cssClass = "btn btn-light";
+  b.onClick = [this, click] { (this->*click)(); };
+  return b;
+}
+
+std::string TFrmRapor_Ogrenci::KayitFormuSorgusu(data::Connection& baglanti, long long id) {
+  return data::bind(baglanti, std::string(kKayitSecimi) + kKayitBirlesimi + " WHERE a.id=?", {id});
+}
+
+std::string TFrmRapor_Ogrenci::SozlesmeSorgusu(data::Connection& baglanti, long long id) {
+  return data::bind(baglanti,
+                    std::string(kKayitSecimi) + ",CONCAT(i.Sinif,\"-\",i.Sube) AS SnfSube" + kKayitBirlesimi +
+                        " LEFT JOIN Siniflar AS i ON a.Sinifi=i.id WHERE a.id=?",
+                    {id});
+}
+
+std::string TFrmRapor_Ogrenci::AskerlikSorgusu(data::Connection& baglanti, long long id) {
+  return data::bind(
+      baglanti,
+      "SELECT AdiSoyadi,BabaAdi,DogumTarihi,TcNo,KayitTarihi,OkulNo,Adres FROM MepOgrenci WHERE id=?", {id});
+}
+
+std::string TFrmRapor_Ogrenci::IsGuvenligiSorgusu(data::Connection& baglanti, long long id) {
+  return data::bind(
+      baglanti,
+      "SELECT "
+      "a.AdiSoyadi,a.BabaAdi,a.DogumTarihi,a.Sinifi,a.OkulNo,a.KayitTarihi,b.AlanAdi,c.DalAdi,d.AdiSoyadi AS "
+      "KoordOgr,e.UstaAdi,CONCAT(f.Sinif,\"-\",f.Sube) AS SinifAdi FROM MepOgrenci AS a LEFT JOIN Alanlar AS "
+      "b ON "
+      "a.Alan_id=b.Alan_id LEFT JOIN Dallar AS c ON a.Dal_id=c.Dal_id LEFT JOIN Ogretmenler AS d ON "
+      "a.KoordOgr_id=d.Ogretmen_id LEFT JOIN UstaOgreticiler AS e ON a.Usta_id=e.Usta_id LEFT JOIN Siniflar "
+      "AS f "
+      "ON a.Sinifi=f.id WHERE a.id=?",
+      {id});
+}
+
+void TFrmRapor_Ogrenci::Yazdir(const char* rapor, Sorgu sorgu) {
+  // The list's current row; an empty list (a filter that left nothing) has none, and an id that
+  // is not a number never reaches a statement.
+  auto& liste = ctx_.dm().OgrenciListesi;
+  const auto id =
+      liste.active() && !liste.isEmpty() ? base::toInteger(liste.fieldByName("id").asString()) : std::nullopt;
+  if (!id || *id <= 0) {
+    showMessage("Lütfen bir öğrenci seçiniz.");
+    return;
+  }
+  auto& frm = FrmRaporGoster(ctx_);
+  frm.Rapor = rapor;
+  frm.sorgu = sorgu(ctx_.dm().baglanti, *id);
+  frm.ShowModal();
+}
+
+void TFrmRapor_Ogrenci::UniButton1Click() { Yazdir("CirakFormu", KayitFormuSorgusu); }
+void TFrmRapor_Ogrenci::UniButton2Click() { Yazdir("UstaFormu", KayitFormuSorgusu); }
+void TFrmRapor_Ogrenci::UniButton3Click() { Yazdir("Sozlesme", SozlesmeSorgusu); }
+void TFrmRapor_Ogrenci::UniButton4Click() { Yazdir("BasvuruZarfi", SozlesmeSorgusu); }
+void TFrmRapor_Ogrenci::UniButton5Click() { Yazdir("AskerlikEkC2", AskerlikSorgusu); }
+void TFrmRapor_Ogrenci::UniButton6Click() { Yazdir("IsGuvenligiTutanagi", IsGuvenligiSorgusu); }
