@@ -92,12 +92,13 @@ struct Pair {
   std::vector<double> screen, dataset;
 };
 
-// Three rounds of warm-up, then `runs` rounds, each the screen's request and then the dataset
-// operation alone; `between` runs untimed after the request.
+// Three rounds of warm-up, then `runs` rounds, each `before` untimed, the screen's request,
+// `between` untimed, then the dataset operation alone.
 inline Pair interleave(int runs, const std::function<void()>& screen, const std::function<void()>& dataset,
-                       const std::function<void()>& between = {}) {
+                       const std::function<void()>& between = {}, const std::function<void()>& before = {}) {
   Pair p;
   for (int i = -3; i < runs; ++i) {
+    if (before) before();
     const auto t0 = Clock::now();
     screen();
     const auto t1 = Clock::now();

@@ -84,3 +84,13 @@ data::Param Sayi(std::string_view text, std::string_view mesaj) {
   if (!n) throw web::UserError(std::string(mesaj));
   return data::Param(*n);
 }
+
+web::Button& ListeCubugu(web::View& liste, const char* yeni) {
+  auto& bar = liste.add<web::ContainerPanel>("UniContainerPanel1");
+  bar.row = true;
+  bar.height = 41;
+  bar.color = "#87CEEB";
+  auto& b = bar.add<web::Button>("UniButton1", yeni);
+  b.cssClass = buton::Liste;
+  return b;
+}

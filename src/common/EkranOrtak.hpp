@@ -82,3 +82,6 @@ inline constexpr std::size_t ArsivTarihiUzunlugu = 50;
 // A typed number as it enters a statement: an empty text is 0, anything but an integer is
 // refused with `mesaj`.
 data::Param Sayi(std::string_view text, std::string_view mesaj);
+
+// The sky-blue bar atop a staff list: one light button `UniButton1` with the list's "new" caption.
+web::Button& ListeCubugu(web::View& liste, const char* yeni);

@@ -10,6 +10,9 @@
 #include "session/Announcements.hpp"
 #include "session/Kullanici_islemleri.hpp"
 #include "session/MainModule.hpp"
+#include "staff/Isletmeler.hpp"
+#include "staff/Ogretmenler.hpp"
+#include "staff/UstaOgreticiler.hpp"
 #include "students/Arsiv_Ogrenci.hpp"
 #include "students/Ogrenci_islemleri.hpp"
 
@@ -27,9 +30,9 @@ const std::vector<MenuItem>& MenuItems() {
       {"MenuSinav", "Sınav İşlemleri", "Sınav İşlemleri", 0, screen<TFrmSinavlar>()},
       {"MenuBilgi", "Bilgi Girişi", "", 0, {}},
       {"MenuGenelBilgiler", "Sabit Bilgiler", "Genel Bilgiler", 1, screen<TFrmBilgiGirisi>()},
-      {"MenuOgretmenler", "Öğretmenler", "Öğretmenler", 1, emptyScreen("TFrmOgretmenler")},
-      {"MenuIsletmeler", "İşletmeler", "İşletmeler", 1, emptyScreen("TFrmIsletmeler")},
-      {"MenuUstaOgr", "Usta Öğreticiler", "Usta Öğreticiler", 1, emptyScreen("TFrmUstaOgreticiler")},
+      {"MenuOgretmenler", "Öğretmenler", "Öğretmenler", 1, screen<TFrmOgretmenler>()},
+      {"MenuIsletmeler", "İşletmeler", "İşletmeler", 1, screen<TFrmIsletmeler>()},
+      {"MenuUstaOgr", "Usta Öğreticiler", "Usta Öğreticiler", 1, screen<TFrmUstaOgreticiler>()},
       {"MenuTopluIslemler", "Toplu İşlemler", "Toplu İşlemler", 1, screen<TFrmTopluIslemler>()},
       {"MenuRaporlar", "Raporlar", "Raporlar", 0, screen<TFrmRaporlar>()},
       {"Ariv1", "Arşiv", "", 0, {}},

@@ -344,6 +344,10 @@ class FileUpload : public Control {
   std::string caption;
   std::string filter;  // accept list, e.g. ".xlsx" or "image/*"
   size_t maxBytes = 10 * 1024 * 1024;
+  // A content check run on the received file before the completed event: a file it refuses is
+  // removed and `refusedText` shown instead, and the completed event never runs.
+  std::function<bool(const std::filesystem::path& received)> accepts;
+  std::string refusedText;
   std::function<void(const std::filesystem::path& stored, const std::string& originalName)> onCompleted;
   void render(std::string& out) const override;
 };

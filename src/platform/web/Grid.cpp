@@ -287,15 +287,34 @@ void Grid::render(std::string& out) const {
   }
   out += "</tr></thead><tbody>";
 
+  // What every row repeats, escaped once for the page: a row's click attributes, and each action
+  // button before and after its row number.
+  std::string rowClick;
+  eventAttrs(rowClick, id(), "click", {});
+  rowClick.resize(rowClick.size() - 1);  // the row number and the quote follow
+  std::vector<std::pair<std::string, std::string>> buttons;
+  for (size_t b = 0; b < actions_.size(); ++b) {
+    auto& [head, tail] = buttons.emplace_back();
+    head = "<button type=\"button\" class=\"btn btn-sm btn-link tv-action\"";
+    eventAttrs(head, id(), "action", std::to_string(b) + ":");
+    head.resize(head.size() - 1);
+    tail = "\"";
+    attr(tail, "title", actions_[b].hint);
+    attr(tail, "aria-label", actions_[b].hint);
+    tail += "><i class=\"bi bi-" + escape(actions_[b].icon) + "\" aria-hidden=\"true\"></i></button>";
+  }
+
   auto renderRow = [&](int r) {
     bool editingThis = r == editRow;
-    out += "<tr";
-    attr(out, "data-row", std::to_string(r));
+    const auto number = std::to_string(r);
+    out += "<tr data-row=\"";
+    out += number;
+    out += '"';
     if (r == current) out += " class=\"table-active\" aria-selected=\"true\"";
     if (!editingThis) {
-      attr(out, "data-ctl", id());
-      attr(out, "data-event", "click");
-      attr(out, "data-arg", std::to_string(r));
+      out += rowClick;
+      out += number;
+      out += '"';
       if (onDblClick) out += " data-dblclick";
     }
     out += '>';
@@ -341,17 +360,16 @@ void Grid::render(std::string& out) const {
         out += "<td";
         attrIf(out, c.centred, "class", "text-center");
         out += overflowTip ? " data-tip>" : ">";
-        out += escape(c.shown(text)) + "</td>";
+        escapeTo(out, c.shown(text));
+        out += "</td>";
       }
     }
     if (!actions_.empty()) {
       out += "<td class=\"tv-actions\">";
-      for (size_t b = 0; b < actions_.size(); ++b) {
-        out += "<button type=\"button\" class=\"btn btn-sm btn-link tv-action\"";
-        eventAttrs(out, id(), "action", std::to_string(b) + ":" + std::to_string(r));
-        attr(out, "title", actions_[b].hint);
-        attr(out, "aria-label", actions_[b].hint);
-        out += "><i class=\"bi bi-" + escape(actions_[b].icon) + "\" aria-hidden=\"true\"></i></button>";
+      for (const auto& [head, tail] : buttons) {
+        out += head;
+        out += number;
+        out += tail;
       }
       out += "</td>";
     }

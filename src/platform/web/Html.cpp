@@ -3,6 +3,7 @@
 namespace web {
 
 std::string escape(std::string_view text) {
+  if (text.find_first_of("&<>\"'") == std::string_view::npos) return std::string(text);  // most texts
   std::string out;
   out.reserve(text.size() + 8);
   escapeTo(out, text);

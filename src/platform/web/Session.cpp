@@ -183,6 +183,10 @@ void Session::storeUpload(Control& control, const Event::Upload& upload) {
     std::filesystem::remove(upload.file, ec);
     throw UserError(fileTooLarge(up->maxBytes));
   }
+  if (up->accepts && !up->accepts(upload.file)) {
+    std::filesystem::remove(upload.file, ec);
+    throw UserError(up->refusedText);
+  }
   // The browser's name is only reported, never used as a path: keep its last segment.
   std::string original = upload.fileName;
   if (auto slash = original.find_last_of("/\\"); slash != std::string::npos) original.erase(0, slash + 1);

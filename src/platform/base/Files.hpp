@@ -1,0 +1,16 @@
+#pragma once
+// Files users hand in: what they are by their content, and stored whole or not at all.
+#include <filesystem>
+
+namespace base {
+
+// A PDF by its content, whatever its name: "%PDF-" within the first 1,024 bytes and "%%EOF"
+// within the last 1,024 (trailing blanks and line ends after it allowed).
+bool looksLikePdf(const std::filesystem::path& file);
+
+// Copies `from` over `to` through a temporary file in `to`'s folder renamed onto it, so that `to`
+// is either the old file or the whole new one. False, `to` untouched and nothing left behind, when
+// any step fails (a missing or unwritable folder, a full disk).
+bool replaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
+}  // namespace base
