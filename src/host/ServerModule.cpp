@@ -124,7 +124,11 @@ web::ServerConfig TUniServerModule::UniGUIServerModuleBeforeInit(const Settings&
   c.headerTimeout = settings.headerTimeout;
   c.connectionsPerAddress = settings.connectionsPerAddress;
   c.maxEventBytes = settings.eventMaxBytes;
-  c.maxUploadBytes = std::max({settings.photoMaxBytes, settings.workbookMaxBytes, settings.documentMaxBytes});
+  // The largest file, plus room for the form's other values and the multipart wrapping, so that a
+  // file within its control's limit is never refused by the body limit.
+  c.maxUploadBytes =
+      std::max({settings.photoMaxBytes, settings.workbookMaxBytes, settings.documentMaxBytes}) +
+      settings.eventMaxBytes;
   c.stylesheets = {"/assets/bootstrap.min.css"};
   c.language = "tr";
   c.privateFolders = {"resimler", "docs"};  // students' photos, candidates' documents
