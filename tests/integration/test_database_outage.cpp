@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,11 +45,21 @@ unsigned freePort() {
 // A private server with the demo centre, started and stopped by the project's own script.
 class OwnServer {
  public:
-  OwnServer() : port_(freePort()) {
+  OwnServer() {
     char dir[] = "/tmp/tuvek-outage.XXXXXX";
     if (!::mkdtemp(dir)) throw std::runtime_error("no temporary folder");
     dir_ = dir;
-    script("start", std::to_string(port_) + " --demo");
+    // A port found free may be taken by another test's server before ours binds it: one more try.
+    for (int attempt = 0;; ++attempt) {
+      port_ = freePort();
+      try {
+        script("start", std::to_string(port_) + " --demo");
+        return;
+      } catch (const std::exception&) {
+        if (attempt == 1) throw;
+        stop();
+      }
+    }
   }
   ~OwnServer() {
     stop();
@@ -70,12 +82,17 @@ class OwnServer {
 
  private:
   void script(const std::string& what, const std::string& args) {
+    const auto log = dir_ / "script.log";
     const auto command = "TUVEK_DB_NAME=tuvek " + (sourceDir() / "scripts/db.sh").string() + " " + what +
-                         " " + dir_.string() + " " + args + " >/dev/null";
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("db.sh " + what + " failed");
+                         " " + dir_.string() + " " + args + " >" + log.string() + " 2>&1";
+    if (std::system(command.c_str()) != 0) {
+      std::ifstream in(log);
+      throw std::runtime_error("db.sh " + what + " failed:\n" +
+                               std::string(std::istreambuf_iterator<char>(in), {}));
+    }
   }
   std::filesystem::path dir_;
-  unsigned port_;
+  unsigned port_ = 0;
 };
 
 // What may run again on a new connection, and what not.
@@ -104,13 +121,22 @@ class VeritabaniKesintisi : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     SetHostTexts();
-    server_ = std::make_unique<OwnServer>();
+    try {
+      server_ = std::make_unique<OwnServer>();
+    } catch (const std::exception& e) {
+      startError_ = e.what();
+    }
   }
   static void TearDownTestSuite() { server_.reset(); }
+  // A server that did not start fails each test (thrown from the suite's set-up it would only skip).
+  void SetUp() override {
+    if (!server_) FAIL() << startError_;
+  }
   static OwnServer& server() { return *server_; }
 
  private:
   static inline std::unique_ptr<OwnServer> server_;
+  static inline std::string startError_;
 };
 
 TEST_F(VeritabaniKesintisi, ReadsGoOnWritesAndTransactionsAreLeftToTheUser) {
