@@ -3,7 +3,9 @@
 // server serves them (the event under the session's lock, then the page rendered), and the
 // interleaved measurement of a screen request against the dataset operation it rests on.
 #include <httplib.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -86,6 +88,18 @@ inline web::Event event(std::string control, std::string name, std::string arg =
   e.arg = std::move(arg);
   e.values = std::move(values);
   return e;
+}
+
+// The environment's settings for a benchmark of the screens: its own program folder under the
+// temporary folder, any free port, no announcements.
+inline Settings screenSettings(const char* argv0, const std::string& name) {
+  Settings settings = Settings::fromEnvironment(argv0);
+  settings.home =
+      std::filesystem::temp_directory_path() / ("tuvek-bench-" + name + "-" + std::to_string(getpid()));
+  std::filesystem::create_directories(settings.home / "files");
+  settings.port = 0;
+  settings.announcementsUrl.clear();
+  return settings;
 }
 
 struct Pair {

@@ -131,13 +131,7 @@ int main(int argc, char** argv) {
   const bool exporting = argc > 1 && std::string(argv[1]) == "export";
   const int at = exporting ? 2 : 1;
   const int runs = argc > at ? std::max(1, std::atoi(argv[at])) : 20;
-  Settings settings = Settings::fromEnvironment(argv[0]);
-  const auto home =
-      std::filesystem::temp_directory_path() / ("tuvek-bench-equivalence-" + std::to_string(getpid()));
-  std::filesystem::create_directories(home / "files");
-  settings.home = home;
-  settings.port = 0;
-  settings.announcementsUrl.clear();
+  Settings settings = screenSettings(argv[0], "equivalence");
   bool met = false;
   {
     Host host(settings);
@@ -145,6 +139,6 @@ int main(int argc, char** argv) {
                 host.data().DenklikListesi.recordCount(), runs);
     met = exporting ? exportPeriod(host, runs) : screens(host, runs);
   }
-  std::filesystem::remove_all(home);
+  std::filesystem::remove_all(settings.home);
   return met ? 0 : 2;
 }

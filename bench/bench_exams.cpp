@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "Measure.hpp"
+#include "ScreenHost.hpp"
 #include "exams/YeniSinav.hpp"
 #include "host/ServerModule.hpp"
 #include "platform/data/Statement.hpp"
@@ -37,69 +38,7 @@ namespace {
 
 using namespace bench;
 
-// A session made by the real server module, logged in to the main page as the login page leaves it.
-class Host {
- public:
-  explicit Host(Settings s) : settings_(std::move(s)), server_(settings_) {
-    server_.Start();
-    httplib::Client client("127.0.0.1", server_.server().port());
-    auto res = client.Get("/");
-    if (!res || res->status != 200) die("the server did not open a session");
-    const std::string cookie = res->get_header_value("Set-Cookie");
-    const auto at = cookie.find("sid="), end = cookie.find(';');
-    if (at == std::string::npos) die("no session cookie");
-    session_ = server_.server().sessions().find(cookie.substr(at + 4, end - at - 4));
-    if (!session_) die("session not found");
-    std::lock_guard lock(session_->mutex());
-    AttachMainModule(*session_, settings_);
-    auto page = std::make_unique<TMainForm>(ScreenContext::of(*session_));
-    main_ = page.get();
-    session_->loggedIn = true;
-    session_->setPage(std::move(page));
-  }
-  ~Host() {
-    session_.reset();
-    server_.Stop();
-  }
-  Host(const Host&) = delete;
-  Host& operator=(const Host&) = delete;
-
-  web::Session& session() { return *session_; }
-  TMainForm& main() { return *main_; }
-  Tdm& data() { return ScreenContext::of(*session_).dm(); }
-
-  std::string id(const std::string& control) {
-    auto* c = session_->findControl(control);
-    if (!c) die("no control " + control);
-    return c->id();
-  }
-
-  // One request: the event, then the page as the browser receives it. A message box left open
-  // means the request failed.
-  std::string request(const web::Event& ev) {
-    std::lock_guard lock(session_->mutex());
-    session_->handle(ev);
-    std::string page = session_->render();
-    if (auto* d = session_->dialog()) die("request " + ev.event + " answered: " + d->text);
-    return page;
-  }
-
- private:
-  Settings settings_;  // the server module keeps a reference
-  TUniServerModule server_;
-  std::shared_ptr<web::Session> session_;
-  TMainForm* main_ = nullptr;
-};
-
 using Values = std::vector<std::pair<std::string, std::string>>;
-
-web::Event event(std::string control, std::string name, Values values = {}) {
-  web::Event e;
-  e.control = std::move(control);
-  e.event = std::move(name);
-  e.values = std::move(values);
-  return e;
-}
 
 bool report(const char* what, const char* operation, const std::vector<double>& screen,
             const std::vector<double>& bare, double goal) {
@@ -113,13 +52,7 @@ bool report(const char* what, const char* operation, const std::vector<double>& 
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-  Settings settings = Settings::fromEnvironment(argv[0]);
-  const auto home =
-      std::filesystem::temp_directory_path() / ("tuvek-bench-exams-" + std::to_string(getpid()));
-  std::filesystem::create_directories(home / "files");
-  settings.home = home;
-  settings.port = 0;
-  settings.announcementsUrl.clear();
+  Settings settings = screenSettings(argv[0], "exams");
 
   data::Connection bare(settings.connection());
   bare.open();
@@ -149,10 +82,10 @@ int main(int argc, char** argv) {
     std::size_t left = 0, pageBytes = 0;
     for (int i = -3; i < runs; ++i) {
       const auto t0 = Clock::now();
-      pageBytes = host.request(event(picker, "change", {{picker, tBrowser}})).size();
+      pageBytes = host.request(event(picker, "change", {}, {{picker, tBrowser}})).size();
       const auto t1 = Clock::now();
       left = form->KomisyonId.size();
-      host.request(event(picker, "change", {{picker, tFree}}));
+      host.request(event(picker, "change", {}, {{picker, tFree}}));
       const auto t2 = Clock::now();
       const auto busy =
           bare.run(data::bind(bare,
@@ -187,7 +120,7 @@ int main(int argc, char** argv) {
       host.request(event(newButton, "click"));
       form = dynamic_cast<TFrmYeniSinav*>(host.session().forms().back());
       const std::string kaydet = form->UniButton1->id();
-      host.request(event(form->SinTarihi->id(), "change", {{form->SinTarihi->id(), when}}));
+      host.request(event(form->SinTarihi->id(), "change", {}, {{form->SinTarihi->id(), when}}));
       const auto id = [&](web::Control* c) { return c->id(); };
       Values values = {{id(form->Donem), period},  {id(form->Seviye), "1"}, {id(form->Alan), "1"},
                        {id(form->Dal), "1"},       {id(form->Ders), "1"},   {id(form->Sekil), "1"},
@@ -196,7 +129,7 @@ int main(int argc, char** argv) {
         for (int k : {0, 1})
           values.emplace_back(l->id() + ":" + std::to_string(k + (l == form->GozetmenAd) * 2), "1");
       const auto t0 = Clock::now();
-      host.request(event(kaydet, "click", values));
+      host.request(event(kaydet, "click", {}, values));
       const auto t1 = Clock::now();
       if (!host.session().forms().empty()) die("the exam form stayed open after saving");
 
@@ -237,6 +170,6 @@ int main(int argc, char** argv) {
   for (const auto& r : oldTimes.rows)
     bare.run(data::bind(bare, "UPDATE Sinavlar SET SinavTarihi=? WHERE Sinav_id=?",
                         {r[1].value_or(""), data::Param::key(r[0].value_or("0"))}));
-  std::filesystem::remove_all(home);
+  std::filesystem::remove_all(settings.home);
   return allMet ? 0 : 2;
 }

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "ScreenHost.hpp"
 #include "Measure.hpp"
+#include "ScreenHost.hpp"
 #include "platform/data/Statement.hpp"
 #include "reference/BilgiGirisi.hpp"
 #include "reference/BlgGrsDonemler.hpp"
@@ -76,13 +76,7 @@ TFrmBlgGrsDonemler& openPeriods(Host& host) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-  Settings settings = Settings::fromEnvironment(argv[0]);
-  const auto home =
-      std::filesystem::temp_directory_path() / ("tuvek-bench-reference-" + std::to_string(getpid()));
-  std::filesystem::create_directories(home / "files");
-  settings.home = home;
-  settings.port = 0;
-  settings.announcementsUrl.clear();
+  Settings settings = screenSettings(argv[0], "reference");
 
   bool allMet = true;
   {
@@ -181,6 +175,6 @@ int main(int argc, char** argv) {
     allMet &= report("education year deleted", "transaction + 3 refreshes", screen, bare);
     dm.genel.exec("DROP TABLE bench_yil");
   }
-  std::filesystem::remove_all(home);
+  std::filesystem::remove_all(settings.home);
   return allMet ? 0 : 2;
 }

@@ -77,12 +77,7 @@ void writeFile(const fs::path& p, const std::string& bytes) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-  Settings settings = Settings::fromEnvironment(argv[0]);
-  const auto home = fs::temp_directory_path() / ("tuvek-bench-staff-" + std::to_string(getpid()));
-  fs::create_directories(home / "files");
-  settings.home = home;
-  settings.port = 0;
-  settings.announcementsUrl.clear();
+  Settings settings = screenSettings(argv[0], "staff");
 
   bool allMet = true;
   {
@@ -174,9 +169,9 @@ int main(int argc, char** argv) {
       ev.upload = web::Event::Upload{incoming, "belge.pdf", five.size()};
       answer(host, std::move(ev));
     };
-    const auto target = home / "files" / "docs" / "bare.pdf";
+    const auto target = settings.home / "files" / "docs" / "bare.pdf";
     const auto bareWrite = [&] {
-      const auto part = home / "files" / "docs" / ".bare.pdf.part";
+      const auto part = settings.home / "files" / "docs" / ".bare.pdf.part";
       const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
       if (fd < 0 || ::write(fd, five.data(), five.size()) != static_cast<ssize_t>(five.size()) ||
           ::fsync(fd) != 0)
@@ -187,6 +182,6 @@ int main(int argc, char** argv) {
     allMet &= report("upload a 5 MB PDF document", "write + fsync + rename the bytes",
                      interleave(runs, send, bareWrite, receive), 2);
   }
-  fs::remove_all(home);
+  fs::remove_all(settings.home);
   return allMet ? 0 : 2;
 }

@@ -26,13 +26,7 @@ using namespace bench;
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-  Settings settings = Settings::fromEnvironment(argv[0]);
-  const auto home =
-      std::filesystem::temp_directory_path() / ("tuvek-bench-students-" + std::to_string(getpid()));
-  std::filesystem::create_directories(home / "files");
-  settings.home = home;
-  settings.port = 0;
-  settings.announcementsUrl.clear();
+  Settings settings = screenSettings(argv[0], "students");
 
   bool allMet = true;
   {
@@ -125,6 +119,6 @@ int main(int argc, char** argv) {
     std::printf("rows: %zu listed, %zu after the key-up; page rendered with the tab: %zu bytes\n", listed,
                 filteredRows, pageBytes);
   }
-  std::filesystem::remove_all(home);
+  std::filesystem::remove_all(settings.home);
   return allMet ? 0 : 2;
 }
