@@ -1,6 +1,7 @@
 #include "common/ArsivCercevesi.hpp"
 
 #include "common/EkranOrtak.hpp"
+#include "platform/base/Dates.hpp"
 
 ArsivCercevesi::ArsivCercevesi(const ScreenContext& ctx, std::string className, const ArsivTablosu& tablo)
     : Frame(ctx.session(), std::move(className)),
@@ -55,4 +56,28 @@ void ArsivCercevesi::UniDBGrid1ColumnActionClick(int button, const web::GridRow&
         },
         ArsivTarihiUzunlugu);
   }
+}
+
+void ListedenSil(web::View& ekran, Tdm& dm, const ArsivTablosu& tablo, long long id, const std::string& adi) {
+  ekran.confirm(adi + " adlı öğrenciyi silmek istediğinizden emin misiniz?", [&dm, tablo, id] {
+    dm.genel.exec("DELETE FROM " + std::string(tablo.tablo) + " WHERE id=?", {id});
+    (dm.*tablo.asilListe).refresh();
+  });
+}
+
+void ArsiveGonder(web::View& ekran, Tdm& dm, const ArsivTablosu& tablo, long long id,
+                  const std::string& adi) {
+  ekran.prompt(
+      adi +
+          " adlı öğrenciyi arşive göndermek istediğinizden emin misiniz? Arşive gönderecekseniz arşiv "
+          "tarihini kontrol ediniz.",
+      base::todayText(),
+      [&ekran, &dm, tablo, id, adi](const std::string& tarih) {
+        dm.genel.exec("UPDATE " + std::string(tablo.tablo) + " SET arsiv = 1, arsiv_tarihi=? WHERE id=?",
+                      {tarih, id});
+        ekran.showMessage(adi + " arşive gönderildi.");
+        (dm.*tablo.asilListe).refresh();
+        (dm.*tablo.arsiv).refresh();
+      },
+      ArsivTarihiUzunlugu);
 }

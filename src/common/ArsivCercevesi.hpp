@@ -13,6 +13,13 @@ struct ArsivTablosu {
   data::Dataset Tdm::*asilListe;  // its working list
 };
 
+inline constexpr ArsivTablosu OgrenciArsivi{"MepOgrenci", &Tdm::Arsiv_Ogrenci, &Tdm::OgrenciListesi};
+inline constexpr ArsivTablosu DenklikArsivi{"DenklikOgrenci", &Tdm::Arsiv_Denklik, &Tdm::DenklikListesi};
+
+// The working list's row actions "Sil" and "Arşive Gönder", asked on `ekran`.
+void ListedenSil(web::View& ekran, Tdm& dm, const ArsivTablosu& tablo, long long id, const std::string& adi);
+void ArsiveGonder(web::View& ekran, Tdm& dm, const ArsivTablosu& tablo, long long id, const std::string& adi);
+
 class ArsivCercevesi : public web::Frame {
  public:
   void UniFrameReady();

@@ -1,6 +1,6 @@
 #include "equivalence/Arsiv_Denklik.hpp"
 
 TFrmArsivDenklik::TFrmArsivDenklik(const ScreenContext& ctx)
-    : ArsivCercevesi(ctx, "TFrmArsivDenklik", {"DenklikOgrenci", &Tdm::Arsiv_Denklik, &Tdm::DenklikListesi}) {
+    : ArsivCercevesi(ctx, "TFrmArsivDenklik", DenklikArsivi) {
   caption = "Denklik Arşivi";
 }

@@ -1,5 +1,6 @@
 #include "equivalence/Denklik_islemleri.hpp"
 
+#include "common/ArsivCercevesi.hpp"
 #include "common/DenklikDurumu.hpp"
 #include "common/EkranOrtak.hpp"
 #include "common/GridExcel.hpp"
@@ -150,24 +151,10 @@ void TFrmDenklik_islemleri::UniDBGrid1ColumnActionClick(int button, const web::G
       break;
     }
     case 1:
-      confirm(adi + " adlı öğrenciyi silmek istediğinizden emin misiniz?", [this, id] {
-        dm_.genel.exec("DELETE FROM DenklikOgrenci WHERE id=?", {id});
-        dm_.DenklikListesi.refresh();
-      });
+      ListedenSil(*this, dm_, DenklikArsivi, id, adi);
       break;
     case 2:
-      prompt(
-          adi +
-              " adlı öğrenciyi arşive göndermek istediğinizden emin misiniz? Arşive gönderecekseniz arşiv "
-              "tarihini kontrol ediniz.",
-          base::todayText(),
-          [this, id, adi](const std::string& tarih) {
-            dm_.genel.exec("UPDATE DenklikOgrenci SET arsiv = 1, arsiv_tarihi=? WHERE id=?", {tarih, id});
-            showMessage(adi + " arşive gönderildi.");
-            dm_.DenklikListesi.refresh();
-            dm_.Arsiv_Denklik.refresh();
-          },
-          ArsivTarihiUzunlugu);
+      ArsiveGonder(*this, dm_, DenklikArsivi, id, adi);
       break;
     case 3: {
       auto& f = session().newForm<TFrmBelgeler>(ctx_);

@@ -1,6 +1,5 @@
 #include "students/Arsiv_Ogrenci.hpp"
 
-TFrmArsiv::TFrmArsiv(const ScreenContext& ctx)
-    : ArsivCercevesi(ctx, "TFrmArsiv", {"MepOgrenci", &Tdm::Arsiv_Ogrenci, &Tdm::OgrenciListesi}) {
+TFrmArsiv::TFrmArsiv(const ScreenContext& ctx) : ArsivCercevesi(ctx, "TFrmArsiv", OgrenciArsivi) {
   caption = "Öğrenci Arşivi";
 }

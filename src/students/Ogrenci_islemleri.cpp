@@ -1,5 +1,6 @@
 #include "students/Ogrenci_islemleri.hpp"
 
+#include "common/ArsivCercevesi.hpp"
 #include "common/EkranOrtak.hpp"
 #include "common/GridExcel.hpp"
 #include "students/TopluOgrenciEkle.hpp"
@@ -99,24 +100,10 @@ void TFrmOgrenci_islemleri::UniDBGrid1ColumnActionClick(int button, const web::G
       duzenle(id);
       break;
     case 1:
-      confirm(adi + " adlı öğrenciyi silmek istediğinizden emin misiniz?", [this, id] {
-        dm_.genel.exec("DELETE FROM MepOgrenci WHERE id=?", {id});
-        dm_.OgrenciListesi.refresh();
-      });
+      ListedenSil(*this, dm_, OgrenciArsivi, id, adi);
       break;
     case 2:
-      prompt(
-          adi +
-              " adlı öğrenciyi arşive göndermek istediğinizden emin misiniz? Arşive gönderecekseniz arşiv "
-              "tarihini kontrol ediniz.",
-          base::todayText(),
-          [this, id, adi](const std::string& tarih) {
-            dm_.genel.exec("UPDATE MepOgrenci SET arsiv = 1, arsiv_tarihi=? WHERE id=?", {tarih, id});
-            showMessage(adi + " arşive gönderildi.");
-            dm_.OgrenciListesi.refresh();
-            dm_.Arsiv_Ogrenci.refresh();
-          },
-          ArsivTarihiUzunlugu);
+      ArsiveGonder(*this, dm_, OgrenciArsivi, id, adi);
       break;
     default:
       break;

@@ -31,7 +31,8 @@ inline std::string gecerliTc(unsigned seed) {
   int odd = 0, even = 0;
   for (int i = 0; i < 9; ++i) (i % 2 == 0 ? odd : even) += d[i] - '0';
   int d10 = ((7 * odd - even) % 10 + 10) % 10;
-  if (7 * odd - even < 0) return gecerliTc(seed + 1);
+  // No valid number has a negative difference; one far from every seed in use keeps numbers distinct.
+  if (7 * odd - even < 0) return gecerliTc(seed + 50000000);
   d += static_cast<char>('0' + d10);
   int sum = 0;
   for (char c : d) sum += c - '0';
