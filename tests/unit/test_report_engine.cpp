@@ -580,3 +580,41 @@ TEST_F(ReportEngine, RoundedFramesLeaveTheirCornersEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+// A calendar row written once: four copies, each 5 mm further right, with its number in its text
+// and in its highlight; the copies lie in one band beside the objects written out.
+TEST_F(ReportEngine, RepeatCopiesItsObjectsAcrossWithTheirIndex) {
+  Report r(Template::parse(R"(<report><page>
+      <band height="6">
+        <text x="0" y="0" w="10" h="6">Gün</text>
+        <repeat count="4" dx="5" index="n">
+          <text x="10" y="0" w="5" h="6">{n}:[WeekdayOfDay(Date, {n})]<highlight when="{n} = 2" fill="#D8D8D8"/></text>
+        </repeat>
+      </band></page></report>)"));
+  r.setToday([] {
+    return std::chrono::year_month_day{std::chrono::year{2025}, std::chrono::September, std::chrono::day{20}};
+  });
+  r.prepare();
+  EXPECT_TRUE(r.errors().empty()) << ::testing::PrintToString(r.errors());
+  std::vector<std::string> texts;
+  std::vector<double> xs;
+  for (const auto& item : r.document().pages.at(0).items)
+    if (const auto* t = std::get_if<report::TextItem>(&item)) {
+      texts.push_back(t->text);
+      xs.push_back(t->box.x);
+    }
+  EXPECT_EQ(texts, (std::vector<std::string>{"Gün", "1:1", "2:2", "3:3", "4:4"}));
+  ASSERT_EQ(xs.size(), 5u);
+  for (std::size_t i = 2; i < xs.size(); ++i) EXPECT_NEAR(xs[i] - xs[i - 1], 5, 1e-9);
+
+  for (const auto* bad : {"<repeat dx='5'/>", "<repeat count='0'/>", "<repeat count='1.5'/>"}) {
+    EXPECT_THROW(
+        Template::parse(std::string("<report><page><band height='5'>") + bad + "</band></page></report>"),
+        report::Error)
+        << bad;
+  }
+}
+
+}  // namespace

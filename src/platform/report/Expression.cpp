@@ -71,7 +71,7 @@ std::string Value::text(char decimalSeparator) const {
 // ---- syntax tree ----------------------------------------------------------------------------
 
 struct Expression::Node {
-  enum class Kind { Literal, Field, Identifier, Unary, Binary, Iif, Sum, FormatDate } kind;
+  enum class Kind { Literal, Field, Identifier, Unary, Binary, Iif, Sum, FormatDate, Calendar } kind;
   Value literal;
   std::string a, b;  // alias and field, identifier name, operator
   std::unique_ptr<Node> left, right, third;
@@ -292,6 +292,20 @@ class Parser {
           expect(")");
           return n;
         }
+        if (isSymbol("(") &&
+            (equalsIgnoringCase(name, "DaysInMonth") || equalsIgnoringCase(name, "MonthOf") ||
+             equalsIgnoringCase(name, "WeekdayOfDay"))) {
+          next();
+          n->kind = Node::Kind::Calendar;
+          n->a = name;
+          n->left = parseOr();
+          if (equalsIgnoringCase(name, "WeekdayOfDay")) {
+            expect(",");
+            n->right = parseOr();
+          }
+          expect(")");
+          return n;
+        }
         if (isSymbol("(")) {
           if (!equalsIgnoringCase(name, "IIF")) fail("unknown function '" + name + "'");
           next();
@@ -363,6 +377,21 @@ double number(const Value& v) {
   return n;
 }
 
+// The calendar functions over the month of `date`: its number, its length, and the weekday of its
+// day `n` (1 Monday to 7 Sunday; 0 when the month has no such day).
+Value calendar(const std::string& function, const std::string& date, double n) {
+  const auto day = base::parseDay(base::dateFromSql(date));
+  if (!day) throw ExpressionError("date expected: '" + date + "'");
+  const auto month = day->year() / day->month();
+  const auto length = static_cast<unsigned>((month / std::chrono::last).day());
+  if (equalsIgnoringCase(function, "MonthOf"))
+    return static_cast<double>(static_cast<unsigned>(day->month()));
+  if (equalsIgnoringCase(function, "DaysInMonth")) return static_cast<double>(length);
+  if (n != std::trunc(n) || n < 1 || n > length) return 0.0;
+  const std::chrono::weekday weekday{std::chrono::sys_days{month / static_cast<int>(n)}};
+  return static_cast<double>(weekday.iso_encoding());
+}
+
 Value evaluateNode(const Node& n, Scope& scope) {
   switch (n.kind) {
     case Node::Kind::Literal:
@@ -378,6 +407,9 @@ Value evaluateNode(const Node& n, Scope& scope) {
       return scope.sum(n.a);
     case Node::Kind::FormatDate:
       return formatDate(evaluateNode(*n.left, scope).text(), evaluateNode(*n.right, scope).text());
+    case Node::Kind::Calendar:
+      return calendar(n.a, evaluateNode(*n.left, scope).text(),
+                      n.right ? number(evaluateNode(*n.right, scope)) : 0);
     case Node::Kind::Unary: {
       const auto v = evaluateNode(*n.left, scope);
       if (n.a == "not") return v.truthy() ? 0.0 : 1.0;

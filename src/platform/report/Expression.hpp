@@ -11,6 +11,9 @@
 //                 after it ignored) or dd.mm.yyyy, written by the pattern, where dd is the day,
 //                 mm or MM the month, yyyy the year and yy its last two digits ('dd/MM/yyyy');
 //                 an empty date (NULL) or the zero date gives "", anything else is a fault
+//                 MonthOf(date), DaysInMonth(date): the month of a date and its length;
+//                 WeekdayOfDay(date, n): weekday of day n of that month, 1 Monday to 7 Sunday,
+//                 0 when the month has no day n
 //   totals        Count (rows), Sum(expression): in a group header or footer over the rows of
 //                 that group, in a data band over the rows so far (the innermost group's),
 //                 elsewhere over every row of the page so far
