@@ -411,6 +411,37 @@ TEST_F(RaporKoord, AttendanceChartFollowsTheMonthOfTheRunsDay) {
     }
 }
 
+// A pair with more students than a page holds: the header with the month and the grey weekend
+// captions stand on every page of the chart.
+TEST_F(RaporKoord, AttendanceChartRepeatsHeaderAndCalendarOnEveryPage) {
+  for (int i = 0; i < 30; ++i)
+    db.run(
+        "INSERT INTO MepOgrenci (TcNo, AdiSoyadi, OkulNo, Isletme_id, KoordOgr_id, Dal_id) VALUES ('', "
+        "'Öğr " +
+        std::to_string(100 + i) + "', " + std::to_string(100 + i) + ", 4, 2, 1)");
+  const auto sonuc = calistir("AylikDevamsizlik", [](TRaporCalistirici& r) {
+    r.tur = 6;
+    r.OgrtId = "2";
+    r.SetFlag("Doldur", true);
+  });
+  EXPECT_TRUE(sonuc.sablonHatalari.empty()) << ::testing::PrintToString(sonuc.sablonHatalari);
+  ASSERT_EQ(pdfprobe::pages(sonuc.dosya), 3);  // Alfa, then Hiç over two pages
+  constexpr int dpi = 100;
+  for (const int page : {2, 3}) {
+    SCOPED_TRACE(page);
+    const auto text = pdfprobe::pageText(sonuc.dosya, page);
+    EXPECT_NE(text.find("AYLIK DEVAM-DEVAMSIZLIK BİLDİRİM ÇİZELGESİ"), std::string::npos);
+    EXPECT_NE(text.find("EYLÜL"), std::string::npos);
+    EXPECT_NE(text.find("Hiç Öğrencisiz"), std::string::npos);
+    const auto raster = pdfprobe::render(sonuc.dosya, page, dpi);
+    EXPECT_NEAR(raster.at(10 + 51 + 5 * 3.6 + 0.6, 10 + 36 + 0.7, dpi)[0], 216, 3);  // the 6th, Saturday
+    EXPECT_NEAR(raster.at(10 + 51 + 0.6, 10 + 36 + 0.7, dpi)[0], 255, 3);            // the 1st, Monday
+  }
+  const auto all = pdfprobe::text(sonuc.dosya);
+  EXPECT_NE(all.find("Öğr 100"), std::string::npos);
+  EXPECT_NE(all.find("Öğr 129"), std::string::npos);
+}
+
 TEST_F(RaporKoord, EveryWorkplaceGetsItsOwnPageInNameOrder) {
   const auto pdf = calistir("IsletmeListesi", [](TRaporCalistirici& r) { r.tur = 3; }).dosya;
   EXPECT_NE(squeezed(pdfprobe::pageText(pdf, 1)).find("İşletme Adı: Alfa A.Ş."), std::string::npos);
