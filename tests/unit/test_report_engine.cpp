@@ -2,6 +2,7 @@
 // back with poppler.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -429,6 +430,44 @@ TEST_F(ReportEngine, GroupsPrintHeadersAndFootersWithTheirOwnCountsAndSums) {
                                       "DAL SONU Dokuma 1 3", "ALAN SONU Tekstil 1 3", "TOPLAM 1 3 3"}));
   EXPECT_EQ(lines(pdfprobe::pageText(pdf, 3)), (std::vector<std::string>{"BAŞLIK 0", "TOPLAM 0 0"}));
   EXPECT_EQ(r.errors().size(), 1u);  // the average of no rows: a division by zero, printed empty
+}
+
+TEST_F(ReportEngine, ASumOverAnAliasTotalsAllItsRowsWhereverItStands) {
+  // A title before the rows, a row of the same alias and a second page without bands all see the
+  // whole alias; the rows still print from the first, the second page still sees the last row, and
+  // each pass totals its own rows.
+  Report r(Template::parse(R"(<report><dataset alias="A"/><dataset alias="B"/><page>
+      <title height="6"><text x="0" y="0" w="190" h="6">ÖNCE [Sum(A."Puan", A)] [Sum(A."Puan" * 2, A)]</text></title>
+      <data alias="A" height="6"><text x="0" y="0" w="190" h="6">[Line] [A."Ad"] [A."Puan"] / [Sum(A."Puan", A)] [B."Ad"]</text></data>
+      <footer height="6"><text x="0" y="0" w="190" h="6">TOPLAM [Sum(A."Puan", A)] [Sum(A."Puan")]</text></footer>
+    </page><page>
+      <text x="0" y="0" w="190" h="6">FORM [A."Ad"] [Sum(A."Puan", A)] [Sum(B."Ad", B)]</text>
+    </page></report>)"));
+  auto a = MemorySource({"Ad", "Puan"}, {{"Ali", "10"}, {"Can", ""}, {"Ece", "2.5"}});
+  auto b = MemorySource({"Ad"}, {{"Bir"}, {"İki"}});
+  r.bind("A", a);
+  r.bind("B", b);
+  r.prepare();
+  EXPECT_EQ(r.errors(), (std::vector<std::string>{"Sum(B.\"Ad\", B): number expected: 'Bir'",
+                                                  "Sum(B.\"Ad\", B): number expected: 'İki'"}));
+  auto next = MemorySource({"Ad", "Puan"}, {{"Oya", "4"}});
+  r.bind("A", next);
+  r.prepare(true);
+  auto none = MemorySource({"Ad", "Puan"}, {});
+  r.bind("A", none);
+  r.unbind("B");
+  r.prepare(true);
+  const auto pdf = write(r);
+  EXPECT_EQ(lines(pdfprobe::pageText(pdf, 1)),
+            (std::vector<std::string>{"ÖNCE 12.5 25", "1 Ali 10 / 12.5 Bir", "2 Can / 12.5 Bir",
+                                      "3 Ece 2.5 / 12.5 Bir", "TOPLAM 12.5 12.5"}));
+  EXPECT_EQ(lines(pdfprobe::pageText(pdf, 2)), (std::vector<std::string>{"FORM Ece 12.5 0"}));
+  EXPECT_EQ(lines(pdfprobe::pageText(pdf, 3)),
+            (std::vector<std::string>{"ÖNCE 4 8", "1 Oya 4 / 4 Bir", "TOPLAM 4 4"}));
+  EXPECT_EQ(lines(pdfprobe::pageText(pdf, 4)), (std::vector<std::string>{"FORM Oya 4 0"}));
+  EXPECT_EQ(lines(pdfprobe::pageText(pdf, 5)), (std::vector<std::string>{"ÖNCE 0 0", "TOPLAM 0 0"}));
+  EXPECT_EQ(lines(pdfprobe::pageText(pdf, 6)), (std::vector<std::string>{"FORM 0"}));
+  EXPECT_NE(std::find(r.errors().begin(), r.errors().end(), "Dataset B is not bound"), r.errors().end());
 }
 
 TEST_F(ReportEngine, AGroupRunsOnAcrossPagesAndItsFooterCountsAllItsRows) {

@@ -150,6 +150,30 @@ TEST(ReportExpression, SumsAreFoundInsideExpressionsAndNeedAReport) {
   FixedScope scope;
   EXPECT_THROW(Expression("Sum(Ds.\"No\")").evaluate(scope), ExpressionError);
   EXPECT_THROW(Expression{"Sum(1"}, ExpressionError);
+  // A sum over an alias is no running total; its second argument is an alias name.
+  arguments.clear();
+  TextTemplate("[Sum(Ds.\"No\", Ds)]").sumArguments(arguments);
+  EXPECT_TRUE(arguments.empty());
+  EXPECT_THROW(Expression("Sum(Ds.\"No\", Ds)").evaluate(scope), ExpressionError);
+  for (const auto* bad : {"Sum(Ds.\"No\", 'Ds')", "Sum(Ds.\"No\", )", "Sum(Ds.\"No\", Ds"})
+    EXPECT_THROW(Expression{bad}, ExpressionError) << bad;
+}
+
+TEST(ReportExpression, UpperWritesCapitalsByTheTurkishAlphabet) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Merkez", "MERKEZ"},
+      {"merkez", "MERKEZ"},
+      {"istanbul ılıca", "İSTANBUL ILICA"},
+      {"çağ öşü âîû", "ÇAĞ ÖŞÜ ÂÎÛ"},
+      {"İzmir IĞDIR", "İZMİR IĞDIR"},
+      {"ąčő 12-ß €", "ĄČŐ 12-ß €"},
+      {"", ""},
+  };
+  FixedScope scope;
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(Expression(std::string("Upper('") + text + "')").evaluate(scope).text(), expected) << text;
+  EXPECT_EQ(Expression("Upper(Ds.\"Ad\") = 'AYŞE'").evaluate(scope).text(), "1");
+  EXPECT_THROW(Expression{"Upper('a', 'b')"}, ExpressionError);
 }
 
 }  // namespace

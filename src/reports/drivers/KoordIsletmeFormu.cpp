@@ -39,11 +39,8 @@ void surucu::KoordIsletmeFormu(TRaporDongusu& d) {
   for (const auto& [koord, isletme] : pairs) {
     switch (mode) {
       case 5:
-        // One row per branch; OgrToplam, the same on every row, is the pair's count over all of
-        // them, which the form prints beside the first row's branch.
         d.Gecis(
-            "SELECT COUNT(a.id) AS OgrSayisi, SUM(COUNT(a.id)) OVER () AS OgrToplam, b.AdiSoyadi, "
-            "c.IsletmeAdi, d.DalAdi FROM MepOgrenci AS a "
+            "SELECT COUNT(a.id) AS OgrSayisi, b.AdiSoyadi, c.IsletmeAdi, d.DalAdi FROM MepOgrenci AS a "
             "LEFT JOIN Ogretmenler AS b ON a.KoordOgr_id=b.Ogretmen_id LEFT JOIN Isletmeler AS c ON "
             "a.Isletme_id=c.Isletme_id LEFT JOIN Dallar AS d ON a.Dal_id=d.Dal_id WHERE a.arsiv=0 AND "
             "a.KoordOgr_id=? "
