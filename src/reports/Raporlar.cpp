@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "reports/Rapor_Cesitli.hpp"
+#include "reports/Rapor_Koord.hpp"
 #include "reports/Rapor_Ogrenci.hpp"
 
 TFrmRaporlar::TFrmRaporlar(const ScreenContext& ctx)
@@ -23,7 +24,7 @@ void TFrmRaporlar::UniFrameReady() {
   UniTabSheet1.adopt(std::make_unique<TFrmRapor_Ogrenci>(ctx_));
   UniTabSheet2.adopt(std::make_unique<web::Frame>(session(), "FrmRapor_Denklik"));
   UniTabSheet3.adopt(std::make_unique<web::Frame>(session(), "FrmRapor_Sinav"));
-  UniTabSheet4.adopt(std::make_unique<web::Frame>(session(), "FrmRapor_Koord"));
+  UniTabSheet4.adopt(std::make_unique<TFrmRapor_Koord>(ctx_));
   UniTabSheet5.adopt(std::make_unique<TFrmRapor_Cesitli>(ctx_));
   UniPageControl1.setActivePage(UniTabSheet1);
 }

@@ -11,6 +11,7 @@
 #include "platform/web/Session.hpp"
 #include "reports/RaporGoster.hpp"
 #include "reports/Rapor_Cesitli.hpp"
+#include "reports/Rapor_Koord.hpp"
 #include "reports/Rapor_Ogrenci.hpp"
 #include "reports/Raporlar.hpp"
 #include "session/MainModule.hpp"
@@ -119,6 +120,7 @@ TEST_F(ReportScreens, HubPlacesTheFiveSelectionScreensAndOpensOnTheFirstTab) {
   }
   EXPECT_EQ(hub.UniPageControl1.activePage(), &hub.UniTabSheet1);
   EXPECT_NE(dynamic_cast<TFrmRapor_Ogrenci*>(hub.UniTabSheet1.children().front().get()), nullptr);
+  EXPECT_NE(dynamic_cast<TFrmRapor_Koord*>(hub.UniTabSheet4.children().front().get()), nullptr);
   EXPECT_NE(dynamic_cast<TFrmRapor_Cesitli*>(hub.UniTabSheet5.children().front().get()), nullptr);
 }
 

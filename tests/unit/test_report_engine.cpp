@@ -2,6 +2,7 @@
 // back with poppler.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -431,6 +432,44 @@ TEST_F(ReportEngine, GroupsPrintHeadersAndFootersWithTheirOwnCountsAndSums) {
   EXPECT_EQ(r.errors().size(), 1u);  // the average of no rows: a division by zero, printed empty
 }
 
+TEST_F(ReportEngine, ASumOverAnAliasTotalsAllItsRowsWhereverItStands) {
+  // A title before the rows, a row of the same alias and a second page without bands all see the
+  // whole alias; the rows still print from the first, the second page still sees the last row, and
+  // each pass totals its own rows.
+  Report r(Template::parse(R"(<report><dataset alias="A"/><dataset alias="B"/><page>
+      <title height="6"><text x="0" y="0" w="190" h="6">ÖNCE [Sum(A."Puan", A)] [Sum(A."Puan" * 2, A)]</text></title>
+      <data alias="A" height="6"><text x="0" y="0" w="190" h="6">[Line] [A."Ad"] [A."Puan"] / [Sum(A."Puan", A)] [B."Ad"]</text></data>
+      <footer height="6"><text x="0" y="0" w="190" h="6">TOPLAM [Sum(A."Puan", A)] [Sum(A."Puan")]</text></footer>
+    </page><page>
+      <text x="0" y="0" w="190" h="6">FORM [A."Ad"] [Sum(A."Puan", A)] [Sum(B."Ad", B)]</text>
+    </page></report>)"));
+  auto a = MemorySource({"Ad", "Puan"}, {{"Ali", "10"}, {"Can", ""}, {"Ece", "2.5"}});
+  auto b = MemorySource({"Ad"}, {{"Bir"}, {"İki"}});
+  r.bind("A", a);
+  r.bind("B", b);
+  r.prepare();
+  EXPECT_EQ(r.errors(), (std::vector<std::string>{"Sum(B.\"Ad\", B): number expected: 'Bir'",
+                                                  "Sum(B.\"Ad\", B): number expected: 'İki'"}));
+  auto next = MemorySource({"Ad", "Puan"}, {{"Oya", "4"}});
+  r.bind("A", next);
+  r.prepare(true);
+  auto none = MemorySource({"Ad", "Puan"}, {});
+  r.bind("A", none);
+  r.unbind("B");
+  r.prepare(true);
+  const auto pdf = write(r);
+  EXPECT_EQ(lines(pdfprobe::pageText(pdf, 1)),
+            (std::vector<std::string>{"ÖNCE 12.5 25", "1 Ali 10 / 12.5 Bir", "2 Can / 12.5 Bir",
+                                      "3 Ece 2.5 / 12.5 Bir", "TOPLAM 12.5 12.5"}));
+  EXPECT_EQ(lines(pdfprobe::pageText(pdf, 2)), (std::vector<std::string>{"FORM Ece 12.5 0"}));
+  EXPECT_EQ(lines(pdfprobe::pageText(pdf, 3)),
+            (std::vector<std::string>{"ÖNCE 4 8", "1 Oya 4 / 4 Bir", "TOPLAM 4 4"}));
+  EXPECT_EQ(lines(pdfprobe::pageText(pdf, 4)), (std::vector<std::string>{"FORM Oya 4 0"}));
+  EXPECT_EQ(lines(pdfprobe::pageText(pdf, 5)), (std::vector<std::string>{"ÖNCE 0 0", "TOPLAM 0 0"}));
+  EXPECT_EQ(lines(pdfprobe::pageText(pdf, 6)), (std::vector<std::string>{"FORM 0"}));
+  EXPECT_NE(std::find(r.errors().begin(), r.errors().end(), "Dataset B is not bound"), r.errors().end());
+}
+
 TEST_F(ReportEngine, AGroupRunsOnAcrossPagesAndItsFooterCountsAllItsRows) {
   Report r(Template::parse(R"(<report><dataset alias="A"/><page>
       <pageHeader height="6"><text x="0" y="0" w="190" h="6">ÜST [Count]</text></pageHeader>
@@ -577,6 +616,44 @@ TEST_F(ReportEngine, RoundedFramesLeaveTheirCornersEmpty) {
   const auto grey = [&](double x, double y) { return page.at(x + 10, y + 10, 150)[0]; };
   EXPECT_GT(grey(100.3, 10.3), 250);  // the fill stays inside the rounded outline
   EXPECT_NEAR(grey(130, 25), 192, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A calendar row written once: four copies, each 5 mm further right, with its number in its text
+// and in its highlight; the copies lie in one band beside the objects written out.
+TEST_F(ReportEngine, RepeatCopiesItsObjectsAcrossWithTheirIndex) {
+  Report r(Template::parse(R"(<report><page>
+      <band height="6">
+        <text x="0" y="0" w="10" h="6">Gün</text>
+        <repeat count="4" dx="5" index="n">
+          <text x="10" y="0" w="5" h="6">{n}:[WeekdayOfDay(Date, {n})]<highlight when="{n} = 2" fill="#D8D8D8"/></text>
+        </repeat>
+      </band></page></report>)"));
+  r.setToday([] {
+    return std::chrono::year_month_day{std::chrono::year{2025}, std::chrono::September, std::chrono::day{20}};
+  });
+  r.prepare();
+  EXPECT_TRUE(r.errors().empty()) << ::testing::PrintToString(r.errors());
+  std::vector<std::string> texts;
+  std::vector<double> xs;
+  for (const auto& item : r.document().pages.at(0).items)
+    if (const auto* t = std::get_if<report::TextItem>(&item)) {
+      texts.push_back(t->text);
+      xs.push_back(t->box.x);
+    }
+  EXPECT_EQ(texts, (std::vector<std::string>{"Gün", "1:1", "2:2", "3:3", "4:4"}));
+  ASSERT_EQ(xs.size(), 5u);
+  for (std::size_t i = 2; i < xs.size(); ++i) EXPECT_NEAR(xs[i] - xs[i - 1], 5, 1e-9);
+
+  for (const auto* bad : {"<repeat dx='5'/>", "<repeat count='0'/>", "<repeat count='1.5'/>"}) {
+    EXPECT_THROW(
+        Template::parse(std::string("<report><page><band height='5'>") + bad + "</band></page></report>"),
+        report::Error)
+        << bad;
+  }
 }
 
 }  // namespace

@@ -108,6 +108,24 @@ TEST(ReportExpression, FormatDateWritesADayByItsPattern) {
   EXPECT_THROW(Expression{"FormatDate(Ds.\"Gun\")"}, ExpressionError);
 }
 
+// The calendar of the month of a day: 1 September 2025 is a Monday, 1 February 2027 too.
+TEST(ReportExpression, CalendarFunctionsDescribeTheMonthOfADay) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"MonthOf('15.09.2025')", "9"},          {"DaysInMonth('15.09.2025')", "30"},
+      {"DaysInMonth('2024-02-01')", "29"},     {"DaysInMonth('10.02.2027')", "28"},
+      {"DaysInMonth('05.01.2026')", "31"},     {"WeekdayOfDay('15.09.2025', 1)", "1"},
+      {"WeekdayOfDay('15.09.2025', 6)", "6"},  {"WeekdayOfDay('15.09.2025', 7)", "7"},
+      {"WeekdayOfDay('15.09.2025', 30)", "2"}, {"WeekdayOfDay('15.09.2025', 31)", "0"},  // no such day
+      {"WeekdayOfDay('10.02.2027', 29)", "0"}, {"WeekdayOfDay('10.02.2027', 0)", "0"},
+      {"WeekdayOfDay('05.01.2026', 31)", "6"},
+  };
+  FixedScope scope;
+  for (const auto& [source, expected] : cases)
+    EXPECT_EQ(Expression(source).evaluate(scope).text(), expected) << source;
+  EXPECT_THROW(Expression("MonthOf('31.02.2025')").evaluate(scope), ExpressionError);
+  EXPECT_THROW(Expression{"WeekdayOfDay('15.09.2025')"}, ExpressionError);
+}
+
 TEST(ReportExpression, FaultsAreReported) {
   for (const auto* source : {"1 +", "IIF(1, 2", "'open", "Foo(1)", "1 $ 2", "Ds.", "(1"})
     EXPECT_THROW(Expression{source}, ExpressionError) << source;
@@ -132,6 +150,30 @@ TEST(ReportExpression, SumsAreFoundInsideExpressionsAndNeedAReport) {
   FixedScope scope;
   EXPECT_THROW(Expression("Sum(Ds.\"No\")").evaluate(scope), ExpressionError);
   EXPECT_THROW(Expression{"Sum(1"}, ExpressionError);
+  // A sum over an alias is no running total; its second argument is an alias name.
+  arguments.clear();
+  TextTemplate("[Sum(Ds.\"No\", Ds)]").sumArguments(arguments);
+  EXPECT_TRUE(arguments.empty());
+  EXPECT_THROW(Expression("Sum(Ds.\"No\", Ds)").evaluate(scope), ExpressionError);
+  for (const auto* bad : {"Sum(Ds.\"No\", 'Ds')", "Sum(Ds.\"No\", )", "Sum(Ds.\"No\", Ds"})
+    EXPECT_THROW(Expression{bad}, ExpressionError) << bad;
+}
+
+TEST(ReportExpression, UpperWritesCapitalsByTheTurkishAlphabet) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Merkez", "MERKEZ"},
+      {"merkez", "MERKEZ"},
+      {"istanbul ılıca", "İSTANBUL ILICA"},
+      {"çağ öşü âîû", "ÇAĞ ÖŞÜ ÂÎÛ"},
+      {"İzmir IĞDIR", "İZMİR IĞDIR"},
+      {"ąčő 12-ß €", "ĄČŐ 12-ß €"},
+      {"", ""},
+  };
+  FixedScope scope;
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(Expression(std::string("Upper('") + text + "')").evaluate(scope).text(), expected) << text;
+  EXPECT_EQ(Expression("Upper(Ds.\"Ad\") = 'AYŞE'").evaluate(scope).text(), "1");
+  EXPECT_THROW(Expression{"Upper('a', 'b')"}, ExpressionError);
 }
 
 }  // namespace

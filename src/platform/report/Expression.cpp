@@ -71,7 +71,7 @@ std::string Value::text(char decimalSeparator) const {
 // ---- syntax tree ----------------------------------------------------------------------------
 
 struct Expression::Node {
-  enum class Kind { Literal, Field, Identifier, Unary, Binary, Iif, Sum, FormatDate } kind;
+  enum class Kind { Literal, Field, Identifier, Unary, Binary, Iif, Sum, FormatDate, Upper, Calendar } kind;
   Value literal;
   std::string a, b;  // alias and field, identifier name, operator
   std::unique_ptr<Node> left, right, third;
@@ -280,6 +280,19 @@ class Parser {
           n->kind = Node::Kind::Sum;
           n->left = parseOr();
           n->a = trimmed(s_.substr(start, token_.position - start));
+          if (isSymbol(",")) {
+            next();
+            if (token_.kind != Token::Kind::Name) fail("alias expected");
+            n->b = token_.text;
+            next();
+          }
+          expect(")");
+          return n;
+        }
+        if (isSymbol("(") && equalsIgnoringCase(name, "Upper")) {
+          next();
+          n->kind = Node::Kind::Upper;
+          n->left = parseOr();
           expect(")");
           return n;
         }
@@ -289,6 +302,20 @@ class Parser {
           n->left = parseOr();
           expect(",");
           n->right = parseOr();
+          expect(")");
+          return n;
+        }
+        if (isSymbol("(") &&
+            (equalsIgnoringCase(name, "DaysInMonth") || equalsIgnoringCase(name, "MonthOf") ||
+             equalsIgnoringCase(name, "WeekdayOfDay"))) {
+          next();
+          n->kind = Node::Kind::Calendar;
+          n->a = name;
+          n->left = parseOr();
+          if (equalsIgnoringCase(name, "WeekdayOfDay")) {
+            expect(",");
+            n->right = parseOr();
+          }
           expect(")");
           return n;
         }
@@ -357,10 +384,68 @@ std::string formatDate(const std::string& date, const std::string& pattern) {
   return out;
 }
 
+// Capitals by the Turkish alphabet (i to İ, ı to I); other letters of Latin-1 and Latin
+// Extended-A by their Unicode pairs. Bytes that are no such letter are kept as they are.
+std::string upperCase(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  auto put = [&out](char32_t c) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      put(b == 'i' ? U'\u0130' : static_cast<char32_t>(std::toupper(b)));
+      continue;
+    }
+    const bool pair =
+        (b & 0xE0) == 0xC0 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80;
+    char32_t c = pair ? ((b & 0x1F) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F) : 0;
+    if (!pair || c < 0xE0 || c > 0x17F) {
+      out += text[i];
+      continue;
+    }
+    ++i;
+    if (c == 0x131)
+      c = U'I';
+    else if (c == 0xFF)
+      c = 0x178;
+    else if (c < 0x100 && c != 0xF7)
+      c -= 0x20;
+    else if (c >= 0x100 && c != 0x130 && c != 0x138 && c != 0x149 && c != 0x17F) {
+      // Latin Extended-A: capital at the even code point, except 0x139..0x148 and 0x179..0x17E.
+      const bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+      if ((c % 2 == 1) != oddUpper) --c;
+    }
+    put(c);
+  }
+  return out;
+}
+
 double number(const Value& v) {
   double n = 0;
   if (!v.asNumber(n) && !v.text().empty()) throw ExpressionError("number expected: '" + v.text() + "'");
   return n;
+}
+
+// The calendar functions over the month of `date`: its number, its length, and the weekday of its
+// day `n` (1 Monday to 7 Sunday; 0 when the month has no such day).
+Value calendar(const std::string& function, const std::string& date, double n) {
+  const auto day = base::parseDay(base::dateFromSql(date));
+  if (!day) throw ExpressionError("date expected: '" + date + "'");
+  const auto month = day->year() / day->month();
+  const auto length = static_cast<unsigned>((month / std::chrono::last).day());
+  if (equalsIgnoringCase(function, "MonthOf"))
+    return static_cast<double>(static_cast<unsigned>(day->month()));
+  if (equalsIgnoringCase(function, "DaysInMonth")) return static_cast<double>(length);
+  if (n != std::trunc(n) || n < 1 || n > length) return 0.0;
+  const std::chrono::weekday weekday{std::chrono::sys_days{month / static_cast<int>(n)}};
+  return static_cast<double>(weekday.iso_encoding());
 }
 
 Value evaluateNode(const Node& n, Scope& scope) {
@@ -375,9 +460,15 @@ Value evaluateNode(const Node& n, Scope& scope) {
       return evaluateNode(*n.left, scope).truthy() ? evaluateNode(*n.right, scope)
                                                    : evaluateNode(*n.third, scope);
     case Node::Kind::Sum:
+      if (!n.b.empty()) return scope.sumOver(n.b, n.a, [&] { return evaluateNode(*n.left, scope); });
       return scope.sum(n.a);
+    case Node::Kind::Upper:
+      return upperCase(evaluateNode(*n.left, scope).text());
     case Node::Kind::FormatDate:
       return formatDate(evaluateNode(*n.left, scope).text(), evaluateNode(*n.right, scope).text());
+    case Node::Kind::Calendar:
+      return calendar(n.a, evaluateNode(*n.left, scope).text(),
+                      n.right ? number(evaluateNode(*n.right, scope)) : 0);
     case Node::Kind::Unary: {
       const auto v = evaluateNode(*n.left, scope);
       if (n.a == "not") return v.truthy() ? 0.0 : 1.0;
@@ -447,7 +538,8 @@ Value Expression::evaluate(Scope& scope) const { return evaluateNode(*root_, sco
 namespace {
 void collectSums(const Node* n, std::vector<std::string>& out) {
   if (!n) return;
-  if (n->kind == Node::Kind::Sum && std::find(out.begin(), out.end(), n->a) == out.end()) out.push_back(n->a);
+  if (n->kind == Node::Kind::Sum && n->b.empty() && std::find(out.begin(), out.end(), n->a) == out.end())
+    out.push_back(n->a);
   collectSums(n->left.get(), out);
   collectSums(n->right.get(), out);
   collectSums(n->third.get(), out);
@@ -458,6 +550,10 @@ void Expression::sumArguments(std::vector<std::string>& out) const { collectSums
 
 Value Scope::sum(const std::string& argument) {
   throw ExpressionError("Sum(" + argument + ") is only available in a report");
+}
+
+Value Scope::sumOver(const std::string& alias, const std::string& argument, const std::function<Value()>&) {
+  throw ExpressionError("Sum(" + argument + ", " + alias + ") is only available in a report");
 }
 
 TextTemplate::TextTemplate(std::string_view source) {

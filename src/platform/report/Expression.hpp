@@ -11,9 +11,15 @@
 //                 after it ignored) or dd.mm.yyyy, written by the pattern, where dd is the day,
 //                 mm or MM the month, yyyy the year and yy its last two digits ('dd/MM/yyyy');
 //                 an empty date (NULL) or the zero date gives "", anything else is a fault
+//                 MonthOf(date), DaysInMonth(date): the month of a date and its length;
+//                 WeekdayOfDay(date, n): weekday of day n of that month, 1 Monday to 7 Sunday,
+//                 0 when the month has no day n
+//                 Upper(text): in capitals by the Turkish alphabet ('Merkez' gives MERKEZ, i İ, ı I)
 //   totals        Count (rows), Sum(expression): in a group header or footer over the rows of
 //                 that group, in a data band over the rows so far (the innermost group's),
 //                 elsewhere over every row of the page so far
+//                 Sum(expression, Alias): over every row of that alias, wherever it stands (a
+//                 form that prints its first row can show the total of all of them)
 //
 // Field values arrive as text; arithmetic reads a text as a number, comparisons compare as
 // numbers when both sides read as numbers and as texts otherwise.
@@ -60,6 +66,10 @@ class Scope {
   // The value of Sum(argument), `argument` as written between the parentheses. Only a report
   // keeps totals: by default Sum is an error.
   virtual Value sum(const std::string& argument);
+  // The value of Sum(argument, alias): `rowValue` evaluates the argument in the alias's current
+  // row. By default an error, as Sum.
+  virtual Value sumOver(const std::string& alias, const std::string& argument,
+                        const std::function<Value()>& rowValue);
 };
 
 class Expression {
@@ -72,7 +82,7 @@ class Expression {
 
   Value evaluate(Scope& scope) const;
   const std::string& source() const { return source_; }
-  // The arguments of the Sum calls inside, as written, each once.
+  // The arguments of the Sum calls inside without an alias (running totals), as written, each once.
   void sumArguments(std::vector<std::string>& out) const;
 
   struct Node;

@@ -44,7 +44,7 @@ class Report::Run : public Scope {
 
   void execute() {
     for (const auto& dataset : r_.template_.datasets)
-      if (auto* source = find(dataset.alias); source && source->rowCount() > 0) source->moveTo(0);
+      if (auto* source = find(dataset.alias); source && source->rowCount() > 0) moveTo(*source, 0);
     for (const auto& page : r_.template_.pages) preparePage(page);
   }
 
@@ -83,10 +83,45 @@ class Report::Run : public Scope {
     return Value();  // every Sum of the template is among them
   }
 
+  // Once per preparation: the alias's rows do not change while it runs.
+  Value sumOver(const std::string& alias, const std::string& argument,
+                const std::function<Value()>& rowValue) override {
+    const auto key = alias + '\n' + argument;
+    if (const auto it = sumsOver_.find(key); it != sumsOver_.end()) return it->second;
+    auto* source = find(alias);
+    if (!source) {
+      fault("Dataset " + alias + " is not bound");
+      return Value();
+    }
+    const auto at = rows_.find(source);
+    const auto saved = at == rows_.end() ? std::nullopt : std::optional<std::size_t>(at->second);
+    const auto savedLine = line_;
+    double total = 0;
+    for (std::size_t row = 0; row < source->rowCount(); ++row) {
+      moveTo(*source, row);
+      line_ = static_cast<int>(row) + 1;
+      double n = 0;
+      const auto value = guarded(rowValue, Value());
+      if (value.asNumber(n))
+        total += n;
+      else if (!value.text().empty())
+        fault("Sum(" + argument + ", " + alias + "): number expected: '" + value.text() + "'");
+    }
+    if (saved) moveTo(*source, *saved);
+    line_ = savedLine;
+    return sumsOver_.emplace(key, total).first->second;
+  }
+
  private:
   DataSource* find(const std::string& alias) const {
     const auto it = r_.sources_.find(alias);
     return it == r_.sources_.end() ? nullptr : it->second;
+  }
+
+  // Moves a source, remembering where, so that a Sum over its alias can put it back.
+  void moveTo(DataSource& source, std::size_t row) {
+    source.moveTo(row);
+    rows_[&source] = row;
   }
 
   void fault(const std::string& message) {
@@ -227,7 +262,7 @@ class Report::Run : public Scope {
     };
     const auto rows = source->rowCount();
     for (std::size_t row = 0; row < rows; ++row) {
-      source->moveTo(row);
+      moveTo(*source, row);
       line_ = static_cast<int>(row) + 1;
       for (std::size_t level = 0; level < groups.size(); ++level)
         keys[level] = guarded([&] { return groups[level].key.evaluate(*this).text(); }, std::string());
@@ -236,10 +271,10 @@ class Report::Run : public Scope {
       if (row > 0) {
         while (changed < groups.size() && keys[changed] == previous[changed]) ++changed;
         if (changed < groups.size()) {
-          source->moveTo(row - 1);
+          moveTo(*source, row - 1);
           --line_;
           footers(changed);
-          source->moveTo(row);
+          moveTo(*source, row);
           ++line_;
         }
       }
@@ -438,6 +473,8 @@ class Report::Run : public Scope {
 
   Report& r_;
   std::map<std::string, Expression> parsed_;
+  std::map<std::string, Value> sumsOver_;
+  std::map<const DataSource*, std::size_t> rows_;
   const TemplatePage* page_ = nullptr;
   const Band* pageHeader_ = nullptr;
   const Band* pageFooter_ = nullptr;

@@ -198,6 +198,40 @@ class Reader {
     return o;
   }
 
+  // <repeat count dx dy index>: its objects `count` times, copy i (1, 2, …) moved (i - 1) times
+  // dx and dy, with "{index}" in its attributes and texts replaced by i.
+  void repeat(const pugi::xml_node& node, const Font& base, std::vector<TemplateObject>& out) const {
+    const double count = required(node, "count");
+    if (count < 1 || count != static_cast<int>(count)) fail(node, "count must be a whole number from 1");
+    const double dx = number(node, "dx", 0), dy = number(node, "dy", 0);
+    const std::string token = "{" + std::string(node.attribute("index").as_string("index")) + "}";
+    for (int i = 0; i < static_cast<int>(count); ++i)
+      for (const auto child : node.children()) {
+        if (child.type() != pugi::node_element) continue;
+        auto copy = scratch_.append_copy(child);
+        substitute(copy, token, std::to_string(i + 1));
+        for (const auto& [name, step] : std::initializer_list<std::pair<const char*, double>>{
+                 {"x", dx}, {"x1", dx}, {"x2", dx}, {"y", dy}, {"y1", dy}, {"y2", dy}})
+          if (auto a = copy.attribute(name)) a.set_value(a.as_double() + step * i);
+        out.push_back(object(copy, base));
+      }
+  }
+
+  static void substitute(pugi::xml_node node, const std::string& token, const std::string& value) {
+    const auto replaced = [&](std::string text) {
+      for (auto at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
+        text.replace(at, token.size(), value);
+      return text;
+    };
+    for (auto a : node.attributes()) a.set_value(replaced(a.value()).c_str());
+    for (auto child : node.children()) {
+      if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+        child.set_value(replaced(child.value()).c_str());
+      else if (child.type() == pugi::node_element)
+        substitute(child, token, value);
+    }
+  }
+
   Band band(const pugi::xml_node& node, const Font& base, const Template& t) const {
     static const std::pair<const char*, Band::Kind> kinds[] = {{"title", Band::Kind::Title},
                                                                {"pageHeader", Band::Kind::PageHeader},
@@ -220,6 +254,8 @@ class Reader {
       if (child.type() != pugi::node_element) continue;
       if (std::strcmp(child.name(), "highlight") == 0)
         b.highlights.push_back(highlight(child));
+      else if (std::strcmp(child.name(), "repeat") == 0)
+        repeat(child, base, b.objects);
       else
         b.objects.push_back(object(child, base));
     }

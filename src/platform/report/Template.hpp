@@ -33,6 +33,9 @@
 // A text that does not fit its box (more than half a line below it, or wider than the box where
 // it does not wrap) is cut off where it leaves the box and recorded among the errors.
 //   <checkbox x y w h checked mark="cross|tick"/>   <picture x y w h path fallback keep-aspect/>
+//   <repeat count="31" dx="4" index="n"> objects </repeat>   in a band: the objects 31 times, copy
+//         n moved (n - 1) * dx (and dy) to the right (down), "{n}" in its attributes and texts
+//         replaced by n
 // Texts hold expressions (Expression.hpp): [Alias."Field"], where a result repeats a column name
 // [Alias."Field_1"] is its second column of that name; [FormatDate(Alias."Day", 'dd/MM/yyyy')].
 // An object's own attributes override those of its style. A page without bands is one fixed

@@ -248,7 +248,10 @@ void LookupCombo::render(std::string& out) const {
   out += "<div class=\"input-group input-group-sm\"><select";
   inputAttrs(out, "form-select form-select-sm");
   if (onCloseUp) out += " data-change";
-  out += "><option value=\"\">" + escape(emptyText) + "</option>";
+  // A list box keeps its empty choice hidden: nothing is chosen until a row is clicked.
+  if (listRows > 0) attr(out, "size", std::to_string(listRows));
+  out += listRows > 0 ? "><option value=\"\" hidden>" : "><option value=\"\">";
+  out += escape(emptyText) + "</option>";
   bool listed = false;
   if (source) {
     int k = source->fieldIndex(keyField), l = source->fieldIndex(listField);

@@ -131,6 +131,7 @@ class LookupCombo : public Input<LookupCombo> {
   std::string keyField, listField;
   std::string keyValue;  // empty: nothing chosen
   std::string emptyText;
+  int listRows = 0;  // 0: a drop-down; more: a list box showing that many rows at once
   struct Trigger {
     std::string icon, hint;
   };

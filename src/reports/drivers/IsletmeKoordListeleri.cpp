@@ -1,4 +1,6 @@
 // Modes 3 and 4, the student lists of every workplace and of every coordinator teacher.
+#include <string>
+
 #include "reports/drivers/DonguSurucusu.hpp"
 
 // Loops over the workplaces of Tbl_Isletmeler: a page for each, also one without active students.
@@ -13,14 +15,24 @@ void surucu::IsletmeListesi(TRaporDongusu& d) {
   });
 }
 
-// Loops over the coordinator teachers of active students (Rpr_OgretmenListesi).
+// Loops over the coordinator teachers of active students (Rpr_OgretmenListesi). Its row without
+// a teacher (students whose coordinator is 0 or no longer in Ogretmenler) lists those students
+// under an empty name rather than failing the whole run.
 void surucu::KoordListesi(TRaporDongusu& d) {
-  TRaporDongusu::HerSatir(d.dm.Rpr_OgretmenListesi, "Ogretmen_id", [&](const data::Param& koord) {
-    d.Gecis(
-        "SELECT a.TcNo, a.AdiSoyadi, DATE_FORMAT(a.KayitTarihi, \"%d.%m.%Y\") as KayitTarihi, "
-        "b.AdiSoyadi as KoordAdiSoyadi, c.IsletmeAdi FROM MepOgrenci AS a LEFT JOIN Ogretmenler AS b ON "
-        "a.KoordOgr_id=b.Ogretmen_id LEFT JOIN Isletmeler AS c ON a.Isletme_id=c.Isletme_id WHERE "
-        "a.arsiv=0 AND a.KoordOgr_id=?",
-        {koord});
-  });
+  constexpr const char* kSecim =
+      "SELECT a.TcNo, a.AdiSoyadi, DATE_FORMAT(a.KayitTarihi, \"%d.%m.%Y\") as KayitTarihi, "
+      "b.AdiSoyadi as KoordAdiSoyadi, c.IsletmeAdi FROM MepOgrenci AS a LEFT JOIN Ogretmenler AS b ON "
+      "a.KoordOgr_id=b.Ogretmen_id LEFT JOIN Isletmeler AS c ON a.Isletme_id=c.Isletme_id WHERE "
+      "a.arsiv=0 AND ";
+  auto& liste = d.dm.Rpr_OgretmenListesi;
+  const auto count = liste.recordCount();
+  liste.first();
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto koord = liste.fieldByName("Ogretmen_id");
+    if (koord.isNull())
+      d.Gecis(std::string(kSecim) + "b.Ogretmen_id IS NULL");
+    else
+      d.Gecis(std::string(kSecim) + "a.KoordOgr_id=?", {data::Param::key(koord.asString())});
+    liste.next();
+  }
 }

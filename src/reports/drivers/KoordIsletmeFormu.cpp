@@ -66,8 +66,10 @@ void surucu::KoordIsletmeFormu(TRaporDongusu& d) {
             {koord, isletme});
         break;
       default:
+        // The workplace's phone fills the sheet's "Telefonu" box.
         d.Gecis(
-            "SELECT a.AdiSoyadi,a.OkulNo,b.AdiSoyadi AS KoordOgr, c.IsletmeAdi,c.Adresi,d.DalAdi, ? AS "
+            "SELECT a.AdiSoyadi,a.OkulNo,b.AdiSoyadi AS KoordOgr, "
+            "c.IsletmeAdi,c.Adresi,c.IsletmeTel,d.DalAdi, ? AS "
             "Donem FROM MepOgrenci AS a LEFT JOIN Ogretmenler AS b ON a.KoordOgr_id=b.Ogretmen_id LEFT "
             "JOIN Isletmeler AS c ON a.Isletme_id=c.Isletme_id LEFT JOIN Dallar AS d ON a.Dal_id=d.Dal_id "
             "LEFT JOIN EgtOgrDonem AS e ON a.Egt_id=e.Egt_id WHERE a.arsiv=0 AND a.KoordOgr_id=? AND "

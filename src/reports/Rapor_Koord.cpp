@@ -1,0 +1,130 @@
+#include "reports/Rapor_Koord.hpp"
+
+#include "platform/base/Text.hpp"
+#include "platform/data/Statement.hpp"
+#include "platform/web/Session.hpp"
+#include "reports/RaporGoster.hpp"
+#include "session/MainModule.hpp"
+
+TFrmRapor_Koord::TFrmRapor_Koord(const ScreenContext& ctx)
+    : web::Frame(ctx.session(), "FrmRapor_Koord"),
+      UniPanel1(add<web::Panel>("UniPanel1", "İşletme Öğrenci Listesi")),
+      IsletmeTumu(UniPanel1.add<web::CheckBox>("IsletmeTumu", "Tüm İşletmeler")),
+      IsletmeListesi(UniPanel1.add<web::LookupCombo>("IsletmeListesi", &DsRprIsletmeListesi, "Isletme_id",
+                                                     "IsletmeAdi")),
+      UniButton1(buton(UniPanel1, "UniButton1", "Öğrenci Listesi Al", &TFrmRapor_Koord::UniButton1Click)),
+      UniPanel2(add<web::Panel>("UniPanel2", "Koord. Öğretmen Öğrenci Listesi")),
+      OgretmenTumu(UniPanel2.add<web::CheckBox>("OgretmenTumu", "Tüm Öğretmenler")),
+      OgretmenListesi(UniPanel2.add<web::LookupCombo>("OgretmenListesi", &DsRprOgretmenListesi, "Ogretmen_id",
+                                                      "AdiSoyadi")),
+      UniButton3(buton(UniPanel2, "UniButton3", "Öğrenci Listesi Al", &TFrmRapor_Koord::UniButton3Click)),
+      UniButton2(buton(UniPanel2, "UniButton2", "Günlük Görev Formu", &TFrmRapor_Koord::UniButton2Click)),
+      UniButton5(
+          buton(UniPanel2, "UniButton5", "Aylık Devamsızlık Çizelgesi", &TFrmRapor_Koord::UniButton5Click)),
+      UniButton6(buton(UniPanel2, "UniButton6", "Not Çizelgesi", &TFrmRapor_Koord::UniButton6Click)),
+      UniButton4(buton(UniPanel2, "UniButton4", "Aylık Rehberlik Formu", &TFrmRapor_Koord::UniButton4Click)),
+      DevamsizlikDoldur(UniPanel2.add<web::CheckBox>("DevamsizlikDoldur", "Devamsızlık Formu Doldur")),
+      AylikFormDoldur(UniPanel2.add<web::CheckBox>("AylikFormDoldur", "Aylık Formu Doldur")),
+      ctx_(ctx),
+      DsRprIsletmeListesi(ctx.dm().Rpr_IsletmeListesi),
+      DsRprOgretmenListesi(ctx.dm().Rpr_OgretmenListesi) {
+  IsletmeListesi.listRows = 10;
+  IsletmeListesi.accessibleName = "İşletmeler";
+  OgretmenListesi.listRows = 10;
+  OgretmenListesi.accessibleName = "Koordinatör Öğretmenler";
+  IsletmeTumu.onClick = [this] { IsletmeTumuClick(); };
+  OgretmenTumu.onClick = [this] { OgretmenTumuClick(); };
+}
+
+web::Button& TFrmRapor_Koord::buton(web::Panel& panel, const char* name, const char* caption,
+                                    void (TFrmRapor_Koord::*click)()) {
+  auto& b = panel.add<web::Button>(name, caption);
+  b.cssClass = "btn btn-light";
+  b.onClick = [this, click] { (this->*click)(); };
+  return b;
+}
+
+std::string TFrmRapor_Koord::IsletmeListesiSorgusu(data::Connection& baglanti, long long isletmeId) {
+  return data::bind(
+      baglanti,
+      "SELECT a.TcNo, a.AdiSoyadi, DATE_FORMAT(a.KayitTarihi, \"%d.%m.%Y\") as KayitTarihi, b.IsletmeAdi, "
+      "c.DalAdi, d.AdiSoyadi AS KoordOgr FROM MepOgrenci AS a LEFT JOIN Isletmeler AS b ON "
+      "a.Isletme_id=b.Isletme_id LEFT JOIN Dallar AS c ON a.Dal_id=c.Dal_id LEFT JOIN Ogretmenler AS d ON "
+      "a.KoordOgr_id=d.Ogretmen_id WHERE a.arsiv=0 AND a.Isletme_id=? ORDER BY a.AdiSoyadi",
+      {isletmeId});
+}
+
+std::string TFrmRapor_Koord::KoordListesiSorgusu(data::Connection& baglanti, long long koordId) {
+  return data::bind(
+      baglanti,
+      "SELECT a.TcNo, a.AdiSoyadi, DATE_FORMAT(a.KayitTarihi, \"%d.%m.%Y\") as KayitTarihi, b.AdiSoyadi as "
+      "KoordAdiSoyadi, c.IsletmeAdi FROM MepOgrenci AS a LEFT JOIN Ogretmenler AS b ON "
+      "a.KoordOgr_id=b.Ogretmen_id LEFT JOIN Isletmeler AS c ON a.Isletme_id=c.Isletme_id WHERE a.arsiv=0 "
+      "AND a.KoordOgr_id=? ORDER BY c.IsletmeAdi, a.AdiSoyadi",
+      {koordId});
+}
+
+std::optional<long long> TFrmRapor_Koord::Secilen(const web::LookupCombo& liste) {
+  return base::digitsOnly(liste.keyValue) ? base::toInteger(liste.keyValue) : std::nullopt;
+}
+
+void TFrmRapor_Koord::IsletmeTumuClick() { IsletmeListesi.enabled = !IsletmeTumu.checked; }
+void TFrmRapor_Koord::OgretmenTumuClick() { OgretmenListesi.enabled = !OgretmenTumu.checked; }
+
+void TFrmRapor_Koord::UniButton1Click() {
+  if (IsletmeTumu.checked) {
+    auto& frm = FrmRaporGoster(ctx_);
+    frm.Rapor = "IsletmeListesi";
+    frm.tur = 3;
+    frm.ShowModal();
+    return;
+  }
+  const auto isletme = Secilen(IsletmeListesi);
+  if (!isletme) {
+    showMessage("Lütfen İşletme Seçiniz.");
+    return;
+  }
+  auto& frm = FrmRaporGoster(ctx_);
+  frm.Rapor = "IsletmeListesi";
+  frm.sorgu = IsletmeListesiSorgusu(ctx_.dm().baglanti, *isletme);
+  frm.ShowModal();
+}
+
+void TFrmRapor_Koord::UniButton3Click() {
+  if (OgretmenTumu.checked) {
+    auto& frm = FrmRaporGoster(ctx_);
+    frm.Rapor = "KoordListesi";
+    frm.tur = 4;
+    frm.ShowModal();
+    return;
+  }
+  const auto koord = Secilen(OgretmenListesi);
+  if (!koord) {
+    showMessage("Lütfen Öğretmen Seçiniz.");
+    return;
+  }
+  auto& frm = FrmRaporGoster(ctx_);
+  frm.Rapor = "KoordListesi";
+  frm.sorgu = KoordListesiSorgusu(ctx_.dm().baglanti, *koord);
+  frm.ShowModal();
+}
+
+void TFrmRapor_Koord::FormYazdir(const char* rapor, int tur, std::optional<bool> doldur) {
+  const auto koord = OgretmenTumu.checked ? std::nullopt : Secilen(OgretmenListesi);
+  if (!OgretmenTumu.checked && !koord) {
+    showMessage("Lütfen Öğretmen Seçiniz.");
+    return;
+  }
+  auto& frm = FrmRaporGoster(ctx_);
+  frm.Rapor = rapor;
+  frm.tur = tur;
+  frm.TumOgrt = OgretmenTumu.checked ? 1 : 0;
+  if (koord) frm.OgrtId = std::to_string(*koord);
+  if (doldur) frm.SetFlag("Doldur", *doldur);
+  frm.ShowModal();
+}
+
+void TFrmRapor_Koord::UniButton2Click() { FormYazdir("GunlukGorev", 5, std::nullopt); }
+void TFrmRapor_Koord::UniButton5Click() { FormYazdir("AylikDevamsizlik", 6, DevamsizlikDoldur.checked); }
+void TFrmRapor_Koord::UniButton6Click() { FormYazdir("NotFisi", 8, std::nullopt); }
+void TFrmRapor_Koord::UniButton4Click() { FormYazdir("AylikRehberlik", 7, AylikFormDoldur.checked); }
