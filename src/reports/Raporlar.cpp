@@ -19,7 +19,7 @@ TFrmRaporlar::TFrmRaporlar(const ScreenContext& ctx)
 }
 
 void TFrmRaporlar::UniFrameReady() {
-  // The equivalence, exam and workplace report screens take their tabs as they are
+  // The equivalence and exam report screens take their tabs as they are
   // written; until then their tabs hold an empty frame of that screen's name.
   UniTabSheet1.adopt(std::make_unique<TFrmRapor_Ogrenci>(ctx_));
   UniTabSheet2.adopt(std::make_unique<web::Frame>(session(), "FrmRapor_Denklik"));
