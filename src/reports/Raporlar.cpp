@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "reports/Rapor_Cesitli.hpp"
+#include "reports/Rapor_Denklik.hpp"
 #include "reports/Rapor_Ogrenci.hpp"
 
 TFrmRaporlar::TFrmRaporlar(const ScreenContext& ctx)
@@ -21,7 +22,7 @@ void TFrmRaporlar::UniFrameReady() {
   // The equivalence, exam and workplace report screens take their tabs as they are
   // written; until then their tabs hold an empty frame of that screen's name.
   UniTabSheet1.adopt(std::make_unique<TFrmRapor_Ogrenci>(ctx_));
-  UniTabSheet2.adopt(std::make_unique<web::Frame>(session(), "FrmRapor_Denklik"));
+  UniTabSheet2.adopt(std::make_unique<TFrmRapor_Denklik>(ctx_));
   UniTabSheet3.adopt(std::make_unique<web::Frame>(session(), "FrmRapor_Sinav"));
   UniTabSheet4.adopt(std::make_unique<web::Frame>(session(), "FrmRapor_Koord"));
   UniTabSheet5.adopt(std::make_unique<TFrmRapor_Cesitli>(ctx_));
