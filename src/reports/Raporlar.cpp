@@ -4,6 +4,7 @@
 
 #include "reports/Rapor_Cesitli.hpp"
 #include "reports/Rapor_Koord.hpp"
+#include "reports/Rapor_Denklik.hpp"
 #include "reports/Rapor_Ogrenci.hpp"
 
 TFrmRaporlar::TFrmRaporlar(const ScreenContext& ctx)
@@ -22,7 +23,7 @@ void TFrmRaporlar::UniFrameReady() {
   // The equivalence and exam report screens take their tabs as they are
   // written; until then their tabs hold an empty frame of that screen's name.
   UniTabSheet1.adopt(std::make_unique<TFrmRapor_Ogrenci>(ctx_));
-  UniTabSheet2.adopt(std::make_unique<web::Frame>(session(), "FrmRapor_Denklik"));
+  UniTabSheet2.adopt(std::make_unique<TFrmRapor_Denklik>(ctx_));
   UniTabSheet3.adopt(std::make_unique<web::Frame>(session(), "FrmRapor_Sinav"));
   UniTabSheet4.adopt(std::make_unique<TFrmRapor_Koord>(ctx_));
   UniTabSheet5.adopt(std::make_unique<TFrmRapor_Cesitli>(ctx_));

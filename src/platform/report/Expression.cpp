@@ -358,7 +358,7 @@ std::string formatDate(const std::string& date, const std::string& pattern) {
   if (date.empty() || date.starts_with("0000-00-00")) return {};
   const auto day = base::parseDay(base::dateFromSql(date));
   if (!day) throw ExpressionError("date expected: '" + date + "'");
-  char dd[3], mm[3], yyyy[8];
+  char dd[4], mm[4], yyyy[8];  // wide enough for any value of a day or month field
   std::snprintf(dd, sizeof dd, "%02u", static_cast<unsigned>(day->day()));
   std::snprintf(mm, sizeof mm, "%02u", static_cast<unsigned>(day->month()));
   std::snprintf(yyyy, sizeof yyyy, "%04d", static_cast<int>(day->year()));

@@ -197,7 +197,10 @@ void Grid::fire(std::string_view event, std::string_view arg) {
       }
       tick(r, on);
     } else if (what == "all") {
-      int first = page * pageSize, last = std::min(source ? source->rowCount() : 0, first + pageSize);
+      // A grid without pages shows, and ticks, every row.
+      const int rows = source ? source->rowCount() : 0;
+      const int first = pageSize > 0 ? page * pageSize : 0;
+      const int last = pageSize > 0 ? std::min(rows, first + pageSize) : rows;
       for (int i = first; i < last; ++i) tick(i, on);
     } else {
       tick(index(what), on);

@@ -1,0 +1,201 @@
+#include "reports/Rapor_Denklik.hpp"
+
+#include <system_error>
+
+#include "common/DenklikDurumu.hpp"
+#include "platform/base/Dates.hpp"
+#include "platform/base/Text.hpp"
+#include "platform/data/Statement.hpp"
+#include "platform/web/Session.hpp"
+#include "reports/RaporGoster.hpp"
+#include "session/MainModule.hpp"
+
+namespace {
+
+const std::string kSonuc = DurumSonucuSql("a.Durum_id");
+const std::string kBeceri = DurumBeceriSql("a.Durum_id");
+
+}  // namespace
+
+TFrmRapor_Denklik::TFrmRapor_Denklik(const ScreenContext& ctx)
+    : web::Frame(ctx.session(), "FrmRapor_Denklik"),
+      UniPanel1(add<web::Panel>("UniPanel1")),
+      BelgeTarihi(UniPanel1.add<web::DatePicker>("BelgeTarihi").label("Denklik Belge Tarihi")),
+      SiralamaTuru(
+          UniPanel1.add<web::ComboBox>("SiralamaTuru").label("Değerlendirme Listesi (EK-2) Sıralama Türü")),
+      UniButton5(
+          buton("UniButton5", "BAŞVURU DEĞERLENDİRME LİSTESİ (EK-2)", &TFrmRapor_Denklik::UniButton5Click)),
+      UniButton6(buton("UniButton6", "BAŞVRU SONUÇ BELGESİ (EK-3)", &TFrmRapor_Denklik::UniButton6Click)),
+      UniButton7(buton("UniButton7", "DENKLİK DEFTERİ", &TFrmRapor_Denklik::UniButton7Click)),
+      UniButton8(buton("UniButton8", "DALLARA GÖRE BAŞVURU SAYILARI", &TFrmRapor_Denklik::UniButton8Click)),
+      UniButton1(buton("UniButton1", "KAYIT ZARFI", &TFrmRapor_Denklik::UniButton1Click)),
+      UniDBGrid2(add<web::Grid>("UniDBGrid2", ctx.dm().DenklikListesi)),
+      ctx_(ctx) {
+  UniPanel1.row = true;
+  SiralamaTuru.items = {"Denklik No", "Başvuru Seviyesi"};
+  SiralamaTuru.text = "Denklik No";
+  auto& g = UniDBGrid2;
+  g.accessibleName = "Denklik Listesi";
+  g.style = "font-size:12px;";
+  g.column("id", "id", 64).hidden();
+  g.column("AdiSoyadi", "ADI SOYADI", 200);
+  g.column("TcNo", "T.C. NO", 110).sort();
+  g.column("AlanAdi", " ALANI", 200);
+  g.column("DalAdi", " DALI", 200);
+  g.pageSize = 0;  // every candidate of the period on one page
+  g.ticks = true;
+  g.loadMask = true;
+  onReady = [this] { UniFrameReady(); };
+}
+
+web::Button& TFrmRapor_Denklik::buton(const char* name, const char* caption,
+                                      void (TFrmRapor_Denklik::*click)()) {
+  auto& b = UniPanel1.add<web::Button>(name, caption);
+  b.cssClass = "btn btn-light";
+  b.onClick = [this, click] { (this->*click)(); };
+  return b;
+}
+
+void TFrmRapor_Denklik::UniFrameReady() { BelgeTarihi.setText(base::todayText()); }
+
+std::string TFrmRapor_Denklik::Ek2Sorgusu(data::Connection& baglanti, long long donemId,
+                                          bool basvuruSeviyesi) {
+  // By level: by the decoded result, so that an older bare key sorts with its result.
+  return data::bind(
+      baglanti,
+      "SELECT a.*,b.AlanAdi,c.DalAdi,d.Donem," + kSonuc + " AS DurumSonucu," + kBeceri +
+          " AS DurumBeceri FROM DenklikOgrenci AS a LEFT JOIN Alanlar AS b ON a.Alan_id=b.Alan_id "
+          "LEFT JOIN Dallar AS c ON a.Dal_id=c.Dal_id LEFT JOIN Donemler AS d ON "
+          "a.Donem_id=d.Donem_id WHERE a.DenklikNo>0 AND a.Donem_id=? ORDER BY " +
+          (basvuruSeviyesi ? kSonuc + ",a.Durum_id,a.DenklikNo" : std::string("a.DenklikNo")),
+      {donemId});
+}
+
+std::string TFrmRapor_Denklik::DefterSorgusu(data::Connection& baglanti, long long donemId) {
+  // The status joins on the decoded result: the stored code never equals a Durumlar key.
+  return data::bind(
+      baglanti,
+      "SELECT a.DenklikNo,a.AdiSoyadi,a.KayitTarihi,a.ToplamBelgeSuresi,c.DalAdi,e.Durum, (SELECT "
+      "group_concat(f.BelgeCesidi) FROM Belgeler AS b INNER JOIN DenklikOgrenci AS d ON "
+      "b.Ogrenci_id=d.id INNER JOIN BelgeCesitleri AS f ON b.BelgeCesidi_id=f.BelgeCesidi_id WHERE "
+      "b.Ogrenci_id=a.id) AS Belge FROM DenklikOgrenci AS a LEFT JOIN Dallar AS c ON "
+      "a.Dal_id=c.Dal_id LEFT JOIN Durumlar AS e ON e.Durum_id=" +
+          kSonuc + " WHERE a.DenklikNo > 0 AND a.Donem_id=? ORDER BY a.AdiSoyadi",
+      {donemId});
+}
+
+std::string TFrmRapor_Denklik::DalSayilariSorgusu(data::Connection& baglanti, long long donemId) {
+  return data::bind(
+      baglanti,
+      "SELECT COUNT(CASE WHEN a.Meslek_id = 1 THEN a.Meslek_id END) as Kalfalik,COUNT(CASE WHEN "
+      "a.Meslek_id = 2 THEN a.Meslek_id END) as Ustalik,b.DalAdi FROM DenklikOgrenci AS a LEFT "
+      "JOIN Dallar AS b ON a.Dal_id=b.Dal_id WHERE a.Donem_id=? GROUP BY a.Dal_id",
+      {donemId});
+}
+
+std::string TFrmRapor_Denklik::KayitZarfiSorgusu(data::Connection& baglanti, long long id) {
+  return data::bind(
+      baglanti,
+      "SELECT a.AdiSoyadi,a.AnaAdi,a.BabaAdi,a.TcNo,a.DogumTarihi,b.DalAdi,c.Kapsam,d.Donem,"
+      "e.Mezuniyet,f.MeslekKategorisi FROM DenklikOgrenci AS a LEFT JOIN Dallar AS b ON "
+      "a.Dal_id=b.Dal_id LEFT JOIN KapsamMaddeleri AS c ON a.Kapsam_id=c.Kapsam_id LEFT JOIN "
+      "Donemler AS d ON a.Donem_id=d.Donem_id LEFT JOIN Mezuniyet AS e ON "
+      "a.Mezuniyet_id=e.Mezuniyet_id LEFT JOIN MeslekKategorileri AS f ON a.Meslek_id=f.Meslek_id "
+      "WHERE a.id=?",
+      {id});
+}
+
+std::filesystem::path TFrmRapor_Denklik::KayitZarfiResmi(const std::filesystem::path& home,
+                                                         const std::string& tcNo) {
+  // Only a national number names a file: nothing typed into TcNo can reach another folder.
+  const auto klasor = home / "files" / "resimler";
+  if (tcNo.size() == 11 && base::digitsOnly(tcNo)) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(klasor / (tcNo + ".jpg"), ec)) return klasor / (tcNo + ".jpg");
+  }
+  return klasor / "bos.jpg";
+}
+
+std::optional<long long> TFrmRapor_Denklik::donem() {
+  const auto& id = ctx_.mainModule().Global_Denklik_id;
+  const auto donem = base::digitsOnly(id) ? base::toInteger(id) : std::nullopt;
+  if (!donem || *donem <= 0) {
+    showMessage("Lütfen Dönem Seçiniz.");
+    return std::nullopt;
+  }
+  return donem;
+}
+
+std::optional<std::string> TFrmRapor_Denklik::belgeTarihi() {
+  if (BelgeTarihi.empty()) {
+    showMessage("Lütfen tarih seçiniz.");
+    return std::nullopt;
+  }
+  auto tarih = BelgeTarihi.text();  // dd.mm.yyyy, printed as the picker shows it
+  for (auto& c : tarih)
+    if (c == '.') c = '/';
+  return tarih;
+}
+
+void TFrmRapor_Denklik::yazdir(const char* rapor, std::string sorgu) {
+  auto& frm = FrmRaporGoster(ctx_);
+  frm.Rapor = rapor;
+  frm.sorgu = std::move(sorgu);
+  frm.ShowModal();
+}
+
+void TFrmRapor_Denklik::UniButton5Click() {
+  const auto d = donem();
+  if (!d) return;
+  yazdir("Denklik_Ek2", Ek2Sorgusu(ctx_.dm().baglanti, *d, SiralamaTuru.text != "Denklik No"));
+}
+
+void TFrmRapor_Denklik::UniButton6Click() {
+  // The ticked rows in the list's order; the list's current row stays where it was.
+  std::string ids;
+  for (const auto& row : UniDBGrid2.tickedRows()) {
+    if (!base::digitsOnly(row.text(0))) continue;
+    if (!ids.empty()) ids += ',';
+    ids += row.text(0);
+  }
+  if (ids.empty()) return showMessage("Lütfen aday seçimi yapınız!");
+  const auto tarih = belgeTarihi();
+  if (!tarih) return;
+  auto& frm = FrmRaporGoster(ctx_);
+  frm.Rapor = "Denklik_Ek3";
+  frm.tur = 9;
+  frm.Ek3Ids = ids;
+  frm.SetText("Tarih", *tarih);
+  frm.ShowModal();
+}
+
+void TFrmRapor_Denklik::UniButton7Click() {
+  const auto d = donem();
+  if (!d) return;
+  const auto tarih = belgeTarihi();
+  if (!tarih) return;
+  auto& frm = FrmRaporGoster(ctx_);
+  frm.Rapor = "DenklikDefteri";
+  frm.sorgu = DefterSorgusu(ctx_.dm().baglanti, *d);
+  frm.SetText("BelgeTarihi", *tarih);
+  frm.ShowModal();
+}
+
+void TFrmRapor_Denklik::UniButton8Click() {
+  const auto d = donem();
+  if (!d) return;
+  yazdir("DalBasvuruSayilari", DalSayilariSorgusu(ctx_.dm().baglanti, *d));
+}
+
+void TFrmRapor_Denklik::UniButton1Click() {
+  auto& liste = ctx_.dm().DenklikListesi;
+  const auto id =
+      liste.active() && !liste.isEmpty() ? base::toInteger(liste.fieldByName("id").asString()) : std::nullopt;
+  if (!id || *id <= 0) return showMessage("Lütfen aday seçimi yapınız!");
+  const auto resim = KayitZarfiResmi(ctx_.settings().home, liste.fieldByName("TcNo").asString());
+  auto& frm = FrmRaporGoster(ctx_);
+  frm.Rapor = "DenklikKayitZarfi";
+  frm.sorgu = KayitZarfiSorgusu(ctx_.dm().baglanti, *id);
+  frm.SetText("resim", resim.string());
+  frm.ShowModal();
+}
