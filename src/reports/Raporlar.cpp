@@ -4,6 +4,7 @@
 
 #include "reports/Rapor_Cesitli.hpp"
 #include "reports/Rapor_Ogrenci.hpp"
+#include "reports/Rapor_Sinav.hpp"
 
 TFrmRaporlar::TFrmRaporlar(const ScreenContext& ctx)
     : web::Frame(ctx.session(), "FrmRaporlar"),
@@ -22,7 +23,7 @@ void TFrmRaporlar::UniFrameReady() {
   // written; until then their tabs hold an empty frame of that screen's name.
   UniTabSheet1.adopt(std::make_unique<TFrmRapor_Ogrenci>(ctx_));
   UniTabSheet2.adopt(std::make_unique<web::Frame>(session(), "FrmRapor_Denklik"));
-  UniTabSheet3.adopt(std::make_unique<web::Frame>(session(), "FrmRapor_Sinav"));
+  UniTabSheet3.adopt(std::make_unique<TFrmRapor_Sinav>(ctx_));
   UniTabSheet4.adopt(std::make_unique<web::Frame>(session(), "FrmRapor_Koord"));
   UniTabSheet5.adopt(std::make_unique<TFrmRapor_Cesitli>(ctx_));
   UniPageControl1.setActivePage(UniTabSheet1);

@@ -12,6 +12,7 @@
 #include "reports/RaporGoster.hpp"
 #include "reports/Rapor_Cesitli.hpp"
 #include "reports/Rapor_Ogrenci.hpp"
+#include "reports/Rapor_Sinav.hpp"
 #include "reports/Raporlar.hpp"
 #include "session/MainModule.hpp"
 #include "support/TestDatabase.hpp"
@@ -120,6 +121,7 @@ TEST_F(ReportScreens, HubPlacesTheFiveSelectionScreensAndOpensOnTheFirstTab) {
   EXPECT_EQ(hub.UniPageControl1.activePage(), &hub.UniTabSheet1);
   EXPECT_NE(dynamic_cast<TFrmRapor_Ogrenci*>(hub.UniTabSheet1.children().front().get()), nullptr);
   EXPECT_NE(dynamic_cast<TFrmRapor_Cesitli*>(hub.UniTabSheet5.children().front().get()), nullptr);
+  EXPECT_NE(dynamic_cast<TFrmRapor_Sinav*>(hub.UniTabSheet3.children().front().get()), nullptr);
 }
 
 }  // namespace
