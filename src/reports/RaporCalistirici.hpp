@@ -39,7 +39,6 @@ class TRaporCalistirici {
   std::string OgrtId;           // modes 5 to 8
   std::string Ek3Ids;           // mode 9: candidate ids joined with ","
   std::string ImzaIds;          // modes 10 to 13: exam ids joined with ","
-  std::string donem_id;         // modes 10, 11, 13: period of the candidates
 
   // Template variables: an expression of the template language. SetText stores a text as a
   // quoted literal, SetFlag a 0/1 flag; a declared variable nobody sets prints empty.

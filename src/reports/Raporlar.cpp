@@ -3,9 +3,10 @@
 #include <memory>
 
 #include "reports/Rapor_Cesitli.hpp"
-#include "reports/Rapor_Koord.hpp"
 #include "reports/Rapor_Denklik.hpp"
+#include "reports/Rapor_Koord.hpp"
 #include "reports/Rapor_Ogrenci.hpp"
+#include "reports/Rapor_Sinav.hpp"
 
 TFrmRaporlar::TFrmRaporlar(const ScreenContext& ctx)
     : web::Frame(ctx.session(), "FrmRaporlar"),
@@ -20,11 +21,9 @@ TFrmRaporlar::TFrmRaporlar(const ScreenContext& ctx)
 }
 
 void TFrmRaporlar::UniFrameReady() {
-  // The equivalence and exam report screens take their tabs as they are
-  // written; until then their tabs hold an empty frame of that screen's name.
   UniTabSheet1.adopt(std::make_unique<TFrmRapor_Ogrenci>(ctx_));
   UniTabSheet2.adopt(std::make_unique<TFrmRapor_Denklik>(ctx_));
-  UniTabSheet3.adopt(std::make_unique<web::Frame>(session(), "FrmRapor_Sinav"));
+  UniTabSheet3.adopt(std::make_unique<TFrmRapor_Sinav>(ctx_));
   UniTabSheet4.adopt(std::make_unique<TFrmRapor_Koord>(ctx_));
   UniTabSheet5.adopt(std::make_unique<TFrmRapor_Cesitli>(ctx_));
   UniPageControl1.setActivePage(UniTabSheet1);

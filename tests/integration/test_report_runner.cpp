@@ -371,13 +371,12 @@ TEST_F(ReportRunner, Modes10To13ListTheCandidatesOfEachExam) {
     auto r = runner("Gecis");
     r->tur = mode;
     r->ImzaIds = "1,2";
-    r->donem_id = "1";
     const auto p = pages(run(*r, 2));
     ASSERT_EQ(p.size(), 2u);
     EXPECT_NE(p[0].find("GEÇİŞ |Yazılım Geliştirme|"), std::string::npos) << p[0];
     EXPECT_NE(p[0].find("Aday Bir"), std::string::npos);
     EXPECT_NE(p[0].find("Aday Dört"), std::string::npos);
-    EXPECT_EQ(p[0].find("Başka Dönem"), std::string::npos);  // the chosen period selects the candidates
+    EXPECT_EQ(p[0].find("Başka Dönem"), std::string::npos);  // the exam's period selects the candidates
     EXPECT_EQ(p[0].find("Aday İki"), std::string::npos);
     EXPECT_NE(p[1].find("Aday İki"), std::string::npos);
     if (mode == 13) {
@@ -387,12 +386,14 @@ TEST_F(ReportRunner, Modes10To13ListTheCandidatesOfEachExam) {
       EXPECT_NE(p[0].find("|Baba Bir|"), std::string::npos);
     }
   }
-  // Another period, other candidates.
+  // An exam of another period lists that period's candidates; an exam deleted since it was ticked
+  // gets no page.
   auto r = runner("Gecis");
   r->tur = 10;
-  r->ImzaIds = "3";
-  r->donem_id = "2";
-  EXPECT_NE(run(*r, 1).find("SATIR 1|Başka Dönem|"), std::string::npos);
+  r->ImzaIds = "3,99";
+  const auto text = run(*r, 1);
+  EXPECT_NE(text.find("SATIR 1|Başka Dönem|"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Aday Bir"), std::string::npos);
 }
 
 TEST_F(ReportRunner, Mode12FillsTheStaffNamesOfEachExam) {
@@ -432,11 +433,14 @@ TEST_F(ReportRunner, EmptyOrBadIdListsGiveNoDocument) {
   r->tur = 12;
   r->ImzaIds = "1 OR 1=1";
   EXPECT_THROW(r->Calistir(home / "cache"), std::runtime_error);
-  r = runner("Gecis");
-  r->tur = 10;
-  r->ImzaIds = "1";
-  r->donem_id = "";  // an incomplete statement: the database refuses it
-  EXPECT_THROW(r->Calistir(home / "cache"), data::Error);
+  for (const int mode : {10, 12}) {
+    r = runner("Gecis");
+    r->tur = mode;
+    r->ImzaIds = "99";  // deleted meanwhile: no page, no error
+    const auto result = r->Calistir(home / "cache");
+    EXPECT_EQ(result.sayfaSayisi, 0u) << mode;
+    EXPECT_TRUE(result.dosya.empty());
+  }
   EXPECT_FALSE(session().dm.Rapor.active());
   EXPECT_TRUE(fs::is_empty(home / "cache"));
 }

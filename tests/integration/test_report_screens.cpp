@@ -13,6 +13,7 @@
 #include "reports/Rapor_Cesitli.hpp"
 #include "reports/Rapor_Koord.hpp"
 #include "reports/Rapor_Ogrenci.hpp"
+#include "reports/Rapor_Sinav.hpp"
 #include "reports/Raporlar.hpp"
 #include "session/MainModule.hpp"
 #include "support/TestDatabase.hpp"
@@ -122,6 +123,7 @@ TEST_F(ReportScreens, HubPlacesTheFiveSelectionScreensAndOpensOnTheFirstTab) {
   EXPECT_NE(dynamic_cast<TFrmRapor_Ogrenci*>(hub.UniTabSheet1.children().front().get()), nullptr);
   EXPECT_NE(dynamic_cast<TFrmRapor_Koord*>(hub.UniTabSheet4.children().front().get()), nullptr);
   EXPECT_NE(dynamic_cast<TFrmRapor_Cesitli*>(hub.UniTabSheet5.children().front().get()), nullptr);
+  EXPECT_NE(dynamic_cast<TFrmRapor_Sinav*>(hub.UniTabSheet3.children().front().get()), nullptr);
 }
 
 }  // namespace

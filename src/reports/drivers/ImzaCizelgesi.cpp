@@ -29,6 +29,7 @@ void surucu::ImzaCizelgesi(TRaporDongusu& d) {
   const char* sorgu = d.ayar.tur2 == 1 ? komisyonSorgusu : gozcuSorgusu;
   for (int i = 1; i <= d.ayar.GunSayisi; ++i) {
     const auto tarih = base::dayText(std::chrono::sys_days(*ilkGun) + std::chrono::days(i - 1));
+    d.SetText("Tarih", tarih);  // the sheet's day, also on a day without duties
     d.Gecis(sorgu, {tarih, tarih + "%"});
   }
 }

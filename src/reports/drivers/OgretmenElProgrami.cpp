@@ -1,4 +1,5 @@
-// Mode 1, the teachers' duty letters: loops over the teachers of OgretmenListesi.
+// Mode 1, the teachers' duty letters: loops over the teachers of OgretmenListesi. The duties go in
+// time order: the stored texts start with the day, so as texts 03.11 would come before 28.10.
 #include "reports/drivers/DonguSurucusu.hpp"
 
 void surucu::OgretmenElProgrami(TRaporDongusu& d) {
@@ -16,7 +17,7 @@ void surucu::OgretmenElProgrami(TRaporDongusu& d) {
         "b.Ders_id=f.Ders_id LEFT JOIN Dallar AS g ON f.Dal_id=g.Dal_id LEFT JOIN Ogretmenler AS h ON "
         "a.Ogretmen_id=h.Ogretmen_id LEFT JOIN Donemler AS i ON b.Donem_id=i.Donem_id LEFT JOIN Alanlar "
         "AS j ON h.Alan_id=j.Alan_id WHERE a.Ogretmen_id=? AND b.Donem_id=? ORDER BY "
-        "b.KomisyonTarihi,b.SinavTarihi",
+        "STR_TO_DATE(b.KomisyonTarihi,'%d.%m.%Y %H:%i'),STR_TO_DATE(b.SinavTarihi,'%d.%m.%Y %H:%i')",
         {ogretmen, ogretmen, donem});
     // The only mode that skips a pass: a teacher without duties in the period gets no page.
     if (d.dm.Rapor.recordCount() > 0) d.Hazirla();

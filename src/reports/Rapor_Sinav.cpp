@@ -1,0 +1,216 @@
+#include "reports/Rapor_Sinav.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+#include "common/DenklikDurumu.hpp"
+#include "platform/base/Dates.hpp"
+#include "platform/base/Text.hpp"
+#include "platform/data/Statement.hpp"
+#include "platform/web/Session.hpp"
+#include "reports/RaporGoster.hpp"
+#include "session/MainModule.hpp"
+
+namespace {
+
+// The session's lists of one period, as the equivalence list screen opens them.
+std::string denklikListesiSql() {
+  return "SELECT a.*,b.AlanAdi,c.DalAdi,d.Donem,e.MeslekKategorisi,f.Durum FROM DenklikOgrenci AS a LEFT "
+         "JOIN Alanlar AS b ON a.Alan_id=b.Alan_id LEFT JOIN Dallar AS c ON a.Dal_id=c.Dal_id LEFT JOIN "
+         "Donemler AS d ON a.Donem_id=d.Donem_id LEFT JOIN MeslekKategorileri AS e ON "
+         "a.Meslek_id=e.Meslek_id LEFT JOIN Durumlar AS f ON f.Durum_id=" +
+         DurumSonucuSql("a.Durum_id") + " WHERE a.arsiv=0 AND a.Donem_id=? ORDER BY a.AdiSoyadi";
+}
+
+constexpr const char* kSinavListesiSql =
+    "SELECT a.*,b.AlanAdi,c.DalAdi,d.MeslekKategorisi,e.Ders,f.SinavSekli,g.Donem FROM Sinavlar AS a LEFT "
+    "JOIN Alanlar AS b ON a.Alan_id=b.Alan_id LEFT JOIN Dallar AS c ON a.Dal_id=c.Dal_id LEFT JOIN "
+    "MeslekKategorileri AS d ON a.Meslek_id=d.Meslek_id LEFT JOIN Dersler AS e ON a.Ders_id=e.Ders_id "
+    "LEFT JOIN SinavSekilleri AS f ON a.SinavSekli_id=f.SinavSekli_id LEFT JOIN Donemler AS g ON "
+    "a.Donem_id=g.Donem_id WHERE a.Donem_id = ?";
+
+}  // namespace
+
+TFrmRapor_Sinav::TFrmRapor_Sinav(const ScreenContext& ctx)
+    : web::Frame(ctx.session(), "FrmRapor_Sinav"),
+      ctx_(ctx),
+      donemler_(ctx.dm().Tbl_DenklikDonemleri),
+      Donem(add<web::Panel>("UniPanel1")
+                .add<web::Panel>("UniPanel2")
+                .add<web::LookupCombo>("Donem", &donemler_, "Donem_id", "Donem")
+                .label("Sınav Dönemi")),
+      UniButton9(buton(get<web::Panel>("UniPanel2"), "UniButton9", "SINAV LİSTESİ",
+                       &TFrmRapor_Sinav::UniButton9Click)),
+      UniButton10(buton(get<web::Panel>("UniPanel2"), "UniButton10", "ÖĞRETMEN EL PROGRAMLARI",
+                        &TFrmRapor_Sinav::UniButton10Click)),
+      UniButton11(buton(get<web::Panel>("UniPanel2"), "UniButton11", "ÖĞRETMEN GÖREV SAYILARI",
+                        &TFrmRapor_Sinav::UniButton11Click)),
+      UniDateTimePicker1(get<web::Panel>("UniPanel1")
+                             .add<web::Panel>("UniPanel3")
+                             .add<web::DatePicker>("UniDateTimePicker1")
+                             .label("Başlangıç Tarihi")),
+      UniDateTimePicker2(
+          get<web::Panel>("UniPanel3").add<web::DatePicker>("UniDateTimePicker2").label("Bitiş Tarihi")),
+      UniButton12(buton(get<web::Panel>("UniPanel3"), "UniButton12", "KOMİSYON İMZA ÇİZELGESİ",
+                        &TFrmRapor_Sinav::UniButton12Click)),
+      UniButton13(buton(get<web::Panel>("UniPanel3"), "UniButton13", "GÖZCÜ İMZA ÇİCELGESİ",
+                        &TFrmRapor_Sinav::UniButton13Click)),
+      UniDBGrid1(add<web::Grid>("UniDBGrid1", ctx.dm().SinavListesi)),
+      UniButton4(buton(add<web::Panel>("UniPanel4"), "UniButton4", "NOT ÇİZELGESİ",
+                       &TFrmRapor_Sinav::UniButton4Click)),
+      UniButton1(buton(get<web::Panel>("UniPanel4"), "UniButton1", "ADAY İMZA ÇİZELGESİ",
+                       &TFrmRapor_Sinav::UniButton1Click)),
+      UniButton2(buton(get<web::Panel>("UniPanel4"), "UniButton2", "SINAV SONUÇ TUTANAĞI",
+                       &TFrmRapor_Sinav::UniButton2Click)),
+      UniButton3(buton(get<web::Panel>("UniPanel4"), "UniButton3", "SINAV TUTANAĞI",
+                       &TFrmRapor_Sinav::UniButton3Click)) {
+  get<web::Panel>("UniPanel1").row = true;
+  get<web::Panel>("UniPanel4").row = true;
+  Donem.emptyText = "Seçiniz...";
+  Donem.onChange = [this] { DonemChange(); };
+  auto& g = UniDBGrid1;
+  g.accessibleName = "Sınav Listesi";
+  g.column("Sinav_id", "Sinav_id", 64).hidden();
+  g.column("MeslekKategorisi", "SEVİYE", 90);
+  g.column("DalAdi", "DAL", 200);
+  g.column("Ders", "DERS", 200);
+  g.column("SinavTarihi", "SINAV TARİHİ", 130);
+  g.column("OgrenciSayisi", "Ö.SY.", 60).centre();
+  g.pageSize = 100;
+  g.ticks = true;
+  g.loadMask = true;
+  onReady = [this] { UniFrameReady(); };
+}
+
+web::Button& TFrmRapor_Sinav::buton(web::Panel& panel, const char* name, const char* caption,
+                                    void (TFrmRapor_Sinav::*click)()) {
+  auto& b = panel.add<web::Button>(name, caption);
+  b.cssClass = "btn btn-light";
+  b.onClick = [this, click] { (this->*click)(); };
+  return b;
+}
+
+std::string TFrmRapor_Sinav::SinavListesiSorgusu(data::Connection& baglanti, long long donem) {
+  return data::bind(
+      baglanti,
+      "SELECT a.KomisyonTarihi,a.SinavTarihi,a.OgrenciSayisi,b.MeslekKategorisi,c.Ders,d.DalAdi,e.SinavSekli,"
+      "f.Donem,i.AlanAdi,(SELECT group_concat(h.AdiSoyadi) FROM SinavGorevlileri AS g INNER JOIN Ogretmenler "
+      "AS h ON g.Ogretmen_id=h.Ogretmen_id WHERE g.Sinav_id=a.Sinav_id AND g.Gorev_id=2) AS Komisyon,(SELECT "
+      "group_concat(h.AdiSoyadi) FROM SinavGorevlileri AS g INNER JOIN Ogretmenler AS h ON "
+      "g.Ogretmen_id=h.Ogretmen_id WHERE g.Sinav_id=a.Sinav_id AND g.Gorev_id=1) AS Gozcu FROM Sinavlar AS a "
+      "LEFT JOIN MeslekKategorileri AS b ON a.Meslek_id=b.Meslek_id LEFT JOIN Dersler AS c ON "
+      "a.Ders_id=c.Ders_id LEFT JOIN Dallar AS d ON c.Dal_id=d.Dal_id LEFT JOIN SinavSekilleri AS e ON "
+      "a.SinavSekli_id=e.SinavSekli_id LEFT JOIN Donemler AS f ON a.Donem_id=f.Donem_id LEFT JOIN Alanlar AS "
+      "i ON d.Alan_id=i.Alan_id WHERE a.Donem_id=? ORDER BY i.AlanAdi,d.DalAdi,c.Ders",
+      {donem});
+}
+
+std::string TFrmRapor_Sinav::GorevSayilariSorgusu(data::Connection& baglanti, long long donem) {
+  return data::bind(
+      baglanti,
+      "SELECT a.Ogretmen_id,b.AdiSoyadi,c.AlanAdi, (SELECT count(Ogretmen_id) FROM SinavGorevlileri WHERE "
+      "Ogretmen_id=a.Ogretmen_id AND Gorev_id=2 AND Sinav_id IN (SELECT Sinav_id FROM Sinavlar WHERE "
+      "Donem_id=?)) AS KomSayisi, (SELECT count(Ogretmen_id) FROM SinavGorevlileri WHERE "
+      "Ogretmen_id=a.Ogretmen_id AND Gorev_id=1 AND Sinav_id IN (SELECT Sinav_id FROM Sinavlar WHERE "
+      "Donem_id=?)) AS GozSayisi, (SELECT count(Ogretmen_id) FROM SinavGorevlileri WHERE "
+      "Ogretmen_id=a.Ogretmen_id AND Sinav_id IN (SELECT Sinav_id FROM Sinavlar WHERE Donem_id=?)) AS Toplam "
+      "FROM SinavGorevlileri AS a LEFT JOIN Ogretmenler AS b ON a.Ogretmen_id=b.Ogretmen_id LEFT JOIN "
+      "Alanlar AS c ON b.Alan_id=c.Alan_id LEFT JOIN Sinavlar AS d ON a.Sinav_id=d.Sinav_id WHERE "
+      "d.Donem_id=? GROUP BY a.Ogretmen_id",
+      {donem, donem, donem, donem});
+}
+
+void TFrmRapor_Sinav::UniFrameReady() {
+  const auto bugun = base::todayText();
+  UniDateTimePicker1.setText(bugun);
+  UniDateTimePicker2.setText(bugun);
+  const auto donem = base::toInteger(ctx_.mainModule().Global_Sinav_id);
+  Donem.keyValue = donem ? std::to_string(*donem) : std::string();
+}
+
+void TFrmRapor_Sinav::DonemChange() {
+  if (Donem.keyValue.empty()) return;  // "Seçiniz...": the lists stay as they are
+  const auto donem = data::Param::key(Donem.keyValue);
+  auto& dm = ctx_.dm();
+  dm.DenklikListesi.open(denklikListesiSql(), {donem});
+  dm.SinavListesi.open(kSinavListesiSql, {donem});
+  UniDBGrid1.clearTicks();
+  ctx_.mainModule().Global_Denklik_id = donem.text();
+}
+
+std::optional<long long> TFrmRapor_Sinav::secilenDonem() {
+  // The key comes from the chooser's own list: digits only, never typed text.
+  const auto donem = base::digitsOnly(Donem.keyValue) ? base::toInteger(Donem.keyValue) : std::nullopt;
+  if (!donem) showMessage("Lütfen Dönem Seçiniz.");
+  return donem;
+}
+
+void TFrmRapor_Sinav::UniButton9Click() {
+  const auto donem = secilenDonem();
+  if (!donem) return;
+  auto& frm = FrmRaporGoster(ctx_);
+  frm.Rapor = "SinavListesi";
+  frm.sorgu = SinavListesiSorgusu(ctx_.dm().baglanti, *donem);
+  frm.ShowModal();
+}
+
+void TFrmRapor_Sinav::UniButton10Click() {
+  const auto donem = secilenDonem();
+  if (!donem) return;
+  auto& frm = FrmRaporGoster(ctx_);
+  frm.Rapor = "OgretmenElProgrami";
+  frm.tur = 1;
+  frm.donem = std::to_string(*donem);
+  frm.ShowModal();
+}
+
+void TFrmRapor_Sinav::UniButton11Click() {
+  const auto donem = secilenDonem();
+  if (!donem) return;
+  auto& frm = FrmRaporGoster(ctx_);
+  frm.Rapor = "OgretmenGorevSayilari";
+  frm.sorgu = GorevSayilariSorgusu(ctx_.dm().baglanti, *donem);
+  frm.SetText("Donem", Donem.displayText());
+  frm.ShowModal();
+}
+
+void TFrmRapor_Sinav::ImzaCizelgesi(int tur2) {
+  const auto ilk = base::parseDay(UniDateTimePicker1.text());
+  const auto son = base::parseDay(UniDateTimePicker2.text());
+  if (UniDateTimePicker1.empty() || UniDateTimePicker2.empty() || !ilk || !son) {
+    showMessage("Lütfen tarih seçiniz.");
+    return;
+  }
+  // Whichever way round the dates were given, the sheets run from the earlier to the later day.
+  const auto a = std::chrono::sys_days(*ilk), b = std::chrono::sys_days(*son);
+  auto& frm = FrmRaporGoster(ctx_);
+  frm.Rapor = "ImzaCizelgesi";
+  frm.tur = 2;
+  frm.tur2 = tur2;
+  frm.GunSayisi = static_cast<int>(std::abs((b - a).count())) + 1;
+  frm.baslangicTarihi = base::dayText(std::min(a, b));
+  frm.ShowModal();
+}
+
+void TFrmRapor_Sinav::UniButton12Click() { ImzaCizelgesi(1); }
+void TFrmRapor_Sinav::UniButton13Click() { ImzaCizelgesi(2); }
+
+void TFrmRapor_Sinav::SinavBelgesi(const char* rapor, int tur) {
+  std::string ids;
+  for (const auto& row : UniDBGrid1.tickedRows()) ids += (ids.empty() ? "" : ",") + row.text(0);
+  if (ids.empty()) {
+    showMessage("Lütfen sınav seçimi yapınız!");
+    return;
+  }
+  auto& frm = FrmRaporGoster(ctx_);
+  frm.Rapor = rapor;
+  frm.tur = tur;
+  frm.ImzaIds = ids;
+  frm.ShowModal();
+}
+
+void TFrmRapor_Sinav::UniButton1Click() { SinavBelgesi("AdayImzaCizelgesi", 10); }
+void TFrmRapor_Sinav::UniButton2Click() { SinavBelgesi("SinavSonucTutanagi", 11); }
+void TFrmRapor_Sinav::UniButton3Click() { SinavBelgesi("SinavTutanagi", 12); }
+void TFrmRapor_Sinav::UniButton4Click() { SinavBelgesi("AdayNotCizelgesi", 13); }
