@@ -524,9 +524,11 @@ TEST_F(RaporKoord, TicksDisableTheListsAndEveryButtonAsksForItsChoice) {
   ASSERT_EQ(session->forms().size(), 1u);
   EXPECT_EQ(dynamic_cast<TFrmRaporGoster*>(session->forms().back())->Rapor, "AylikRehberlik");
   ASSERT_EQ(cachedFiles(), 3u);
-  for (const auto& e : fs::directory_iterator(home / "cache"))
-    if (pdfprobe::text(e.path()).find("AYLIK REHBERLİK RAPOR FORMU") != std::string::npos)
+  for (const auto& e : fs::directory_iterator(home / "cache")) {
+    if (pdfprobe::text(e.path()).find("AYLIK REHBERLİK RAPOR FORMU") != std::string::npos) {
       EXPECT_NE(pdfprobe::text(e.path()).find("Aylık ücret ödeniyor."), std::string::npos);
+    }
+  }
   EXPECT_FALSE(mm->dm.Rapor.active());
 }
 
