@@ -81,7 +81,7 @@ TEST(CheckListBox, EntriesMoveWithTheirTicksAndSeveralTicksArePostedBack) {
   EXPECT_TRUE(l.checked(0));
   EXPECT_FALSE(l.checked(1));
   EXPECT_TRUE(l.checked(2));
-  // Parts that name no entry change nothing.
+  // Posted values that name no entry change nothing.
   d.fire("", "", {}, {{"Liste:9", "1"}, {"Liste:-1", "1"}, {"Liste:x", "1"}});
   EXPECT_EQ(l.count(), 4u);
 
