@@ -37,10 +37,9 @@ void ArsivCercevesi::yenile() {
 void ArsivCercevesi::UniDBGrid1ColumnActionClick(int button, const web::GridRow& row) {
   const auto id = row.integer(0);
   const std::string adi = row.text(2);
-  const std::string tablo = tablo_.tablo;  // a name of this program, never an input
   if (button == 0) {
-    confirm(adi + " adlı öğrenciyi KALICI OLARAK silmek istediğinizden emin misiniz?", [this, id, tablo] {
-      dm_.genel.exec("DELETE FROM " + tablo + " WHERE id=?", {id});
+    confirm(adi + " adlı öğrenciyi KALICI OLARAK silmek istediğinizden emin misiniz?", [this, id] {
+      dm_.genel.exec(tablo_.sil, {id});
       yenile();
     });
   } else if (button == 1) {
@@ -49,8 +48,8 @@ void ArsivCercevesi::UniDBGrid1ColumnActionClick(int button, const web::GridRow&
             " adlı öğrenciyi asıl kayda göndermek istediğinizden emin misiniz? Asıl Kayda gönderecekseniz "
             "kayıt tarihi giriniz.",
         "00.00.0000",
-        [this, id, adi, tablo](const std::string& tarih) {
-          dm_.genel.exec("UPDATE " + tablo + " SET arsiv = 0, arsiv_tarihi=? WHERE id=?", {tarih, id});
+        [this, id, adi](const std::string& tarih) {
+          dm_.genel.exec(tablo_.asilKaydaGonder, {tarih, id});
           showMessage(adi + " asıl kayda gönderildi.");
           yenile();
         },
@@ -60,7 +59,7 @@ void ArsivCercevesi::UniDBGrid1ColumnActionClick(int button, const web::GridRow&
 
 void ListedenSil(web::View& ekran, Tdm& dm, const ArsivTablosu& tablo, long long id, const std::string& adi) {
   ekran.confirm(adi + " adlı öğrenciyi silmek istediğinizden emin misiniz?", [&dm, tablo, id] {
-    dm.genel.exec("DELETE FROM " + std::string(tablo.tablo) + " WHERE id=?", {id});
+    dm.genel.exec(tablo.sil, {id});
     (dm.*tablo.asilListe).refresh();
   });
 }
@@ -73,8 +72,7 @@ void ArsiveGonder(web::View& ekran, Tdm& dm, const ArsivTablosu& tablo, long lon
           "tarihini kontrol ediniz.",
       base::todayText(),
       [&ekran, &dm, tablo, id, adi](const std::string& tarih) {
-        dm.genel.exec("UPDATE " + std::string(tablo.tablo) + " SET arsiv = 1, arsiv_tarihi=? WHERE id=?",
-                      {tarih, id});
+        dm.genel.exec(tablo.arsiveGonder, {tarih, id});
         ekran.showMessage(adi + " arşive gönderildi.");
         (dm.*tablo.asilListe).refresh();
         (dm.*tablo.arsiv).refresh();

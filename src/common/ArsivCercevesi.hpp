@@ -8,13 +8,20 @@
 #include "session/ScreenContext.hpp"
 
 struct ArsivTablosu {
-  const char* tablo;              // the register's table
+  const char* sil;                // deletes the row ?
+  const char* arsiveGonder;       // archives the row ? (date, id)
+  const char* asilKaydaGonder;    // sends the row back to the working list (date, id)
   data::Dataset Tdm::*arsiv;      // its archived rows, shown here
   data::Dataset Tdm::*asilListe;  // its working list
 };
 
-inline constexpr ArsivTablosu OgrenciArsivi{"MepOgrenci", &Tdm::Arsiv_Ogrenci, &Tdm::OgrenciListesi};
-inline constexpr ArsivTablosu DenklikArsivi{"DenklikOgrenci", &Tdm::Arsiv_Denklik, &Tdm::DenklikListesi};
+inline constexpr ArsivTablosu OgrenciArsivi{
+    "DELETE FROM MepOgrenci WHERE id=?", "UPDATE MepOgrenci SET arsiv = 1, arsiv_tarihi=? WHERE id=?",
+    "UPDATE MepOgrenci SET arsiv = 0, arsiv_tarihi=? WHERE id=?", &Tdm::Arsiv_Ogrenci, &Tdm::OgrenciListesi};
+inline constexpr ArsivTablosu DenklikArsivi{"DELETE FROM DenklikOgrenci WHERE id=?",
+                                            "UPDATE DenklikOgrenci SET arsiv = 1, arsiv_tarihi=? WHERE id=?",
+                                            "UPDATE DenklikOgrenci SET arsiv = 0, arsiv_tarihi=? WHERE id=?",
+                                            &Tdm::Arsiv_Denklik, &Tdm::DenklikListesi};
 
 // The working list's row actions "Sil" and "Arşive Gönder", asked on `ekran`.
 void ListedenSil(web::View& ekran, Tdm& dm, const ArsivTablosu& tablo, long long id, const std::string& adi);

@@ -23,3 +23,13 @@ constexpr long long TopluAktarimDurumId() { return 1; }
 // "a.Durum_id"; `sutun` is a name written in the program, never an input.
 std::string DurumSonucuSql(std::string_view sutun);
 std::string DurumBeceriSql(std::string_view sutun);
+
+// The candidates of one period (bound to ?), with the names of their field, branch, period, type and
+// decoded result, as the equivalence list and the exam report screen reload them.
+inline constexpr const char* DenklikListesiSql =
+    "SELECT a.*,b.AlanAdi,c.DalAdi,d.Donem,e.MeslekKategorisi,f.Durum FROM DenklikOgrenci AS a "
+    "LEFT JOIN Alanlar AS b ON a.Alan_id=b.Alan_id LEFT JOIN Dallar AS c ON a.Dal_id=c.Dal_id "
+    "LEFT JOIN Donemler AS d ON a.Donem_id=d.Donem_id LEFT JOIN MeslekKategorileri AS e ON "
+    "a.Meslek_id=e.Meslek_id "
+    "LEFT JOIN Durumlar AS f ON f.Durum_id=IF(a.Durum_id>=990,a.Durum_id DIV 1000,a.Durum_id) "
+    "WHERE a.arsiv=0 AND a.Donem_id=? ORDER BY a.AdiSoyadi";

@@ -11,17 +11,6 @@
 namespace {
 const char* arialBuyuk = "font-family:Arial,sans-serif;font-size:16px;";
 
-// The candidates of one period, with the names of their field, branch, period, type and result.
-std::string denklikListesiSql() {
-  return "SELECT a.*,b.AlanAdi,c.DalAdi,d.Donem,e.MeslekKategorisi,f.Durum FROM DenklikOgrenci AS a LEFT "
-         "JOIN "
-         "Alanlar AS b ON a.Alan_id=b.Alan_id LEFT JOIN Dallar AS c ON a.Dal_id=c.Dal_id LEFT JOIN Donemler "
-         "AS "
-         "d ON a.Donem_id=d.Donem_id LEFT JOIN MeslekKategorileri AS e ON a.Meslek_id=e.Meslek_id LEFT JOIN "
-         "Durumlar AS f ON f.Durum_id=" +
-         DurumSonucuSql("a.Durum_id") + " WHERE a.arsiv=0 AND a.Donem_id=? ORDER BY a.AdiSoyadi";
-}
-
 const char* sinavListesiSql =
     "SELECT a.*,b.AlanAdi,c.DalAdi,d.MeslekKategorisi,e.Ders,f.SinavSekli,g.Donem FROM Sinavlar AS a LEFT "
     "JOIN "
@@ -119,7 +108,7 @@ void TFrmDenklik_islemleri::UniFrameReady() {
 void TFrmDenklik_islemleri::DenklikDonemiChange() {
   if (DenklikDonemi.keyValue.empty()) return;  // "Seçiniz...": the list stays as it is
   const auto donem = data::Param::key(DenklikDonemi.keyValue);
-  dm_.DenklikListesi.open(denklikListesiSql(), {donem});
+  dm_.DenklikListesi.open(DenklikListesiSql, {donem});
   sayaci_yaz();
   dm_.SinavListesi.open(sinavListesiSql, {donem});
   ctx_.mainModule().Global_Denklik_id = donem.text();

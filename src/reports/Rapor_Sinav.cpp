@@ -14,15 +14,6 @@
 
 namespace {
 
-// The session's lists of one period, as the equivalence list screen opens them.
-std::string denklikListesiSql() {
-  return "SELECT a.*,b.AlanAdi,c.DalAdi,d.Donem,e.MeslekKategorisi,f.Durum FROM DenklikOgrenci AS a LEFT "
-         "JOIN Alanlar AS b ON a.Alan_id=b.Alan_id LEFT JOIN Dallar AS c ON a.Dal_id=c.Dal_id LEFT JOIN "
-         "Donemler AS d ON a.Donem_id=d.Donem_id LEFT JOIN MeslekKategorileri AS e ON "
-         "a.Meslek_id=e.Meslek_id LEFT JOIN Durumlar AS f ON f.Durum_id=" +
-         DurumSonucuSql("a.Durum_id") + " WHERE a.arsiv=0 AND a.Donem_id=? ORDER BY a.AdiSoyadi";
-}
-
 constexpr const char* kSinavListesiSql =
     "SELECT a.*,b.AlanAdi,c.DalAdi,d.MeslekKategorisi,e.Ders,f.SinavSekli,g.Donem FROM Sinavlar AS a LEFT "
     "JOIN Alanlar AS b ON a.Alan_id=b.Alan_id LEFT JOIN Dallar AS c ON a.Dal_id=c.Dal_id LEFT JOIN "
@@ -133,7 +124,7 @@ void TFrmRapor_Sinav::DonemChange() {
   if (Donem.keyValue.empty()) return;  // "Seçiniz...": the lists stay as they are
   const auto donem = data::Param::key(Donem.keyValue);
   auto& dm = ctx_.dm();
-  dm.DenklikListesi.open(denklikListesiSql(), {donem});
+  dm.DenklikListesi.open(DenklikListesiSql, {donem});
   dm.SinavListesi.open(kSinavListesiSql, {donem});
   UniDBGrid1.clearTicks();
   ctx_.mainModule().Global_Denklik_id = donem.text();
