@@ -12,13 +12,3 @@ DenklikDurumu DurumCoz(long long durumId) {
 long long DurumKodla(const DenklikDurumu& durum) {
   return durum.sonuc * 1000 + kodlu + (durum.beceri ? 1 : 0);
 }
-
-std::string DurumSonucuSql(std::string_view sutun) {
-  const std::string s(sutun);
-  return "IF(" + s + ">=990," + s + " DIV 1000," + s + ")";
-}
-
-std::string DurumBeceriSql(std::string_view sutun) {
-  const std::string s(sutun);
-  return "IF(" + s + ">=990 AND " + s + " MOD 10=1,1,0)";
-}

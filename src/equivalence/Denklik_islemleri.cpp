@@ -1,7 +1,7 @@
 #include "equivalence/Denklik_islemleri.hpp"
 
 #include "common/ArsivCercevesi.hpp"
-#include "common/DenklikDurumu.hpp"
+#include "common/DonemListeleri.hpp"
 #include "common/EkranOrtak.hpp"
 #include "common/GridExcel.hpp"
 #include "equivalence/Belgeler.hpp"
@@ -10,16 +10,6 @@
 
 namespace {
 const char* arialBuyuk = "font-family:Arial,sans-serif;font-size:16px;";
-
-const char* sinavListesiSql =
-    "SELECT a.*,b.AlanAdi,c.DalAdi,d.MeslekKategorisi,e.Ders,f.SinavSekli,g.Donem FROM Sinavlar AS a LEFT "
-    "JOIN "
-    "Alanlar AS b ON a.Alan_id=b.Alan_id LEFT JOIN Dallar AS c ON a.Dal_id=c.Dal_id LEFT JOIN "
-    "MeslekKategorileri "
-    "AS d ON a.Meslek_id=d.Meslek_id LEFT JOIN Dersler AS e ON a.Ders_id=e.Ders_id LEFT JOIN SinavSekilleri "
-    "AS f "
-    "ON a.SinavSekli_id=f.SinavSekli_id LEFT JOIN Donemler AS g ON a.Donem_id=g.Donem_id WHERE a.Donem_id = "
-    "?";
 }  // namespace
 
 TFrmDenklik_islemleri::TFrmDenklik_islemleri(const ScreenContext& ctx)
@@ -110,7 +100,7 @@ void TFrmDenklik_islemleri::DenklikDonemiChange() {
   const auto donem = data::Param::key(DenklikDonemi.keyValue);
   dm_.DenklikListesi.open(DenklikListesiSql, {donem});
   sayaci_yaz();
-  dm_.SinavListesi.open(sinavListesiSql, {donem});
+  dm_.SinavListesi.open(SinavListesiSql, {donem});
   ctx_.mainModule().Global_Denklik_id = donem.text();
 }
 

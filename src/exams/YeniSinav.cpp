@@ -230,15 +230,14 @@ bool TFrmYeniSinav::kaydet() {
 
 // The exam's staff in list order: for each teacher his commission duty, then his invigilation.
 void TFrmYeniSinav::gorevliler(long long sinavId) {
-  std::string sorgu;
-  std::vector<data::Param> degerler;
+  std::vector<data::Param> satirlar;
   for (size_t i = 0; i < KomisyonId.size(); ++i) {
     for (const auto& [liste, gorev] : {std::pair{KomisyonAd, komisyon}, std::pair{GozetmenAd, gozetmen}}) {
-      if (!liste->checked(i)) continue;
-      sorgu += sorgu.empty() ? "(NULL,?,?,?)" : ",(NULL,?,?,?)";
-      degerler.insert(degerler.end(), {sinavId, KomisyonId[i], gorev});
+      if (liste->checked(i))
+        satirlar.push_back(data::Param::list({std::nullopt, sinavId, KomisyonId[i], gorev}));
     }
   }
   // Nobody ticked: the exam is saved without staff.
-  if (!sorgu.empty()) dm_.genel.exec("INSERT INTO SinavGorevlileri VALUES " + sorgu, degerler);
+  if (!satirlar.empty())
+    dm_.genel.exec("INSERT INTO SinavGorevlileri VALUES ?", {data::Param::list(std::move(satirlar))});
 }

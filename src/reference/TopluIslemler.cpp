@@ -5,22 +5,23 @@
 namespace {
 using Islem = TFrmTopluIslemler::Islem;
 
-const Islem koordinator{"UPDATE MepOgrenci SET KoordOgr_id=? WHERE id IN ",
+const Islem koordinator{"UPDATE MepOgrenci SET KoordOgr_id=? WHERE id IN (?)",
                         "Seçili öğrencilere Korrdinatör Öğretmen olarak ", " atanmıştır."};
-const Islem isletme{"UPDATE MepOgrenci SET Isletme_id=? WHERE id IN ", "Seçili öğrencilere İşletme olarak ",
-                    " atanmıştır."};
-const Islem usta{"UPDATE MepOgrenci SET Usta_id=? WHERE id IN ", "Seçili öğrencilere Usta Öğretici olarak ",
-                 " atanmıştır."};
-const Islem sinif{"UPDATE MepOgrenci SET Sinifi=? WHERE id IN ", "Seçili öğrencilerin Sınıfları ",
+const Islem isletme{"UPDATE MepOgrenci SET Isletme_id=? WHERE id IN (?)",
+                    "Seçili öğrencilere İşletme olarak ", " atanmıştır."};
+const Islem usta{"UPDATE MepOgrenci SET Usta_id=? WHERE id IN (?)",
+                 "Seçili öğrencilere Usta Öğretici olarak ", " atanmıştır."};
+const Islem sinif{"UPDATE MepOgrenci SET Sinifi=? WHERE id IN (?)", "Seçili öğrencilerin Sınıfları ",
                   " olarak belirlenmiştir."};
-const Islem donem{"UPDATE DenklikOgrenci SET Donem_id=? WHERE id IN ",
+const Islem donem{"UPDATE DenklikOgrenci SET Donem_id=? WHERE id IN (?)",
                   "Seçili öğrencilerin Denklik Dönemleri ", " olarak atanmıştır."};
-const Islem seviye{"UPDATE DenklikOgrenci SET Meslek_id=? WHERE id IN ",
+const Islem seviye{"UPDATE DenklikOgrenci SET Meslek_id=? WHERE id IN (?)",
                    "Seçili öğrencilerin Sınav Seviyeleri ", " olarak atanmıştır."};
 // The column holds the result and the skill-exam flag together (result × 1000 + 990 + flag): the
 // new result keeps each candidate's flag, which only a coded value (990 and up) can carry.
 const Islem durum{
-    "UPDATE DenklikOgrenci SET Durum_id=?*1000+990+IF(Durum_id>=990 AND Durum_id MOD 10=1,1,0) WHERE id IN ",
+    "UPDATE DenklikOgrenci SET Durum_id=?*1000+990+IF(Durum_id>=990 AND Durum_id MOD 10=1,1,0) WHERE id IN "
+    "(?)",
     "Seçili öğrencilerin Sınav Durumları ", " olarak atanmıştır."};
 }  // namespace
 
@@ -140,16 +141,10 @@ void TFrmTopluIslemler::VtbIslem(web::LookupCombo& islem, web::Grid& tablo, cons
   const auto anahtar = base::toInteger(islem.keyValue);
   const auto satirlar = tablo.tickedRows();
   if (!anahtar || *anahtar <= 0 || satirlar.empty()) throw web::UserError(yok);
-  std::string sorgu = ne.sorgu;
-  std::vector<data::Param> degerler{*anahtar};
-  degerler.reserve(satirlar.size() + 1);
-  sorgu += '(';
-  for (const auto& satir : satirlar) {
-    sorgu += degerler.size() == 1 ? "?" : ",?";
-    degerler.push_back(data::Param::key(satir.text(0)));
-  }
-  sorgu += ')';
-  dm_.genel.exec(sorgu, degerler);
+  std::vector<data::Param> idler;
+  idler.reserve(satirlar.size());
+  for (const auto& satir : satirlar) idler.push_back(data::Param::key(satir.text(0)));
+  dm_.genel.exec(ne.sorgu, {*anahtar, data::Param::list(std::move(idler))});
   dm_.genel.close();
   dm_.OgrenciListesi.refresh();
   dm_.DenklikListesi.refresh();

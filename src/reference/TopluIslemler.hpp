@@ -47,7 +47,7 @@ class TFrmTopluIslemler : public web::Frame {
   web::LookupCombo& IsletmeListesi;
   web::Button& UniButton3;
 
-  // One bulk change: the statement up to its id list, and the message around the chosen text.
+  // One bulk change: the statement (the value, then the ids), and the message around the chosen text.
   struct Islem {
     const char* sorgu;
     const char* mesajOnu;

@@ -2,20 +2,12 @@
 
 #include <system_error>
 
-#include "common/DenklikDurumu.hpp"
 #include "platform/base/Dates.hpp"
 #include "platform/base/Text.hpp"
 #include "platform/data/Statement.hpp"
 #include "platform/web/Session.hpp"
 #include "reports/RaporGoster.hpp"
 #include "session/MainModule.hpp"
-
-namespace {
-
-const std::string kSonuc = DurumSonucuSql("a.Durum_id");
-const std::string kBeceri = DurumBeceriSql("a.Durum_id");
-
-}  // namespace
 
 TFrmRapor_Denklik::TFrmRapor_Denklik(const ScreenContext& ctx)
     : web::Frame(ctx.session(), "FrmRapor_Denklik"),
@@ -60,14 +52,23 @@ void TFrmRapor_Denklik::UniFrameReady() { BelgeTarihi.setText(base::todayText())
 
 std::string TFrmRapor_Denklik::Ek2Sorgusu(data::Connection& baglanti, long long donemId,
                                           bool basvuruSeviyesi) {
-  // By level: by the decoded result, so that an older bare key sorts with its result.
+  // DurumSonucu and DurumBeceri decode Durum_id (see DenklikDurumu.hpp). By level: by the decoded
+  // result, so that an older bare key sorts with its result.
+  if (basvuruSeviyesi)
+    return data::bind(
+        baglanti,
+        "SELECT a.*,b.AlanAdi,c.DalAdi,d.Donem,IF(a.Durum_id>=990,a.Durum_id DIV 1000,a.Durum_id) AS "
+        "DurumSonucu,IF(a.Durum_id>=990 AND a.Durum_id MOD 10=1,1,0) AS DurumBeceri FROM DenklikOgrenci AS a "
+        "LEFT JOIN Alanlar AS b ON a.Alan_id=b.Alan_id LEFT JOIN Dallar AS c ON a.Dal_id=c.Dal_id LEFT JOIN "
+        "Donemler AS d ON a.Donem_id=d.Donem_id WHERE a.DenklikNo>0 AND a.Donem_id=? ORDER BY "
+        "DurumSonucu,a.Durum_id,a.DenklikNo",
+        {donemId});
   return data::bind(
       baglanti,
-      "SELECT a.*,b.AlanAdi,c.DalAdi,d.Donem," + kSonuc + " AS DurumSonucu," + kBeceri +
-          " AS DurumBeceri FROM DenklikOgrenci AS a LEFT JOIN Alanlar AS b ON a.Alan_id=b.Alan_id "
-          "LEFT JOIN Dallar AS c ON a.Dal_id=c.Dal_id LEFT JOIN Donemler AS d ON "
-          "a.Donem_id=d.Donem_id WHERE a.DenklikNo>0 AND a.Donem_id=? ORDER BY " +
-          (basvuruSeviyesi ? kSonuc + ",a.Durum_id,a.DenklikNo" : std::string("a.DenklikNo")),
+      "SELECT a.*,b.AlanAdi,c.DalAdi,d.Donem,IF(a.Durum_id>=990,a.Durum_id DIV 1000,a.Durum_id) AS "
+      "DurumSonucu,IF(a.Durum_id>=990 AND a.Durum_id MOD 10=1,1,0) AS DurumBeceri FROM DenklikOgrenci AS a "
+      "LEFT JOIN Alanlar AS b ON a.Alan_id=b.Alan_id LEFT JOIN Dallar AS c ON a.Dal_id=c.Dal_id LEFT JOIN "
+      "Donemler AS d ON a.Donem_id=d.Donem_id WHERE a.DenklikNo>0 AND a.Donem_id=? ORDER BY a.DenklikNo",
       {donemId});
 }
 
@@ -79,8 +80,9 @@ std::string TFrmRapor_Denklik::DefterSorgusu(data::Connection& baglanti, long lo
       "group_concat(f.BelgeCesidi) FROM Belgeler AS b INNER JOIN DenklikOgrenci AS d ON "
       "b.Ogrenci_id=d.id INNER JOIN BelgeCesitleri AS f ON b.BelgeCesidi_id=f.BelgeCesidi_id WHERE "
       "b.Ogrenci_id=a.id) AS Belge FROM DenklikOgrenci AS a LEFT JOIN Dallar AS c ON "
-      "a.Dal_id=c.Dal_id LEFT JOIN Durumlar AS e ON e.Durum_id=" +
-          kSonuc + " WHERE a.DenklikNo > 0 AND a.Donem_id=? ORDER BY a.AdiSoyadi",
+      "a.Dal_id=c.Dal_id LEFT JOIN Durumlar AS e ON e.Durum_id=IF(a.Durum_id>=990,a.Durum_id DIV "
+      "1000,a.Durum_id) "
+      "WHERE a.DenklikNo > 0 AND a.Donem_id=? ORDER BY a.AdiSoyadi",
       {donemId});
 }
 

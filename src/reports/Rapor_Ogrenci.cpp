@@ -6,20 +6,6 @@
 #include "reports/RaporGoster.hpp"
 #include "session/MainModule.hpp"
 
-namespace {
-
-// The registration forms' join; the contract and the envelope add the class.
-constexpr const char* kKayitSecimi =
-    "SELECT a.*,b.AlanAdi,c.DalAdi,d.Mezuniyet,e.BelgeTuru,f.*,g.UstaAdi,g.TC,g.Telefon,g.Personel_Sayisi,"
-    "h.Donem";
-constexpr const char* kKayitBirlesimi =
-    " FROM MepOgrenci AS a LEFT JOIN Alanlar AS b ON a.Alan_id=b.Alan_id LEFT JOIN Dallar AS c ON "
-    "a.Dal_id=c.Dal_id LEFT JOIN Mezuniyet AS d ON a.Mezuniyet_id=d.Mezuniyet_id LEFT JOIN BelgeTurleri AS e "
-    "ON a.BelgeTuru_id=e.BelgeTuru_id LEFT JOIN Isletmeler AS f ON a.Isletme_id=f.Isletme_id LEFT JOIN "
-    "UstaOgreticiler AS g ON a.Usta_id=g.Usta_id LEFT JOIN EgtOgrDonem AS h ON a.Egt_id=h.Egt_id";
-
-}  // namespace
-
 TFrmRapor_Ogrenci::TFrmRapor_Ogrenci(const ScreenContext& ctx)
     : web::Frame(ctx.session(), "FrmRapor_Ogrenci"),
       UniPanel1(add<web::Panel>("UniPanel1")),
@@ -55,14 +41,30 @@ web::Button& TFrmRapor_Ogrenci::buton(const char* name, const char* caption,
 }
 
 std::string TFrmRapor_Ogrenci::KayitFormuSorgusu(data::Connection& baglanti, long long id) {
-  return data::bind(baglanti, std::string(kKayitSecimi) + kKayitBirlesimi + " WHERE a.id=?", {id});
+  return data::bind(
+      baglanti,
+      "SELECT a.*,b.AlanAdi,c.DalAdi,d.Mezuniyet,e.BelgeTuru,f.*,g.UstaAdi,g.TC,g.Telefon,g.Personel_Sayisi,"
+      "h.Donem FROM MepOgrenci AS a LEFT JOIN Alanlar AS b ON a.Alan_id=b.Alan_id LEFT JOIN Dallar AS c ON "
+      "a.Dal_id=c.Dal_id LEFT JOIN Mezuniyet AS d ON a.Mezuniyet_id=d.Mezuniyet_id LEFT JOIN BelgeTurleri AS "
+      "e "
+      "ON a.BelgeTuru_id=e.BelgeTuru_id LEFT JOIN Isletmeler AS f ON a.Isletme_id=f.Isletme_id LEFT JOIN "
+      "UstaOgreticiler AS g ON a.Usta_id=g.Usta_id LEFT JOIN EgtOgrDonem AS h ON a.Egt_id=h.Egt_id WHERE "
+      "a.id=?",
+      {id});
 }
 
 std::string TFrmRapor_Ogrenci::SozlesmeSorgusu(data::Connection& baglanti, long long id) {
-  return data::bind(baglanti,
-                    std::string(kKayitSecimi) + ",CONCAT(i.Sinif,\"-\",i.Sube) AS SnfSube" + kKayitBirlesimi +
-                        " LEFT JOIN Siniflar AS i ON a.Sinifi=i.id WHERE a.id=?",
-                    {id});
+  // The registration form's row and the class.
+  return data::bind(
+      baglanti,
+      "SELECT a.*,b.AlanAdi,c.DalAdi,d.Mezuniyet,e.BelgeTuru,f.*,g.UstaAdi,g.TC,g.Telefon,g.Personel_Sayisi,"
+      "h.Donem,CONCAT(i.Sinif,\"-\",i.Sube) AS SnfSube FROM MepOgrenci AS a LEFT JOIN Alanlar AS b ON "
+      "a.Alan_id=b.Alan_id LEFT JOIN Dallar AS c ON a.Dal_id=c.Dal_id LEFT JOIN Mezuniyet AS d ON "
+      "a.Mezuniyet_id=d.Mezuniyet_id LEFT JOIN BelgeTurleri AS e ON a.BelgeTuru_id=e.BelgeTuru_id LEFT JOIN "
+      "Isletmeler AS f ON a.Isletme_id=f.Isletme_id LEFT JOIN UstaOgreticiler AS g ON a.Usta_id=g.Usta_id "
+      "LEFT "
+      "JOIN EgtOgrDonem AS h ON a.Egt_id=h.Egt_id LEFT JOIN Siniflar AS i ON a.Sinifi=i.id WHERE a.id=?",
+      {id});
 }
 
 std::string TFrmRapor_Ogrenci::AskerlikSorgusu(data::Connection& baglanti, long long id) {

@@ -4,24 +4,13 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "common/DenklikDurumu.hpp"
+#include "common/DonemListeleri.hpp"
 #include "platform/base/Dates.hpp"
 #include "platform/base/Text.hpp"
 #include "platform/data/Statement.hpp"
 #include "platform/web/Session.hpp"
 #include "reports/RaporGoster.hpp"
 #include "session/MainModule.hpp"
-
-namespace {
-
-constexpr const char* kSinavListesiSql =
-    "SELECT a.*,b.AlanAdi,c.DalAdi,d.MeslekKategorisi,e.Ders,f.SinavSekli,g.Donem FROM Sinavlar AS a LEFT "
-    "JOIN Alanlar AS b ON a.Alan_id=b.Alan_id LEFT JOIN Dallar AS c ON a.Dal_id=c.Dal_id LEFT JOIN "
-    "MeslekKategorileri AS d ON a.Meslek_id=d.Meslek_id LEFT JOIN Dersler AS e ON a.Ders_id=e.Ders_id "
-    "LEFT JOIN SinavSekilleri AS f ON a.SinavSekli_id=f.SinavSekli_id LEFT JOIN Donemler AS g ON "
-    "a.Donem_id=g.Donem_id WHERE a.Donem_id = ?";
-
-}  // namespace
 
 TFrmRapor_Sinav::TFrmRapor_Sinav(const ScreenContext& ctx)
     : web::Frame(ctx.session(), "FrmRapor_Sinav"),
@@ -125,7 +114,7 @@ void TFrmRapor_Sinav::DonemChange() {
   const auto donem = data::Param::key(Donem.keyValue);
   auto& dm = ctx_.dm();
   dm.DenklikListesi.open(DenklikListesiSql, {donem});
-  dm.SinavListesi.open(kSinavListesiSql, {donem});
+  dm.SinavListesi.open(SinavListesiSql, {donem});
   UniDBGrid1.clearTicks();
   ctx_.mainModule().Global_Denklik_id = donem.text();
 }

@@ -3,8 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "common/DenklikDurumu.hpp"
-
 namespace {
 void lines(data::Dataset& ds, std::initializer_list<const char*> text) {
   ds.clearSql();
@@ -15,8 +13,6 @@ void lines(data::Dataset& ds, std::initializer_list<const char*> text) {
 Tdm::Tdm(const Settings& settings) : baglanti(settings.connection()) { DataModuleCreate(); }
 
 void Tdm::DataModuleCreate() {
-  // The result of a candidate is the decoded part of its Durum_id.
-  static const std::string durumlar = "LEFT JOIN Durumlar AS f ON f.Durum_id=" + DurumSonucuSql("a.Durum_id");
   lines(Tbl_Mezuniyet, {"SELECT * FROM Mezuniyet"});
   lines(Tbl_BelgeTuru, {"SELECT * FROM BelgeTurleri"});
   lines(Tbl_BelgeCesitleri, {"SELECT * FROM BelgeCesitleri"});
@@ -51,7 +47,8 @@ void Tdm::DataModuleCreate() {
         {"SELECT a.*,b.AlanAdi,c.DalAdi,d.Donem,e.MeslekKategorisi,f.Durum ", "FROM DenklikOgrenci AS a ",
          "LEFT JOIN Alanlar AS b ON a.Alan_id=b.Alan_id ", "LEFT JOIN Dallar AS c ON a.Dal_id=c.Dal_id ",
          "LEFT JOIN Donemler AS d ON a.Donem_id=d.Donem_id",
-         "LEFT JOIN MeslekKategorileri AS e ON a.Meslek_id=e.Meslek_id", durumlar.c_str(),
+         "LEFT JOIN MeslekKategorileri AS e ON a.Meslek_id=e.Meslek_id",
+         "LEFT JOIN Durumlar AS f ON f.Durum_id=IF(a.Durum_id>=990,a.Durum_id DIV 1000,a.Durum_id)",
          "WHERE a.arsiv=0 AND a.Donem_id = (SELECT max(Donem_id) FROM DenklikOgrenci) ",
          "ORDER BY a.AdiSoyadi"});
   lines(SinavListesi, {"SELECT a.*,b.AlanAdi,c.DalAdi,d.MeslekKategorisi,e.Ders,f.SinavSekli,g.Donem ",

@@ -24,19 +24,6 @@ const char* sabitProgramlar =
     "Mesleki Eğitim=1|Mesleki Eğitim + Diploma=2|Mesleki Eğitim + Diploma Telafi=3|Diploma Telafi=4|Ustalık "
     "Telafi=5";
 
-// The statements of the two modes: one value group a row, every value read from the workbook
-// bound to its place.
-const char* ogrenciBasi = "INSERT INTO MepOgrenci VALUES ";
-const char* ogrenciGrubu =
-    "(NULL,?,?,\"-\",\"-\",\"01.01.1900\",\"-\",\"0\",\"-\",3,1,\"01.01.1900\",STR_TO_DATE(?,\"%d.%m.%Y\"),?,"
-    "?,"
-    "0,0,\"-\",\"-\",\"-\",?,0,0,0,0,\"\",?,\"01.01.1900\",\"01.01.1900\",\"TR\",0)";
-const char* denklikBasi = "INSERT INTO DenklikOgrenci VALUES ";
-const char* denklikGrubu =
-    "(NULL,?,?,?,\"-\",\"-\",\"01.01.1900\",\"-\",\"0\",\"-\",3,?,1,\"01.01.1900\",\"1900-1-1\",1,1,?,?,1900,"
-    "0,"
-    "\"0 YIL 0 AY\",0,\"01.01.1900\")";
-
 // Names to values, letter case ignored; the first entry of a name wins.
 using Adlar = std::unordered_map<std::u32string, std::string>;
 
@@ -61,6 +48,74 @@ std::string gun(std::string_view metin) {
   const auto iki = [](const std::string& p) { return p.size() == 1 ? "0" + p : p; };
   auto tarih = iki(parca[0]) + "." + iki(parca[1]) + "." + parca[2];
   return base::parseDay(tarih) ? tarih : std::string();
+}
+
+// One row of each mode's INSERT, in the table's column order: the workbook's values and the fixed
+// values that the registration form completes later.
+data::Param ogrenciSatiri(const std::string& tcNo, const std::string& adiSoyadi,
+                          const std::string& kayitTarihi, data::Param alan, data::Param dal,
+                          data::Param okulNo, data::Param prgId) {
+  const auto gunu = gun(kayitTarihi);  // dd.mm.yyyy, stored as a DATE
+  const auto tarih = gunu.substr(6, 4) + "-" + gunu.substr(3, 2) + "-" + gunu.substr(0, 2);
+  return data::Param::list({std::nullopt,
+                            tcNo,
+                            adiSoyadi,
+                            "-",
+                            "-",
+                            "01.01.1900",
+                            "-",
+                            "0",
+                            "-",
+                            3,
+                            1,
+                            "01.01.1900",
+                            tarih,
+                            alan,
+                            dal,
+                            0,
+                            0,
+                            "-",
+                            "-",
+                            "-",
+                            okulNo,
+                            0,
+                            0,
+                            0,
+                            0,
+                            "",
+                            prgId,
+                            "01.01.1900",
+                            "01.01.1900",
+                            "TR",
+                            0});
+}
+
+data::Param denklikSatiri(data::Param donem, const std::string& tcNo, const std::string& adiSoyadi,
+                          data::Param alan, data::Param dal) {
+  return data::Param::list({std::nullopt,
+                            donem,
+                            tcNo,
+                            adiSoyadi,
+                            "-",
+                            "-",
+                            "01.01.1900",
+                            "-",
+                            "0",
+                            "-",
+                            3,
+                            TopluAktarimDurumId(),
+                            1,
+                            "01.01.1900",
+                            "1900-1-1",
+                            1,
+                            1,
+                            alan,
+                            dal,
+                            1900,
+                            0,
+                            "0 YIL 0 AY",
+                            0,
+                            "01.01.1900"});
 }
 
 std::size_t harfSayisi(std::string_view s) {
@@ -205,17 +260,18 @@ void TFrmTopluOgrenciEkle::ReadExcelFile(const std::filesystem::path& dosya) {
 // The faults of the rows, each as "Satır {n}: {reason}"; none when all may be stored.
 std::vector<std::string> TFrmTopluOgrenciEkle::hatalar() {
   const bool ogrenci = tur == 1;
-  const char* tablo = ogrenci ? "MepOgrenci" : "DenklikOgrenci";
   // Numbers already stored, archived ones too, looked up a batch at a time.
   std::map<std::string, bool> kayitli;  // number → archived
   for (std::size_t bas = 0; bas < satirlar_.size(); bas += toplu) {
-    std::string sorgu = std::string("SELECT TcNo, MIN(arsiv) FROM ") + tablo + " WHERE TcNo IN (";
     std::vector<data::Param> tcler;
-    for (std::size_t i = bas; i < std::min(satirlar_.size(), bas + toplu); ++i) {
-      sorgu += tcler.empty() ? "?" : ",?";
+    for (std::size_t i = bas; i < std::min(satirlar_.size(), bas + toplu); ++i)
       tcler.emplace_back(satirlar_[i].tcNo);
-    }
-    for (auto& k = dm_.genel.open(sorgu + ") GROUP BY TcNo", tcler); !k.eof(); k.next())
+    const auto liste = data::Param::list(std::move(tcler));
+    for (auto& k = dm_.genel.open(
+             ogrenci ? "SELECT TcNo, MIN(arsiv) FROM MepOgrenci WHERE TcNo IN (?) GROUP BY TcNo"
+                     : "SELECT TcNo, MIN(arsiv) FROM DenklikOgrenci WHERE TcNo IN (?) GROUP BY TcNo",
+             {liste});
+         !k.eof(); k.next())
       kayitli[k.field(0).asString()] = k.field(1).asInteger() != 0;
   }
   dm_.genel.close();
@@ -275,24 +331,18 @@ void TFrmTopluOgrenciEkle::kaydet() {
   try {
     data::Transaction islem(baglanti);
     for (std::size_t bas = 0; bas < satirlar_.size(); bas += toplu) {
-      std::string sorgu = ogrenci ? ogrenciBasi : denklikBasi;
-      std::vector<data::Param> degerler;
+      std::vector<data::Param> grup;
       for (std::size_t i = bas; i < std::min(satirlar_.size(), bas + toplu); ++i) {
         const auto& s = satirlar_[i];
         const auto virgul = s.alanDal.find(',');
         const auto alan = data::Param::key(s.alanDal.substr(0, virgul));
         const auto dal = data::Param::key(s.alanDal.substr(virgul + 1));
-        if (i > bas) sorgu += ',';
-        if (ogrenci) {
-          sorgu += ogrenciGrubu;
-          degerler.insert(degerler.end(), {s.tcNo, s.adiSoyadi, gun(s.kayitTarihi), alan, dal,
-                                           data::Param::key(s.okulNo), data::Param::key(s.prgId)});
-        } else {
-          sorgu += denklikGrubu;
-          degerler.insert(degerler.end(), {donem, s.tcNo, s.adiSoyadi, TopluAktarimDurumId(), alan, dal});
-        }
+        grup.push_back(ogrenci ? ogrenciSatiri(s.tcNo, s.adiSoyadi, s.kayitTarihi, alan, dal,
+                                               data::Param::key(s.okulNo), data::Param::key(s.prgId))
+                               : denklikSatiri(donem, s.tcNo, s.adiSoyadi, alan, dal));
       }
-      dm_.genel.exec(sorgu, degerler);
+      dm_.genel.exec(ogrenci ? "INSERT INTO MepOgrenci VALUES ?" : "INSERT INTO DenklikOgrenci VALUES ?",
+                     {data::Param::list(std::move(grup))});
     }
     islem.commit();
   } catch (const data::Error& e) {

@@ -44,6 +44,17 @@ TEST_F(StatementTest, PlacesInsideQuotesAndCommentsAreText) {
   EXPECT_THROW(data::bind(connection, "SELECT 'open ?", {1}), data::Error);
 }
 
+TEST_F(StatementTest, ListsFillOnePlaceWithKeysOrWithRows) {
+  ds.exec("INSERT INTO Alanlar VALUES ?",
+          {data::Param::list({data::Param::list({1, "O'Neil"}), data::Param::list({2, "b"}),
+                              data::Param::list({3, "x'); DROP TABLE Alanlar; --"})})});
+  EXPECT_EQ(ds.scalar("SELECT AlanAdi FROM Alanlar WHERE Alan_id=3"), "x'); DROP TABLE Alanlar; --");
+  EXPECT_EQ(ds.scalar("SELECT GROUP_CONCAT(AlanAdi ORDER BY Alan_id) FROM Alanlar WHERE Alan_id IN (?)",
+                      {data::Param::list({1, 2})}),
+            "O'Neil,b");
+  EXPECT_THROW(data::Param::list({}), data::Error);
+}
+
 TEST_F(StatementTest, KeysAndDatesAreRefusedUnlessTheyAreWhatTheyClaim) {
   struct Case {
     const char* text;

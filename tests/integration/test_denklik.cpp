@@ -247,10 +247,6 @@ TEST(DenklikDurumu, EncodesAndDecodesResultAndFlagInOneColumn) {
     if (d.kod >= 990) {
       EXPECT_EQ(DurumKodla(c), d.kod);
     }
-    // The SQL decoding agrees with the C++ one.
-    const auto k = std::to_string(d.kod);
-    EXPECT_EQ(sql1("SELECT " + DurumSonucuSql(k)), std::to_string(d.sonuc)) << d.kod;
-    EXPECT_EQ(sql1("SELECT " + DurumBeceriSql(k)), d.beceri ? "1" : "0") << d.kod;
   }
 }
 

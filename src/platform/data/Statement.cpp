@@ -19,6 +19,37 @@ Param Param::date(std::string_view ddmmyyyy) {
   return Param(ddmmyyyy);
 }
 
+Param Param::list(std::vector<Param> items) {
+  if (items.empty()) throw Error("a list of values must not be empty");
+  Param p;
+  p.items_ = std::move(items);
+  return p;
+}
+
+namespace {
+void append(Connection& connection, std::string& out, const Param& value, bool nested) {
+  switch (value.kind()) {
+    case Param::Kind::Text:
+      out += connection.quote(value.text());
+      break;
+    case Param::Kind::Integer:
+      out += value.text();
+      break;
+    case Param::Kind::Null:
+      out += "NULL";
+      break;
+    case Param::Kind::List:
+      if (nested) out += '(';
+      for (std::size_t i = 0; i < value.items().size(); ++i) {
+        if (i) out += ',';
+        append(connection, out, value.items()[i], true);
+      }
+      if (nested) out += ')';
+      break;
+  }
+}
+}  // namespace
+
 std::string bind(Connection& connection, std::string_view sql, const std::vector<Param>& params) {
   std::string out;
   out.reserve(sql.size() + 16 * params.size());
@@ -55,17 +86,7 @@ std::string bind(Connection& connection, std::string_view sql, const std::vector
       continue;
     }
     if (next == params.end()) throw Error("more places than values in statement: " + std::string(sql));
-    switch (next->kind()) {
-      case Param::Kind::Text:
-        out += connection.quote(next->text());
-        break;
-      case Param::Kind::Integer:
-        out += next->text();
-        break;
-      case Param::Kind::Null:
-        out += "NULL";
-        break;
-    }
+    append(connection, out, *next, false);
     ++next;
   }
   if (next != params.end()) throw Error("more values than places in statement: " + std::string(sql));

@@ -22,7 +22,7 @@ class BadValue : public Error {
 
 class Param {
  public:
-  enum class Kind { Text, Integer, Null };
+  enum class Kind { Text, Integer, Null, List };
 
   Param(std::string_view text) : kind_(Kind::Text), text_(text) {}
   Param(const std::string& text) : kind_(Kind::Text), text_(text) {}
@@ -38,13 +38,20 @@ class Param {
   static Param key(std::string_view text, std::optional<long long> empty = std::nullopt);
   // A day as dd.mm.yyyy, bound as that text; anything else throws BadValue.
   static Param date(std::string_view ddmmyyyy);
+  // Several values in one place, separated by commas: `IN (?)` with a list of keys, or
+  // `VALUES ?` with a list of rows, each row a list (written in parentheses). Never empty.
+  static Param list(std::vector<Param> items);
 
   Kind kind() const { return kind_; }
   const std::string& text() const { return text_; }
+  const std::vector<Param>& items() const { return items_; }
 
  private:
+  Param() : kind_(Kind::List) {}
+
   Kind kind_;
   std::string text_;
+  std::vector<Param> items_;
 };
 
 // The statement with every `?` outside quoted literals, identifiers and comments replaced by its
