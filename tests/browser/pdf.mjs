@@ -50,7 +50,8 @@ export const pdfPages = (pdf) =>
 // pixels (one byte each, 0 black to 255 white).
 export function greyPage(pdf, pageNo, dpi) {
   const base = pdf.replace(/\.pdf$/, `-${pageNo}-${dpi}`);
-  execFileSync('pdftoppm', ['-gray', '-r', String(dpi), '-f', String(pageNo), '-l', String(pageNo), '-singlefile', pdf, base]);
+  execFileSync('pdftoppm',
+               ['-gray', '-r', String(dpi), '-f', String(pageNo), '-l', String(pageNo), '-singlefile', pdf, base]);
   const bytes = readFileSync(base + '.pgm');
   return { bytes, ...parsePgm(bytes) };
 }

@@ -58,7 +58,8 @@ test('the attendance chart of a chosen teacher shows the calendar of the month',
 
   // With the tick, two letters a weekday: X in the rows of Derya and Pınar, D in Egemen's.
   const weekdays = 31 - grey.size;
-  const letters = (l) => (text.match(new RegExp(`(?<=^|\\s)${l}(?=\\s|$)`, 'gm')) || []).length - 1;  // and the legend's
+  // Each letter standing alone, less the one of the legend.
+  const letters = (l) => (text.match(new RegExp(`(?<=^|\\s)${l}(?=\\s|$)`, 'gm')) || []).length - 1;
   assert.equal(letters('X'), 4 * weekdays);
   assert.equal(letters('D'), 2 * weekdays);
   const names = ['Derya ÖZTÜRK', 'Egemen TUNCER', 'Pınar ÜNAL'].map((n) => text.indexOf(n));
@@ -67,11 +68,12 @@ test('the attendance chart of a chosen teacher shows the calendar of the month',
   // Captions and both cells of the three rows, read at their centres (mm from the page's corner).
   const dpi = 150;
   const picture = greyPage(pdf, pageNo, dpi);
+  const heights = [10 + 36 + 9, ...[0, 1, 2].flatMap((row) => [10 + 54 + row * 10 + 2.5, 10 + 54 + row * 10 + 7.5])];
   const wrong = [];
   for (let n = 1; n <= 31; ++n) {
     const x = 10 + 51 + (n - 1) * 3.6 + 1.8;
     const want = grey.has(n) ? 216 : 255;
-    for (const y of [10 + 36 + 9, ...[0, 1, 2].flatMap((row) => [10 + 54 + row * 10 + 2.5, 10 + 54 + row * 10 + 7.5])]) {
+    for (const y of heights) {
       const got = fillAt(picture, dpi, x, y);
       if (Math.abs(got - want) > 3) wrong.push(`day ${n} at ${y} mm: ${got}, not ${want}`);
     }
