@@ -170,6 +170,8 @@ void TFrmRapor_Sinav::ImzaCizelgesi(int tur2) {
   frm.tur2 = tur2;
   frm.GunSayisi = static_cast<int>(std::abs((b - a).count())) + 1;
   frm.baslangicTarihi = base::dayText(std::min(a, b));
+  // The title of a day without exams names the chosen period.
+  if (!Donem.keyValue.empty()) frm.SetText("Donem", Donem.displayText());
   frm.ShowModal();
 }
 

@@ -1,16 +1,15 @@
 // The reports hub in the real browser: log in, open "Raporlar", choose a class under
 // "Çeşitli Raporlar", press "SINIF LİSTESİ AL"; the viewer's frame shows the class list PDF, served
 // to this session from its cache. Then a student's registration form and contract from
-// "Öğrenci Raporları"; page 1 of the form is compared with a reviewed picture
-// (TUVEK_UPDATE_REFERENCE=1 writes it anew, to be looked at before it is committed). Starts the real program on a free port against a private
-// database of its own (demo centre), with the templates the build put beside the program.
+// "Öğrenci Raporları"; page 1 of the form is compared with a reviewed picture (pdf.mjs). Starts the
+// real program on a free port against a private database of its own (demo centre), with the
+// templates the build put beside the program.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { readFileSync, writeFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { useProgram } from './browser.mjs';
+import { assertLooksAsReviewed, pdfPages, pdfText, viewerPdf } from './pdf.mjs';
 
 const app = useProgram('reports', {
   institution: 'Deneme MEM',
@@ -18,7 +17,6 @@ const app = useProgram('reports', {
   viewport: { width: 1500, height: 950 },
 });
 const { ctl } = app;
-const root = join(dirname(fileURLToPath(import.meta.url)), '../..');
 
 test('the class list of a chosen class opens as a PDF in the viewer', async () => {
   const { page } = app;
@@ -53,7 +51,7 @@ test('the class list of a chosen class opens as a PDF in the viewer', async () =
   assert.equal(body.subarray(0, 5).toString(), '%PDF-');
   const pdf = join(app.work, 'sinif.pdf');
   writeFileSync(pdf, body);
-  const text = execFileSync('pdftotext', ['-layout', pdf, '-'], { encoding: 'utf8' });
+  const text = pdfText(pdf);
   assert.match(text, /Sınıf: 10-A/);
   assert.match(text, /Sürekli Devamsız Öğrenciler Gri Renkle İşaretlenmiştir\./);
 
@@ -61,18 +59,6 @@ test('the class list of a chosen class opens as a PDF in the viewer', async () =
   const stranger = await fetch(app.origin + src);
   assert.notEqual(stranger.status, 200);
 });
-
-// A page of a PDF as grey pixels (pdftoppm's PGM), for comparing with a reviewed picture.
-function greyPage(pdf, pageNo, dpi) {
-  const base = pdf.replace(/\.pdf$/, `-${pageNo}`);
-  execFileSync('pdftoppm', ['-gray', '-r', String(dpi), '-f', String(pageNo), '-l', String(pageNo), '-singlefile', pdf, base]);
-  return readFileSync(base + '.pgm');
-}
-function parsePgm(bytes) {
-  const header = bytes.subarray(0, 64).toString('latin1').match(/^P5\s+(\d+)\s+(\d+)\s+255\s/);
-  assert.ok(header, 'not a PGM picture');
-  return { width: Number(header[1]), height: Number(header[2]), pixels: bytes.subarray(header[0].length) };
-}
 
 test('a student form and the contract open as PDFs; the form looks as reviewed', async () => {
   const { page, act } = app;
@@ -85,41 +71,13 @@ test('a student form and the contract open as PDFs; the form looks as reviewed',
   await act(() => grid.locator('tr', { hasText: 'Mehmet DOĞAN' }).click());
   assert.equal(await grid.locator('tr.table-active input[data-tick]').isChecked(), true);
 
-  const pdfOf = async (button, name) => {
-    await act(() => page.getByRole('button', { name: button }).click());
-    const frame = ctl('UniURLFrame1');
-    await frame.waitFor();
-    const src = await frame.getAttribute('src');
-    assert.match(src, /^\/cache\/[0-9a-f]+\.pdf$/);
-    for (let i = 0; i < 100 && !page.frames().some((f) => f.url().startsWith('chrome-extension://')); ++i)
-      await page.waitForTimeout(100);
-    await page.waitForTimeout(1500);
-    await app.shot(`reports-${name}`);
-    const response = await page.request.get(app.origin + src);
-    assert.equal(response.status(), 200);
-    const pdf = join(app.work, `${name}.pdf`);
-    writeFileSync(pdf, await response.body());
-    await act(() => page.locator('.tv-overlay .btn-close').first().click());
-    return pdf;
-  };
-
-  const form = await pdfOf('ÇIRAK ÖĞRENCİ KAYIT FORMU', 'cirak-formu');
-  const text = execFileSync('pdftotext', ['-layout', form, '-'], { encoding: 'utf8' });
+  const form = await viewerPdf(app, 'ÇIRAK ÖĞRENCİ KAYIT FORMU', 'reports-cirak-formu');
+  const text = pdfText(form);
   assert.match(text, /YENİ KAYIT FORMU/);
   assert.match(text, /Mehmet DOĞAN/);
-  // Page 1 against the reviewed picture: a few grey levels of antialiasing may differ, no more.
-  const reference = join(root, 'tests/browser/reference/CirakFormu-1.pgm');
-  const got = greyPage(form, 1, 40);
-  if (process.env.TUVEK_UPDATE_REFERENCE) writeFileSync(reference, got);
-  const a = parsePgm(got);
-  const b = parsePgm(readFileSync(reference));
-  assert.deepEqual([a.width, a.height], [b.width, b.height]);
-  let differing = 0;
-  for (let i = 0; i < a.pixels.length; ++i) if (Math.abs(a.pixels[i] - b.pixels[i]) > 48) ++differing;
-  assert.ok(differing / a.pixels.length < 0.002, `${differing} of ${a.pixels.length} pixels differ`);
+  assertLooksAsReviewed(form, 1, 40, 'CirakFormu-1.pgm');
 
-  const contract = await pdfOf('SÖZLEŞME', 'sozlesme');
-  assert.match(execFileSync('pdfinfo', [contract], { encoding: 'utf8' }), /Pages:\s+6\n/);
-  assert.match(execFileSync('pdftotext', ['-layout', '-f', '1', '-l', '1', contract, '-'], { encoding: 'utf8' }),
-    /Mehmet DOĞAN/);
+  const contract = await viewerPdf(app, 'SÖZLEŞME', 'reports-sozlesme');
+  assert.equal(pdfPages(contract), 6);
+  assert.match(pdfText(contract, 1), /Mehmet DOĞAN/);
 });

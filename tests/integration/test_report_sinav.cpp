@@ -384,7 +384,7 @@ TEST_F(RaporSinav, DutyCountsPerTeacher) {
 }
 
 // Whichever picker holds the later day, the sheets run from the earlier one, a day each; a day
-// without duties prints its headings.
+// without duties prints its headings and, in the title, the chosen period.
 TEST_F(RaporSinav, SignatureSheetsRunFromTheEarlierDate) {
   basla();
   for (const auto& [ilk, son] :
@@ -395,6 +395,8 @@ TEST_F(RaporSinav, SignatureSheetsRunFromTheEarlierDate) {
     const auto pages = pagesOf(yazdir(&TFrmRapor_Sinav::UniButton12Click));
     ASSERT_EQ(pages.size(), 3u);
     EXPECT_NE(pages[0].find("Tarih : 27.10.2023"), std::string::npos);
+    EXPECT_EQ(lineWith(pages[0], "Sınav Programı"),
+              "Kadıköy Mesleki Eğitim Merkezi 2023-EKİM Dönemi Kalfalık-Ustalık Sınav Programı");
     EXPECT_NE(pages[0].find("Düşünceler"), std::string::npos);
     EXPECT_EQ(pages[0].find("Programlama"), std::string::npos);
     EXPECT_NE(pages[1].find("Tarih : 28.10.2023"), std::string::npos);
@@ -404,6 +406,14 @@ TEST_F(RaporSinav, SignatureSheetsRunFromTheEarlierDate) {
     EXPECT_NE(pages[2].find("Tarih : 29.10.2023"), std::string::npos);
     EXPECT_NE(lineWith(pages[2], "Can Öztürk").find("Komisyon 09:00"), std::string::npos) << pages[2];
   }
+  // Another period chosen: the empty day names it, a day with exams keeps the period of its exams.
+  frame->Donem.keyValue = "1";
+  frame->UniDateTimePicker1.setText("27.10.2023");
+  frame->UniDateTimePicker2.setText("28.10.2023");
+  const auto pages = pagesOf(yazdir(&TFrmRapor_Sinav::UniButton12Click));
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_NE(lineWith(pages[0], "Sınav Programı").find(" 2023-HAZİRAN Dönemi"), std::string::npos) << pages[0];
+  EXPECT_NE(lineWith(pages[1], "Sınav Programı").find(" 2023-EKİM Dönemi"), std::string::npos) << pages[1];
   frame->UniDateTimePicker1.setText("30.10.2023");
   frame->UniDateTimePicker2.setText("30.10.2023");
   const auto gozcu = pdfprobe::text(yazdir(&TFrmRapor_Sinav::UniButton13Click));
