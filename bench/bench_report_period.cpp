@@ -4,9 +4,9 @@
 // teachers' duty letters (mode 1) and the equivalence register. Beside each, interleaved round by
 // round in the same process, the bare minimum for the same output: the statements the run sent
 // (recorded from the server's general log during a first, untimed run) through bare Connector/C,
-// every row read, then a cairo/pango PDF of the same pages of text (one layout a page holding
-// what pdftotext -layout reads from that page of the report). Last, a fresh process of this
-// program runs mode 9 once and reports its peak resident memory (VmHWM).
+// every row read, then a cairo/pango PDF of the same lines of text at the same places (one layout a
+// line, each line as pdftotext -bbox-layout finds it on the report's page; no frames). Last, a
+// fresh process of this program runs mode 9 once and reports its peak resident memory (VmHWM).
 //
 //   TUVEK_DB_SOCKET=… TUVEK_DB_PORT=… bench_report_period [RUNS]
 //   TUVEK_DB_SOCKET=… TUVEK_DB_PORT=… bench_report_period peak   (mode 9 alone, its peak memory)
@@ -57,8 +57,9 @@ std::string unescaped(std::string_view text) {
       {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
-    const auto* e = std::find_if(std::begin(kEntities), std::end(kEntities),
-                                 [&](const auto& e) { return text.substr(i).starts_with(e.first); });
+    const auto* e = std::find_if(std::begin(kEntities), std::end(kEntities), [&](const auto& entity) {
+      return text.substr(i).starts_with(entity.first);
+    });
     if (e != std::end(kEntities)) {
       out += e->second;
       i += e->first.size();
