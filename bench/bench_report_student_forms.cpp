@@ -9,107 +9,35 @@
 //
 // Goals: each form's median at most 2 × its bare median; the 200 contracts leave the heap within
 // 1 MB of where it was. See bench/README.md.
-#include <cairo-pdf.h>
 #include <malloc.h>
-#include <mysql.h>
-#include <pango/pangocairo.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "Measure.hpp"
+#include "ReportBench.hpp"
 #include "reports/RaporCalistirici.hpp"
 #include "reports/Rapor_Ogrenci.hpp"
 #include "session/MainModule.hpp"
-#include "session/Settings.hpp"
 
 namespace {
 
 using namespace bench;
 namespace fs = std::filesystem;
 
-constexpr double kPt = 72.0 / 25.4;  // points per millimetre
-
-class Bare {
- public:
-  explicit Bare(const Settings& s) : handle_(mysql_init(nullptr)) {
-    if (!handle_) die("mysql_init failed");
-    mysql_options(handle_, MYSQL_SET_CHARSET_NAME, "utf8");
-    if (!mysql_real_connect(handle_, s.dbHost.c_str(), s.dbUser.c_str(), s.dbPassword.c_str(),
-                            s.dbName.c_str(), s.dbPort, s.dbSocket.empty() ? nullptr : s.dbSocket.c_str(), 0))
-      die(std::string("connect: ") + mysql_error(handle_));
-  }
-  ~Bare() { mysql_close(handle_); }
-  Bare(const Bare&) = delete;
-  Bare& operator=(const Bare&) = delete;
-
-  std::vector<std::vector<std::string>> query(const std::string& sql) {
-    if (mysql_real_query(handle_, sql.data(), sql.size()) != 0) die(sql + ": " + mysql_error(handle_));
-    MYSQL_RES* res = mysql_store_result(handle_);
-    if (!res) die(sql + ": no result");
-    const unsigned columns = mysql_num_fields(res);
-    std::vector<std::vector<std::string>> rows;
-    while (MYSQL_ROW row = mysql_fetch_row(res)) {
-      const unsigned long* lengths = mysql_fetch_lengths(res);
-      auto& out = rows.emplace_back();
-      for (unsigned i = 0; i < columns; ++i) out.emplace_back(row[i] ? row[i] : "", row[i] ? lengths[i] : 0);
-    }
-    mysql_free_result(res);
-    return rows;
-  }
-
- private:
-  MYSQL* handle_;
-};
-
-std::string run(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) die("cannot run " + command);
-  std::string out;
-  std::array<char, 4096> buffer{};
-  for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0;)
-    out.append(buffer.data(), n);
-  return out;
-}
-
-// The text of each page of a PDF, as pdftotext -layout reads it.
-std::vector<std::string> pageTexts(const fs::path& pdf) {
-  std::vector<std::string> pages;
-  const auto all = run("pdftotext -layout '" + pdf.string() + "' -");
-  std::size_t from = 0;
-  for (auto at = all.find('\f'); at != std::string::npos; from = at + 1, at = all.find('\f', from))
-    pages.push_back(all.substr(from, at - from));
-  return pages;
-}
-
 // The statement, then the pages' texts on A4 sheets, one layout a page.
 void barePdf(Bare& bare, const std::string& statement, const std::vector<std::string>& pages,
              const fs::path& file) {
   if (bare.query(statement).empty()) die("the statement found no student");
-  cairo_surface_t* surface = cairo_pdf_surface_create(file.c_str(), 210 * kPt, 297 * kPt);
-  cairo_t* cr = cairo_create(surface);
-  PangoLayout* layout = pango_cairo_create_layout(cr);
-  PangoFontDescription* font = pango_font_description_from_string("Liberation Sans 7");
-  pango_layout_set_font_description(layout, font);
+  TextPdf pdf(file, false, "Liberation Sans 7");
   for (const auto& text : pages) {
-    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
-    cairo_move_to(cr, 10 * kPt, 10 * kPt);
-    pango_cairo_show_layout(cr, layout);
-    cairo_show_page(cr);
+    pdf.text(10, 10, text);
+    pdf.newPage();
   }
-  pango_font_description_free(font);
-  g_object_unref(layout);
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) die("cairo failed");
-  cairo_surface_destroy(surface);
+  pdf.finish();
 }
 
 std::size_t heapInUse() {
@@ -129,11 +57,8 @@ struct Form {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-  Settings settings = Settings::fromEnvironment(argv[0]);
-  const auto home = fs::temp_directory_path() / ("tuvek-bench-forms-" + std::to_string(getpid()));
-  fs::create_directories(home / "cache");
-  settings.home = home;  // no start-up script waiting
-  const auto templates = fs::path(TUVEK_SOURCE_DIR) / "src/reports/templates";
+  const ReportHome home(argv[0], "forms");
+  const auto& settings = home.settings;
 
   Bare bare(settings);
   const auto found = bare.query(
@@ -151,12 +76,10 @@ int main(int argc, char** argv) {
                              {"AskerlikEkC2", TFrmRapor_Ogrenci::AskerlikSorgusu, {}, {}, {}, {}},
                              {"IsGuvenligiTutanagi", TFrmRapor_Ogrenci::IsGuvenligiSorgusu, {}, {}, {}, {}}};
   auto runForm = [&](const Form& f) {
-    TRaporCalistirici r(session, templates);
+    TRaporCalistirici r(session, ReportHome::templates());
     r.Rapor = f.rapor;
     r.sorgu = f.statement;
-    auto sonuc = r.Calistir(home / "cache");
-    if (!sonuc.sablonHatalari.empty()) die(std::string(f.rapor) + ": " + sonuc.sablonHatalari.front());
-    return sonuc;
+    return checked(r.Calistir(home.cache()), r.Rapor);
   };
   for (auto& f : forms) {
     f.statement = f.sorgu(baglanti, id);
@@ -165,7 +88,7 @@ int main(int argc, char** argv) {
     fs::remove(sonuc.dosya);
   }
 
-  const auto bareFile = home / "cache" / "bare.pdf";
+  const auto bareFile = home.cache() / "bare.pdf";
   for (int i = -3; i < runs; ++i) {  // three rounds of warm-up, then interleaved measured runs
     for (auto& f : forms) {
       const auto t0 = Clock::now();
@@ -203,6 +126,5 @@ int main(int argc, char** argv) {
   const double grown = (static_cast<double>(after) - static_cast<double>(before)) / (1024.0 * 1024.0);
   std::printf("heap after 200 contracts: %+.3f MB (goal within 1 MB) %s\n", grown,
               grown <= 1.0 ? "met" : "MISSED");
-  fs::remove_all(home);
   return 0;
 }
