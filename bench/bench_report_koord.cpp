@@ -11,7 +11,6 @@
 // Goals: each mode's median at most 2 × its bare median; each run under 300 MB at its peak. The
 // program exits with 2 when a goal is missed. See bench/README.md.
 #include <cairo-pdf.h>
-#include <mysql.h>
 #include <pango/pangocairo.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,14 +21,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "Measure.hpp"
+#include "ReportBench.hpp"
 #include "platform/base/Dates.hpp"
 #include "platform/data/Statement.hpp"
 #include "reports/RaporCalistirici.hpp"
@@ -41,8 +39,6 @@ namespace {
 using namespace bench;
 namespace fs = std::filesystem;
 using Rows = std::vector<std::vector<std::string>>;
-
-constexpr double kPt = 72.0 / 25.4;  // points per millimetre
 
 // The driver's statements (src/reports/drivers/KoordIsletmeFormu.cpp), every teacher; the last
 // pass of each report run is compared with the bare side's, so a change there stops the benchmark.
@@ -66,38 +62,6 @@ constexpr const char* kGrades =
     "LEFT JOIN EgtOgrDonem AS e ON a.Egt_id=e.Egt_id WHERE a.arsiv=0 AND a.KoordOgr_id=? AND "
     "a.KayitTarihi < ? AND a.Isletme_id=?";
 constexpr const char* kFixed = "SELECT OkulAdi, KoordMudYrd, Mudur FROM SabitBilgiler";
-
-class Bare {
- public:
-  explicit Bare(const Settings& s) : handle_(mysql_init(nullptr)) {
-    if (!handle_) die("mysql_init failed");
-    mysql_options(handle_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    if (!mysql_real_connect(handle_, s.dbHost.c_str(), s.dbUser.c_str(), s.dbPassword.c_str(),
-                            s.dbName.c_str(), s.dbPort, s.dbSocket.empty() ? nullptr : s.dbSocket.c_str(), 0))
-      die(std::string("connect: ") + mysql_error(handle_));
-  }
-  ~Bare() { mysql_close(handle_); }
-  Bare(const Bare&) = delete;
-  Bare& operator=(const Bare&) = delete;
-
-  Rows query(const std::string& sql) {
-    if (mysql_real_query(handle_, sql.data(), sql.size()) != 0) die(sql + ": " + mysql_error(handle_));
-    MYSQL_RES* res = mysql_store_result(handle_);
-    if (!res) die(sql + ": no result");
-    const unsigned columns = mysql_num_fields(res);
-    Rows rows;
-    while (MYSQL_ROW row = mysql_fetch_row(res)) {
-      const unsigned long* lengths = mysql_fetch_lengths(res);
-      auto& out = rows.emplace_back();
-      for (unsigned i = 0; i < columns; ++i) out.emplace_back(row[i] ? row[i] : "", row[i] ? lengths[i] : 0);
-    }
-    mysql_free_result(res);
-    return rows;
-  }
-
- private:
-  MYSQL* handle_;
-};
 
 // How a bare text is drawn: its size in points, bold, centred, turned to read upwards.
 struct Look {
@@ -142,19 +106,26 @@ class Sheets {
       if (look.bold) pango_font_description_set_weight(font, PANGO_WEIGHT_BOLD);
     }
     pango_layout_set_font_description(layout_, font);
-    pango_layout_set_width(layout_, static_cast<int>(((look.vertical ? h : w) - 1) * kPt * PANGO_SCALE));
-    pango_layout_set_alignment(layout_, look.centre ? PANGO_ALIGN_CENTER : PANGO_ALIGN_LEFT);
+    // One line unless the text is longer than its box.
+    const double length = (look.vertical ? h : w) - 1;
+    pango_layout_set_width(layout_, -1);
     pango_layout_set_text(layout_, text.c_str(), static_cast<int>(text.size()));
     int tw = 0, th = 0;
     pango_layout_get_size(layout_, &tw, &th);
+    if (tw / static_cast<double>(PANGO_SCALE) / kPt > length) {
+      pango_layout_set_width(layout_, static_cast<int>(length * kPt * PANGO_SCALE));
+      pango_layout_get_size(layout_, &tw, &th);
+    }
+    const double extent = tw / static_cast<double>(PANGO_SCALE) / kPt;
     const double depth = th / static_cast<double>(PANGO_SCALE) / kPt;
+    const double along = 0.5 + (look.centre ? std::max(0.0, (length - extent) / 2) : 0);
     cairo_save(cr_);
     if (look.vertical) {
-      cairo_translate(cr_, (10 + x + (w - depth) / 2) * kPt, (top_ + y + h - 0.5) * kPt);
+      cairo_translate(cr_, (10 + x + (w - depth) / 2) * kPt, (top_ + y + h - along) * kPt);
       cairo_rotate(cr_, -M_PI / 2);
       cairo_move_to(cr_, 0, 0);
     } else {
-      cairo_move_to(cr_, (10 + x + 0.5) * kPt, (top_ + y + (h - depth) / 2) * kPt);
+      cairo_move_to(cr_, (10 + x + along) * kPt, (top_ + y + (h - depth) / 2) * kPt);
     }
     pango_cairo_show_layout(cr_, layout_);
     cairo_restore(cr_);
@@ -432,13 +403,6 @@ std::size_t bareGrades(Bare& bare, data::Connection& c, const std::string& yearS
   return s.finish();
 }
 
-double peakMb() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-  return 0;
-}
-
 struct Mode {
   int tur;
   const char* rapor;
@@ -456,9 +420,7 @@ TRaporCalistirici::Sonuc runReport(TUniMainModule& session, const fs::path& temp
   r.tur = m.tur;
   r.TumOgrt = 1;
   if (m.doldur) r.SetFlag("Doldur", true);
-  auto sonuc = r.Calistir(cache);
-  if (!sonuc.sablonHatalari.empty()) die(std::string(m.rapor) + ": " + sonuc.sablonHatalari.front());
-  if (sonuc.dosya.empty()) die(std::string(m.rapor) + ": nothing printed");
+  auto sonuc = checked(r.Calistir(cache), m.rapor);
   if (last) *last = r.sorgu;
   return sonuc;
 }
@@ -467,12 +429,10 @@ TRaporCalistirici::Sonuc runReport(TUniMainModule& session, const fs::path& temp
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-  Settings settings = Settings::fromEnvironment(argv[0]);
-  const auto home = fs::temp_directory_path() / ("tuvek-bench-koord-" + std::to_string(getpid()));
-  fs::create_directories(home / "cache");
-  settings.home = home;  // no start-up script waiting
-  const auto templates = fs::path(TUVEK_SOURCE_DIR) / "src/reports/templates";
-  const auto cache = home / "cache";
+  ReportHome home(argv[0], "koord");
+  const auto& settings = home.settings;
+  const auto templates = ReportHome::templates();
+  const auto cache = home.cache();
 
   std::vector<Mode> modes = {{6, "AylikDevamsizlik", true, {}, {}}, {8, "NotFisi", false, {}, {}}};
 
@@ -513,24 +473,21 @@ int main(int argc, char** argv) {
     return m.tur == 6 ? bareAttendance(bare, baglanti, today, bareFile, last)
                       : bareGrades(bare, baglanti, yearStart, session.Global_EgtOgr_Donem, bareFile, last);
   };
-  for (auto& m : modes) {
+  for (auto& m : modes)
     m.pairs = (m.tur == 6 ? bare.query(kPairs) : bare.query(data::bind(baglanti, kPairsBefore, {yearStart})))
                   .size();
-    std::string reportLast, bareLast;
-    fs::remove(runReport(session, templates, cache, m, &reportLast).dosya);
-    runBare(m, bareLast);
-    if (reportLast != bareLast)
-      die(std::string(m.rapor) + ": the driver's statements differ from the benchmark's");
-  }
-
-  for (int i = -2; i < runs; ++i) {  // two rounds of warm-up, then interleaved measured runs
+  // A round of warm-up (each run takes seconds) that also holds the last pass of both sides equal,
+  // then the interleaved runs.
+  for (int i = -1; i < runs; ++i) {
     for (auto& m : modes) {
-      std::string last;
+      std::string reportLast, bareLast;
       const auto t0 = Clock::now();
-      const auto sonuc = runReport(session, templates, cache, m);
+      const auto sonuc = runReport(session, templates, cache, m, &reportLast);
       const auto t1 = Clock::now();
-      m.barePages = runBare(m, last);
+      m.barePages = runBare(m, bareLast);
       const auto t2 = Clock::now();
+      if (reportLast != bareLast)
+        die(std::string(m.rapor) + ": the driver's statements differ from the benchmark's");
       m.reportPages = sonuc.sayfaSayisi;
       m.reportBytes = fs::file_size(sonuc.dosya);
       m.bareBytes = fs::file_size(bareFile);
@@ -542,7 +499,6 @@ int main(int argc, char** argv) {
       }
     }
   }
-  fs::remove_all(home);
 
   bool met = true;
   std::printf("%d runs each; times in ms\n", runs);
