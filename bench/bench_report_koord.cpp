@@ -72,7 +72,8 @@ struct Look {
 };
 
 // A bare cairo PDF of framed cells and texts, in millimetres from the sheet's 10 mm margin. Frames
-// are gathered and stroked once a sheet; every text is one pango layout, wrapped in its box.
+// are gathered and stroked once a sheet; one pango layout draws every text, on one line unless the
+// text is longer than its box.
 class Sheets {
  public:
   Sheets(const fs::path& file, double width, double height)
@@ -428,7 +429,7 @@ TRaporCalistirici::Sonuc runReport(TUniMainModule& session, const fs::path& temp
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   ReportHome home(argv[0], "koord");
   const auto& settings = home.settings;
   const auto templates = ReportHome::templates();
