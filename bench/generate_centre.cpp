@@ -401,6 +401,29 @@ int main(int argc, char** argv) {
     Inserter ins(out, "INSERT INTO SinavGorevlileri (Sinav_id, Ogretmen_id, Gorev_id) VALUES");
     for (const auto& d : duties) ins.row(d);
   }
+  {
+    // Coordinators as a centre assigns them: a workplace's students share one coordinator teacher,
+    // one workplace in ten has a second for half of them, and a student without a workplace has
+    // none. About 150 of the 500 teachers coordinate. Applied after the students with a generator
+    // of its own, so that the rows above stay as they were.
+    Random k(20251214);
+    std::vector<int> coordinators;
+    for (std::set<int> chosen; static_cast<int>(chosen.size()) < std::min(teachers, count(150));)
+      if (const int t = k.between(1, teachers); chosen.insert(t).second) coordinators.push_back(t);
+    out << "CREATE TEMPORARY TABLE Koordinatorler (Isletme_id INT PRIMARY KEY, Birinci INT, Ikinci INT);\n";
+    {
+      Inserter ins(out, "INSERT INTO Koordinatorler VALUES");
+      for (int w = 1; w <= workplaces; ++w) {
+        const int first = coordinators[k.next() % coordinators.size()];
+        ins.row(
+            join({n(w), n(first), n(k.chance(10) ? coordinators[k.next() % coordinators.size()] : first)}));
+      }
+    }
+    out << "UPDATE MepOgrenci AS a JOIN Koordinatorler AS k ON a.Isletme_id=k.Isletme_id\n"
+           "  SET a.KoordOgr_id=IF(a.id % 2 = 1, k.Ikinci, k.Birinci);\n"
+           "UPDATE MepOgrenci SET KoordOgr_id=0 WHERE Isletme_id=0;\n"
+           "DROP TEMPORARY TABLE Koordinatorler;\n";
+  }
   out << "COMMIT;\nSET unique_checks=1;\nSET autocommit=1;\n";
   out.flush();
   return out ? 0 : 1;
