@@ -280,6 +280,7 @@ struct Server::Access {
   static MHD_Result field(void* cls, MHD_ValueKind, const char* key, const char* filename, const char*,
                           const char*, const char* data, uint64_t offset, size_t size) {
     auto& r = *static_cast<Request*>(cls);
+    if (!key) return MHD_YES;  // a multipart part without a name belongs to no field
     if (filename) {
       if (std::string_view(key) != "_file" || !r.session) return MHD_YES;
       if (!r.upload) {
