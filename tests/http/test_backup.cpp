@@ -146,7 +146,8 @@ TEST(Backup, DemoCentreWithChangesComesBackWholeAndANonEmptyTargetOnlyWithForce)
       tcNo +
       "';"
       "CREATE PROCEDURE yedek_sayisi() SELECT COUNT(*) FROM MepOgrenci;"
-      "CREATE TRIGGER yedek_tetik BEFORE UPDATE ON Mezuniyet FOR EACH ROW SET NEW.id = OLD.id;"
+      "CREATE TRIGGER yedek_tetik BEFORE UPDATE ON Mezuniyet FOR EACH ROW SET NEW.Mezuniyet = "
+      "TRIM(NEW.Mezuniyet);"
       "CREATE EVENT yedek_olay ON SCHEDULE EVERY 1 DAY DISABLE DO DELETE FROM Mezuniyet WHERE 1=0");
   Installation from("from", source.name());
   std::string photo;

@@ -70,7 +70,7 @@ TEST(Service, InstallWritesHardenedUnitsThatVerifyAndUninstallRemovesThemButNoDa
   namespace fs = std::filesystem;
   const auto root = fs::temp_directory_path() / ("tuvek-install-" + std::to_string(::getpid()));
   fs::remove_all(root);
-  const auto dir = root / "units", home = root / "program", accounts = root / "hesaplar/accounts.json",
+  const auto dir = root / "units", home = root / "program 100%", accounts = root / "hesaplar/accounts.json",
              backups = root / "yedekler";
   fs::create_directories(home / "files/resimler");
   std::ofstream(home / "files/resimler/1.jpg") << "foto";
@@ -86,13 +86,19 @@ TEST(Service, InstallWritesHardenedUnitsThatVerifyAndUninstallRemovesThemButNoDa
   EXPECT_EQ(install->wait(), 0) << install->output();
   EXPECT_NE(install->output().find("Service installed successfully"), std::string::npos);
   const auto exe = "\"" + fs::canonical(program::path()).string() + "\"";
-  const auto q = [](const fs::path& p) { return "\"" + p.string() + "\""; };
+  const auto q = [](const fs::path& p) {  // quoted, "%" doubled
+    std::string s;
+    for (char c : p.string()) s += c == '%' ? "%%" : std::string(1, c);
+    return "\"" + s + "\"";
+  };
   const std::vector<std::pair<fs::path, std::vector<std::string>>> expected = {
       {unit,
        {"ExecStart=" + exe + "\n", "User=" + user + "\n", "ProtectSystem=strict\n", "PrivateTmp=yes\n",
         "NoNewPrivileges=yes\n", "Restart=on-failure\n", "RestartSec=", "WantedBy=multi-user.target\n",
-        "EnvironmentFile=-" + envFile.string() + "\n", "ReadWritePaths=" + q(home / "files") + "\n",
-        "ReadWritePaths=" + q(home / "temp") + "\n", "ReadWritePaths=" + q(accounts.parent_path()) + "\n"}},
+        "EnvironmentFile=-" + envFile.string() + "\n",
+        "WorkingDirectory=" + root.string() + "/program 100%%\n",
+        "ReadWritePaths=" + q(home / "files") + "\n", "ReadWritePaths=" + q(home / "temp") + "\n",
+        "ReadWritePaths=" + q(accounts.parent_path()) + "\n"}},
       {backup,
        {"ExecStart=" + exe + " \"--backup\" " + q(backups) + "\n", "Type=oneshot\n", "User=" + user + "\n",
         "ProtectSystem=strict\n", "ReadWritePaths=" + q(backups) + "\n"}},

@@ -27,17 +27,18 @@ void systemctl(std::vector<std::string> args) {
     throw std::runtime_error("systemctl " + args[1] + " failed" + (r.errors.empty() ? "" : ": " + r.errors));
 }
 
-// systemd quoting of a path or argument in ExecStart, WorkingDirectory and ReadWritePaths.
-std::string quoted(const std::string& p) {
-  std::string out = "\"";
+// A path or argument as systemd reads it back: "%" starts a specifier everywhere; in ExecStart "$"
+// starts a variable; quotes keep blanks in one word (WorkingDirectory takes the rest of the line
+// and no quotes).
+std::string escaped(const std::string& p, bool exec, bool quote) {
+  std::string out = quote ? "\"" : "";
   for (char c : p) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (c == '%') out += '%';
+    if (quote && (c == '"' || c == '\\')) out += '\\';
+    if (c == '%' || (exec && c == '$')) out += c;
     out += c;
   }
-  return out + "\"";
+  return quote ? out + "\"" : out;
 }
-std::string quoted(const std::filesystem::path& p) { return quoted(p.string()); }
 }  // namespace
 
 Switches parseSwitches(int argc, const char* const* argv) {
@@ -63,15 +64,16 @@ std::string unitText(const Unit& unit) {
                   "\nAfter=network.target mariadb.service\n\n[Service]\nType=" +
                   (unit.calendar.empty() ? "simple" : "oneshot") + "\n";
   if (!unit.environmentFile.empty()) t += "EnvironmentFile=-" + unit.environmentFile.string() + "\n";
-  if (!unit.workingDirectory.empty()) t += "WorkingDirectory=" + quoted(unit.workingDirectory) + "\n";
-  t += "ExecStart=" + quoted(unit.executable);
-  for (const auto& a : unit.arguments) t += " " + quoted(a);
+  if (!unit.workingDirectory.empty())
+    t += "WorkingDirectory=" + escaped(unit.workingDirectory, false, false) + "\n";
+  t += "ExecStart=" + escaped(unit.executable, true, true);
+  for (const auto& a : unit.arguments) t += " " + escaped(a, true, true);
   t += "\nKillSignal=SIGTERM\n";
   if (unit.calendar.empty()) t += "Restart=on-failure\nRestartSec=5s\n";
   if (!unit.user.empty()) {
     t += "User=" + unit.user + "\nGroup=" + unit.user +
          "\nProtectSystem=strict\nPrivateTmp=yes\nNoNewPrivileges=yes\n";
-    for (const auto& w : unit.writable) t += "ReadWritePaths=" + quoted(w) + "\n";
+    for (const auto& w : unit.writable) t += "ReadWritePaths=" + escaped(w, false, true) + "\n";
   }
   if (unit.calendar.empty()) t += "\n[Install]\nWantedBy=multi-user.target\n";
   return t;
