@@ -7,7 +7,7 @@ PACKAGES=(
   libmicrohttpd-dev libsodium-dev libgdk-pixbuf-2.0-dev libcpp-httplib-dev libmariadb-dev mariadb-server mariadb-client
   libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core
   liborcus-dev libixion-dev libboost-dev libxlsxwriter-dev libzip-dev libpugixml-dev nlohmann-json3-dev
-  libssl-dev libcurl4-openssl-dev
+  libssl-dev libcurl4-openssl-dev libarchive-dev zlib1g-dev systemd
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils qpdf chromium
   clang libclang-rt-14-dev

@@ -1,6 +1,7 @@
 // Tuvek Otomasyon: the server program. Without switches it serves in the foreground (as the
 // systemd unit runs it); INSTALL and UNINSTALL manage the unit; --create-accounts NAME makes the
-// accounts store of a first start.
+// accounts store of a first start; --backup and --restore save and put back an installation.
+#include <cstdlib>
 #include <iostream>
 
 #include "host/ServiceModule.hpp"
@@ -14,9 +15,18 @@ int main(int argc, char** argv) {
     return TTuvekOtomasyonService::Command(switches.install, switches.silent, argv[0]);
   if (switches.unknown.size() == 2 && switches.unknown[0] == "--create-accounts")
     return CreateAccountsStore(Settings::fromEnvironment(argv[0]), switches.unknown[1], std::cout);
+  const auto& args = switches.unknown;
+  const bool force = args.size() == 3 && args[2] == "--force";
+  if ((args.size() == 2 || force) && (args[0] == "--backup" || args[0] == "--restore")) {
+    const auto settings = Settings::fromEnvironment(argv[0]);
+    ::unsetenv("TUVEK_DB_PASSWORD");  // the database clients run as children never see it
+    if (args[0] == "--backup" && !force) return TTuvekOtomasyonService::Backup(settings, args[1]);
+    if (args[0] == "--restore") return TTuvekOtomasyonService::Restore(settings, args[1], force);
+  }
   if (!switches.unknown.empty()) {
     std::cerr << "Usage: " << argv[0]
-              << " [/INSTALL | /UNINSTALL] [/SILENT] | --create-accounts INSTITUTION\n";
+              << " [/INSTALL | /UNINSTALL] [/SILENT] | --create-accounts INSTITUTION | --backup FOLDER |"
+                 " --restore ARCHIVE [--force]\n";
     return 2;
   }
   return TTuvekOtomasyonService::Run(Settings::fromEnvironment(argv[0]));

@@ -30,6 +30,9 @@ Settings Settings::fromEnvironment(const std::filesystem::path& executable) {
   s.home = env("TUVEK_HOME") ? std::filesystem::path(env("TUVEK_HOME")) : executableFolder(executable);
   s.accounts = env("TUVEK_ACCOUNTS") ? std::filesystem::path(env("TUVEK_ACCOUNTS"))
                                      : s.home.parent_path() / "accounts.json";
+  s.backups = env("TUVEK_BACKUP_DIR") ? std::filesystem::path(env("TUVEK_BACKUP_DIR"))
+                                      : s.home.parent_path() / "backups";
+  if (auto v = env("TUVEK_SERVICE_USER")) s.serviceUser = v;
   if (auto v = env("TUVEK_ANNOUNCEMENTS_URL")) s.announcementsUrl = v;
   if (auto v = env("TUVEK_SESSION_TIMEOUT_MS")) s.sessionTimeout = std::chrono::milliseconds(std::atoll(v));
   if (auto v = env("TUVEK_LOGIN_IDLE_TIMEOUT_MS"))

@@ -30,6 +30,8 @@ struct Settings {
   // Largest bodies: an event's values, a student's photo, a workbook, a PDF document.
   size_t eventMaxBytes = 1024 * 1024, photoMaxBytes = 5 * 1024 * 1024, workbookMaxBytes = 5 * 1024 * 1024,
          documentMaxBytes = 20 * 1024 * 1024;
+  std::filesystem::path backups;      // where the scheduled backup writes its archives
+  std::string serviceUser = "tuvek";  // the system user the installed service runs as
 
   // The database connection these settings name (character set utf8).
   data::ConnectionParams connection() const;

@@ -2,76 +2,24 @@
 // SIGTERM, and a failed start on a taken port.
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include "platform/service/Process.hpp"
 #include "platform/service/Service.hpp"
+#include "support/Program.hpp"
 #include "support/TestDatabase.hpp"
 
-extern char** environ;
 using namespace std::chrono_literals;
 
 namespace {
 
-// The program built beside this test (build/src next to build/tests).
-const char* program() {
-  static const std::string path =
-      (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "src" /
-       "tuvek-otomasyon")
-          .string();
-  return path.c_str();
-}
-
-struct Child {
-  pid_t pid = -1;
-  std::filesystem::path out;
-  int wait() {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    pid = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  std::string output() const {
-    std::ifstream in(out);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  ~Child() {
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      wait();
-    }
-    std::filesystem::remove(out);
-  }
-};
-
-// Runs the program with extra environment variables; its output goes to a file.
-std::unique_ptr<Child> start(std::vector<std::string> args, std::vector<std::string> env) {
-  auto c = std::make_unique<Child>();
-  c->out = std::filesystem::temp_directory_path() / ("tuvek-service-" + std::to_string(::getpid()) + "-" +
-                                                     std::to_string(reinterpret_cast<uintptr_t>(c.get())));
-  for (char** e = environ; *e; ++e) env.insert(env.begin(), *e);  // later entries win
-  args.insert(args.begin(), program());
-  std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, c->out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&fa, 1, 2);
-  EXPECT_EQ(posix_spawn(&c->pid, program(), &fa, nullptr, argv.data(), envp.data()), 0);
-  posix_spawn_file_actions_destroy(&fa);
-  return c;
-}
+using program::start;
 
 int freePort() {
   int sock = socket(AF_INET, SOCK_STREAM, 0);
@@ -111,31 +59,96 @@ TEST(ServiceSwitches, SlashOrHyphenAndAnyLetterCase) {
   }
 }
 
-TEST(Service, InstallAndUninstallTheUnitWithConfirmationUnlessSilent) {
-  auto dir = std::filesystem::temp_directory_path() / ("tuvek-units-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::vector<std::string> env{"TUVEK_SYSTEMD_DIR=" + dir.string(), "TUVEK_DB_PASSWORD=geheim"};
-  auto unit = dir / "TuvekOtomasyonService.service";
-
-  auto install = start({"/INSTALL"}, env);
-  EXPECT_EQ(install->wait(), 0);
-  EXPECT_NE(install->output().find("Service installed successfully"), std::string::npos);
-  std::ifstream in(unit);
+std::string readText(const std::filesystem::path& file) {
+  std::ifstream in(file);
   std::stringstream text;
   text << in.rdbuf();
-  EXPECT_NE(text.str().find("ExecStart=\"" + std::filesystem::canonical(program()).string() + "\""),
-            std::string::npos);
-  EXPECT_NE(text.str().find("WantedBy=multi-user.target"), std::string::npos);
-  EXPECT_EQ(text.str().find("geheim"), std::string::npos) << "no secret in the unit";
+  return text.str();
+}
+
+TEST(Service, InstallWritesHardenedUnitsThatVerifyAndUninstallRemovesThemButNoData) {
+  namespace fs = std::filesystem;
+  const auto root = fs::temp_directory_path() / ("tuvek-install-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  const auto dir = root / "units", home = root / "program 100%", accounts = root / "hesaplar/accounts.json",
+             backups = root / "yedekler";
+  fs::create_directories(home / "files/resimler");
+  std::ofstream(home / "files/resimler/1.jpg") << "foto";
+  const std::string user = "tuvek-test-" + std::to_string(::getpid());
+  ASSERT_EQ(getpwnam(user.c_str()), nullptr);
+  std::vector<std::string> env{"TUVEK_SYSTEMD_DIR=" + dir.string(),    "TUVEK_DB_PASSWORD=ge\"h$eim",
+                               "TUVEK_HOME=" + home.string(),          "TUVEK_ACCOUNTS=" + accounts.string(),
+                               "TUVEK_BACKUP_DIR=" + backups.string(), "TUVEK_SERVICE_USER=" + user};
+  const auto unit = dir / "TuvekOtomasyonService.service", backup = dir / "TuvekOtomasyonBackup.service",
+             timer = dir / "TuvekOtomasyonBackup.timer", envFile = dir / "TuvekOtomasyonService.env";
+
+  auto install = start({"/INSTALL"}, env);
+  EXPECT_EQ(install->wait(), 0) << install->output();
+  EXPECT_NE(install->output().find("Service installed successfully"), std::string::npos);
+  const auto exe = "\"" + fs::canonical(program::path()).string() + "\"";
+  const auto q = [](const fs::path& p) {  // quoted, "%" doubled
+    std::string s;
+    for (char c : p.string()) s += c == '%' ? "%%" : std::string(1, c);
+    return "\"" + s + "\"";
+  };
+  const std::vector<std::pair<fs::path, std::vector<std::string>>> expected = {
+      {unit,
+       {"ExecStart=" + exe + "\n", "User=" + user + "\n", "ProtectSystem=strict\n", "PrivateTmp=yes\n",
+        "NoNewPrivileges=yes\n", "Restart=on-failure\n", "RestartSec=", "WantedBy=multi-user.target\n",
+        "EnvironmentFile=-" + envFile.string() + "\n",
+        "WorkingDirectory=" + root.string() + "/program 100%%\n",
+        "ReadWritePaths=" + q(home / "files") + "\n", "ReadWritePaths=" + q(home / "temp") + "\n",
+        "ReadWritePaths=" + q(accounts.parent_path()) + "\n"}},
+      {backup,
+       {"ExecStart=" + exe + " \"--backup\" " + q(backups) + "\n", "Type=oneshot\n", "User=" + user + "\n",
+        "ProtectSystem=strict\n", "ReadWritePaths=" + q(backups) + "\n"}},
+      {timer, {"OnCalendar=daily\n", "Unit=TuvekOtomasyonBackup.service\n", "WantedBy=timers.target\n"}},
+  };
+  for (const auto& [file, lines] : expected) {
+    const auto text = readText(file);
+    for (const auto& line : lines) EXPECT_NE(text.find(line), std::string::npos) << file << " lacks " << line;
+    EXPECT_EQ(text.find("eim"), std::string::npos) << "no secret in " << file;
+  }
+  EXPECT_EQ(readText(backup).find("ReadWritePaths=" + q(home / "files")), std::string::npos);
+  EXPECT_NE(readText(envFile).find("TUVEK_DB_PASSWORD=\"ge\\\"h\\$eim\"\n"), std::string::npos)
+      << readText(envFile);
+  EXPECT_EQ(fs::status(envFile).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  const auto verify =
+      service::run({{"systemd-analyze", "verify", unit.string(), backup.string(), timer.string()}, {}, {}});
+  EXPECT_TRUE(verify.ok()) << verify.errors;
+
+  // The user: a system account without a login; the writable folders are its own.
+  const passwd* pw = getpwnam(user.c_str());
+  ASSERT_NE(pw, nullptr);
+  EXPECT_LT(pw->pw_uid, 1000u);
+  EXPECT_TRUE(std::string_view(pw->pw_shell).ends_with("nologin"));
+  for (const auto& owned :
+       {home / "files", home / "files/resimler/1.jpg", home / "temp", accounts.parent_path(), backups}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(owned.c_str(), &st), 0) << owned;
+    EXPECT_EQ(st.st_uid, pw->pw_uid) << owned;
+  }
 
   auto silent = start({"-uninstall", "-silent"}, env);
-  EXPECT_EQ(silent->wait(), 0);
+  EXPECT_EQ(silent->wait(), 0) << silent->output();
   EXPECT_EQ(silent->output(), "");
-  EXPECT_FALSE(std::filesystem::exists(unit));
+  for (const auto& gone : {unit, backup, timer, envFile}) EXPECT_FALSE(fs::exists(gone)) << gone;
+  EXPECT_EQ(getpwnam(user.c_str()), nullptr);
+  EXPECT_EQ(readText(home / "files/resimler/1.jpg"), "foto") << "the data stays";
 
   auto again = start({"/UNINSTALL"}, env);
   EXPECT_NE(again->wait(), 0) << "nothing to remove";
-  std::filesystem::remove_all(dir);
+
+  // The accounts store beside the program folder (the default) would hand the service the folder
+  // that holds the program: refused, nothing written.
+  env.push_back("TUVEK_ACCOUNTS=" + (root / "accounts.json").string());
+  auto shared = start({"/INSTALL"}, env);
+  EXPECT_EQ(shared->wait(), 1);
+  EXPECT_NE(shared->output().find("folder of its own"), std::string::npos) << shared->output();
+  EXPECT_FALSE(fs::exists(unit));
+  EXPECT_EQ(getpwnam(user.c_str()), nullptr);
+  fs::remove_all(root);
 }
 
 TEST(Service, ServesUntilSigtermAndRefusesATakenPort) {

@@ -68,7 +68,7 @@ bool looksLikePdf(const std::filesystem::path& file) {
   return end != std::string::npos && tail.find_first_not_of(" \t\r\n\f", end + 5) == std::string::npos;
 }
 
-bool replaceFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+bool replaceFile(const std::filesystem::path& from, const std::filesystem::path& to, unsigned mode) {
   std::ifstream in(from, std::ios::binary);
   if (!in) return false;
   TempFile part((to.parent_path() / ("." + to.filename().string() + ".XXXXXX")).string());
@@ -76,7 +76,9 @@ bool replaceFile(const std::filesystem::path& from, const std::filesystem::path&
   char buffer[64 * 1024];
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
     if (!writeAll(part.fd(), buffer, static_cast<size_t>(in.gcount()))) return false;
-  if (in.bad() || ::fchmod(part.fd(), 0644) != 0 || ::fsync(part.fd()) != 0 || !part.close()) return false;
+  if (in.bad() || ::fchmod(part.fd(), static_cast<mode_t>(mode)) != 0 || ::fsync(part.fd()) != 0 ||
+      !part.close())
+    return false;
   if (::rename(part.path().c_str(), to.c_str()) != 0) return false;
   part.keep();
   return true;

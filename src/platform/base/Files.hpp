@@ -10,7 +10,7 @@ bool looksLikePdf(const std::filesystem::path& file);
 
 // Copies `from` over `to` through a temporary file in `to`'s folder renamed onto it, so that `to`
 // is either the old file or the whole new one. False, `to` untouched and nothing left behind, when
-// any step fails (a missing or unwritable folder, a full disk).
-bool replaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
+// any step fails (a missing or unwritable folder, a full disk). `to` gets the permissions `mode`.
+bool replaceFile(const std::filesystem::path& from, const std::filesystem::path& to, unsigned mode = 0644);
 
 }  // namespace base

@@ -1,14 +1,15 @@
 #include "platform/service/Service.hpp"
 
-#include <spawn.h>
-#include <sys/wait.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
-extern char** environ;
+#include "platform/service/Process.hpp"
 
 namespace service {
 
@@ -21,27 +22,22 @@ std::string upper(std::string s) {
 // Runs systemctl without a shell; the arguments are ours, never user text.
 void systemctl(std::vector<std::string> args) {
   args.insert(args.begin(), "systemctl");
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawnp(&pid, "systemctl", nullptr, nullptr, argv.data(), environ) != 0)
-    throw std::runtime_error("systemctl could not be started");
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw std::runtime_error("systemctl " + args[1] + " failed");
+  const auto r = run({args, {}, {}});
+  if (!r.ok())
+    throw std::runtime_error("systemctl " + args[1] + " failed" + (r.errors.empty() ? "" : ": " + r.errors));
 }
 
-// systemd quoting of a path in ExecStart and WorkingDirectory.
-std::string quoted(const std::filesystem::path& p) {
-  std::string out = "\"";
-  for (char c : p.string()) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (c == '%') out += '%';
+// A path or argument as systemd reads it back: "%" starts a specifier everywhere; in ExecStart "$"
+// starts a variable; quotes keep blanks in one word (WorkingDirectory takes the rest of the line
+// and no quotes).
+std::string escaped(const std::string& p, bool exec, bool quote) {
+  std::string out = quote ? "\"" : "";
+  for (char c : p) {
+    if (quote && (c == '"' || c == '\\')) out += '\\';
+    if (c == '%' || (exec && c == '$')) out += c;
     out += c;
   }
-  return out + "\"";
+  return quote ? out + "\"" : out;
 }
 }  // namespace
 
@@ -65,43 +61,120 @@ Switches parseSwitches(int argc, const char* const* argv) {
 
 std::string unitText(const Unit& unit) {
   std::string t = "[Unit]\nDescription=" + unit.description +
-                  "\nAfter=network.target mariadb.service\n\n[Service]\nType=simple\n";
+                  "\nAfter=network.target mariadb.service\n\n[Service]\nType=" +
+                  (unit.calendar.empty() ? "simple" : "oneshot") + "\n";
   if (!unit.environmentFile.empty()) t += "EnvironmentFile=-" + unit.environmentFile.string() + "\n";
-  if (!unit.workingDirectory.empty()) t += "WorkingDirectory=" + quoted(unit.workingDirectory) + "\n";
-  t += "ExecStart=" + quoted(unit.executable) +
-       "\nKillSignal=SIGTERM\nRestart=on-failure\n\n[Install]\nWantedBy=multi-user.target\n";
+  if (!unit.workingDirectory.empty())
+    t += "WorkingDirectory=" + escaped(unit.workingDirectory, false, false) + "\n";
+  t += "ExecStart=" + escaped(unit.executable, true, true);
+  for (const auto& a : unit.arguments) t += " " + escaped(a, true, true);
+  t += "\nKillSignal=SIGTERM\n";
+  if (unit.calendar.empty()) t += "Restart=on-failure\nRestartSec=5s\n";
+  if (!unit.user.empty()) {
+    t += "User=" + unit.user + "\nGroup=" + unit.user +
+         "\nProtectSystem=strict\nPrivateTmp=yes\nNoNewPrivileges=yes\n";
+    for (const auto& w : unit.writable) t += "ReadWritePaths=" + escaped(w, false, true) + "\n";
+  }
+  if (unit.calendar.empty()) t += "\n[Install]\nWantedBy=multi-user.target\n";
   return t;
 }
 
-void install(const Unit& unit, const std::filesystem::path& folder, bool manage) {
+std::string timerText(const Unit& unit) {
+  return "[Unit]\nDescription=" + unit.description + "\n\n[Timer]\nOnCalendar=" + unit.calendar +
+         "\nPersistent=true\nUnit=" + unit.name + ".service\n\n[Install]\nWantedBy=timers.target\n";
+}
+
+bool systemdRunning() {
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  auto file = folder / (unit.name + ".service");
-  auto temp = folder / (unit.name + ".service.new");
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    out << unitText(unit);
-    if (!out) throw std::runtime_error("cannot write " + file.string());
-  }
-  std::filesystem::rename(temp, file, ec);  // never a half-written unit
-  if (ec) throw std::runtime_error("cannot write " + file.string() + ": " + ec.message());
-  if (manage) {
-    systemctl({"daemon-reload"});
-    systemctl({"enable", unit.name + ".service"});
+  return std::filesystem::is_directory("/run/systemd/system", ec);
+}
+
+void writeFile(const std::filesystem::path& file, const std::string& text, unsigned mode) {
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  std::string temp = file.string() + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  bool ok = fd >= 0 && ::fchmod(fd, static_cast<mode_t>(mode)) == 0 &&
+            ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+  if (fd >= 0) ok = ::close(fd) == 0 && ok;
+  if (ok) ok = ::rename(temp.c_str(), file.c_str()) == 0;  // never a half-written file
+  if (!ok) {
+    const std::string reason = std::strerror(errno);
+    if (fd >= 0) ::unlink(temp.c_str());
+    throw std::runtime_error("cannot write " + file.string() + ": " + reason);
   }
 }
 
-void uninstall(const std::string& name, const std::filesystem::path& folder, bool manage) {
-  auto file = folder / (name + ".service");
-  if (!std::filesystem::exists(file)) throw std::runtime_error("service " + name + " is not installed");
-  if (manage) {
-    systemctl({"stop", name + ".service"});
-    systemctl({"disable", name + ".service"});
+void install(const std::vector<Unit>& units, const std::filesystem::path& folder, bool manage) {
+  for (const auto& unit : units) {
+    writeFile(folder / (unit.name + ".service"), unitText(unit), 0644);
+    if (!unit.calendar.empty()) writeFile(folder / (unit.name + ".timer"), timerText(unit), 0644);
   }
-  std::error_code ec;
-  std::filesystem::remove(file, ec);
-  if (ec) throw std::runtime_error("cannot remove " + file.string() + ": " + ec.message());
+  if (!manage) return;
+  systemctl({"daemon-reload"});
+  for (const auto& unit : units) {
+    if (unit.calendar.empty())
+      systemctl({"enable", unit.name + ".service"});
+    else
+      systemctl({"enable", "--now", unit.name + ".timer"});
+  }
+}
+
+void uninstall(const std::vector<std::string>& names, const std::filesystem::path& folder, bool manage) {
+  if (!std::filesystem::exists(folder / (names.at(0) + ".service")))
+    throw std::runtime_error("service " + names[0] + " is not installed");
+  for (const auto& name : names) {
+    for (const char* kind : {".timer", ".service"}) {
+      const auto file = folder / (name + kind);
+      if (!std::filesystem::exists(file)) continue;
+      if (manage) {
+        systemctl({"stop", name + kind});
+        systemctl({"disable", name + kind});
+      }
+      std::error_code ec;
+      std::filesystem::remove(file, ec);
+      if (ec) throw std::runtime_error("cannot remove " + file.string() + ": " + ec.message());
+    }
+  }
   if (manage) systemctl({"daemon-reload"});
+}
+
+bool addSystemUser(const std::string& name) {
+  if (::getpwnam(name.c_str())) return false;
+  const auto r = run({{"useradd", "--system", "--user-group", "--no-create-home", "--home-dir",
+                       "/nonexistent", "--shell", "/usr/sbin/nologin", "--", name},
+                      {},
+                      {}});
+  if (!r.ok()) throw std::runtime_error("cannot create the user " + name + ": " + r.errors);
+  return true;
+}
+
+void removeSystemUser(const std::string& name) {
+  const passwd* pw = ::getpwnam(name.c_str());
+  if (!pw) return;
+  // Only an account such as addSystemUser makes: never root or a person's login.
+  if (pw->pw_uid == 0 || !std::string_view(pw->pw_shell ? pw->pw_shell : "").ends_with("nologin"))
+    throw std::runtime_error("the user " + name + " is not a service account; left in place");
+  const auto r = run({{"userdel", "--", name}, {}, {}});
+  if (!r.ok()) throw std::runtime_error("cannot remove the user " + name + ": " + r.errors);
+}
+
+void giveTo(const std::string& user, const std::filesystem::path& path, bool recursive) {
+  const passwd* pw = ::getpwnam(user.c_str());
+  if (!pw) throw std::runtime_error("no user " + user);
+  const uid_t uid = pw->pw_uid;
+  const gid_t gid = pw->pw_gid;
+  auto give = [&](const std::filesystem::path& p) {
+    if (::lchown(p.c_str(), uid, gid) != 0)
+      throw std::runtime_error("cannot give " + p.string() + " to " + user + ": " + std::strerror(errno));
+  };
+  give(path);
+  std::error_code ec;
+  if (!recursive || !std::filesystem::is_directory(path, ec)) return;
+  for (auto it = std::filesystem::recursive_directory_iterator(path, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+    give(it->path());
+  if (ec) throw std::runtime_error("cannot give " + path.string() + " to " + user + ": " + ec.message());
 }
 
 StopSignals::StopSignals() {
