@@ -2,7 +2,7 @@
 # Tuvek Otomasyon behind nginx with TLS, as deploy/nginx/tuvek.conf sets it up, on this machine
 # without touching the system's nginx: a self-signed certificate, nginx with a prefix and
 # configuration of its own, and one or more program processes on one database. Serves until
-# SIGINT or SIGTERM, then stops everything it started.
+# SIGINT or SIGTERM (or until its caller is gone), then stops everything it started.
 #
 #   scripts/tls-demo.sh [--ports P1[,P2...]] [--https-port P] [--http-port P] [--dir DIR] [--program PATH]
 #
@@ -69,7 +69,7 @@ stop() {
   if ((own_dir)); then rm -rf "$dir"; fi
 }
 trap stop EXIT
-trap 'exit 0' INT TERM
+trap 'exit 0' INT TERM HUP
 
 openssl req -x509 -newkey rsa:2048 -nodes -days 30 -subj /CN=localhost \
   -addext "subjectAltName=DNS:localhost,IP:127.0.0.1" \
@@ -134,5 +134,9 @@ for _ in $(seq 1 300); do
 done
 ready "https://127.0.0.1:$https/lib/app.js" || { echo "tls-demo: nginx does not answer" >&2; exit 1; }
 echo "Tuvek Otomasyon behind nginx: https://localhost:$https/ (${#list[@]} processes; $dir)"
-# Until a signal, or until any of them ends.
-wait -n "${pids[@]}" || true
+# Until a signal, until any of them ends, or until the caller is gone (a test that was killed).
+while kill -0 "$PPID" 2>/dev/null; do
+  for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null || exit 1; done
+  sleep 1 &
+  wait $!
+done
