@@ -133,7 +133,7 @@ for _ in $(seq 1 300); do
   sleep 0.1
 done
 ready "https://127.0.0.1:$https/lib/app.js" || { echo "tls-demo: nginx does not answer" >&2; exit 1; }
-echo "Tuvek Otomasyon behind nginx: https://localhost:$https/ (${#list[@]} processes; $dir)"
+echo "Tuvek Otomasyon behind nginx: https://localhost:$https/ (program ports $ports; $dir)"
 # Until a signal, until any of them ends, or until the caller is gone (a test that was killed).
 while kill -0 "$PPID" 2>/dev/null; do
   for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null || exit 1; done
