@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils qpdf chromium
   clang libclang-rt-14-dev
+  nginx openssl curl
 )
 # Node.js may come from elsewhere with its own npm; take Debian's only when neither is there.
 command -v npm >/dev/null || PACKAGES+=(nodejs npm)
