@@ -26,8 +26,12 @@ while (($#)); do
   --http-port) http=$2 ;;
   --dir) dir=$2 ;;
   --program) program=$2 ;;
+  -h | --help)
+    sed -n '2,/^set -euo/{/^#/s/^# \{0,1\}//p}' "$0"
+    exit 0
+    ;;
   *)
-    sed -n '7p' "$0" >&2
+    sed -n '7s/^# *//p' "$0" >&2
     exit 2
     ;;
   esac
@@ -115,7 +119,7 @@ for p in "${list[@]}"; do
   TUVEK_PORT=$p TUVEK_LISTEN_ADDRESS=127.0.0.1 TUVEK_TRUSTED_PROXIES=127.0.0.1 "$program" &
   pids+=($!)
 done
-nginx -p "$dir/nginx" -e "$dir/nginx/error.log" -c "$dir/nginx/nginx.conf" &
+"$(command -v nginx || echo /usr/sbin/nginx)" -p "$dir/nginx" -e "$dir/nginx/error.log" -c "$dir/nginx/nginx.conf" &
 pids+=($!)
 
 ready() { curl -fsk -o /dev/null --max-time 2 "$1"; }
