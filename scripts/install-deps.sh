@@ -10,6 +10,7 @@ PACKAGES=(
   libssl-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils qpdf chromium
+  nginx openssl curl
 )
 # Node.js may come from elsewhere with its own npm; take Debian's only when neither is there.
 command -v npm >/dev/null || PACKAGES+=(nodejs npm)

@@ -116,6 +116,7 @@ void RegisterLoginPage(web::SessionList& sessions, const Settings& settings) {
 web::ServerConfig TUniServerModule::UniGUIServerModuleBeforeInit(const Settings& settings) {
   web::ServerConfig c;
   c.home = settings.home;
+  c.host = settings.listenAddress;
   c.port = settings.port;
   c.sessionTimeout = settings.sessionTimeout;
   c.anonymousTimeout = settings.loginIdleTimeout;

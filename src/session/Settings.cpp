@@ -21,6 +21,7 @@ std::filesystem::path executableFolder(const std::filesystem::path& executable) 
 Settings Settings::fromEnvironment(const std::filesystem::path& executable) {
   Settings s;
   if (auto v = env("TUVEK_PORT")) s.port = std::atoi(v);
+  if (auto v = env("TUVEK_LISTEN_ADDRESS")) s.listenAddress = v;
   if (auto v = env("TUVEK_DB_HOST")) s.dbHost = v;
   if (auto v = env("TUVEK_DB_PORT")) s.dbPort = static_cast<unsigned>(std::atoi(v));
   if (auto v = env("TUVEK_DB_SOCKET")) s.dbSocket = v;

@@ -9,6 +9,7 @@
 
 struct Settings {
   int port = 8077;
+  std::string listenAddress = "0.0.0.0";  // behind a proxy on this machine: 127.0.0.1
   std::string dbHost = "localhost";
   unsigned dbPort = 3306;
   std::string dbSocket;  // empty: the client library's default

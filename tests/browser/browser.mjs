@@ -35,17 +35,23 @@ export function writeAccounts(file, institution, passwords) {
   fs.writeFileSync(file, JSON.stringify({ kradi: institution, Kullanicilar: users }));
 }
 
+// A program folder of its own for TUVEK_PROGRAM: the build's files and templates, but its own temp/
+// for the sessions' caches. The caller removes it.
+export function programHome() {
+  const program = process.env.TUVEK_PROGRAM;
+  assert.ok(program, 'TUVEK_PROGRAM names the program');
+  const built = process.env.TUVEK_HOME || path.dirname(program);
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'tuvek-home-'));
+  for (const part of ['files', 'reports']) fs.symlinkSync(path.join(built, part), path.join(home, part));
+  return home;
+}
+
 // Starts TUVEK_PROGRAM on a free port with `env` over the test's own environment and waits until it
 // serves its files. stop() ends it with SIGTERM and resolves with its exit code (null when it had to
 // be killed).
 export async function startProgram(env = {}) {
   const program = process.env.TUVEK_PROGRAM;
-  assert.ok(program, 'TUVEK_PROGRAM names the program');
-  // A home of its own: the build's files and templates, but its own temp/ for the sessions' caches,
-  // since a starting program clears what it finds there, also under a program that still runs.
-  const built = process.env.TUVEK_HOME || path.dirname(program);
-  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'tuvek-home-'));
-  for (const part of ['files', 'reports']) fs.symlinkSync(path.join(built, part), path.join(home, part));
+  const home = programHome();
   const port = await freePort();
   const child = spawn(program, [], {
     env: { ...process.env, TUVEK_PORT: String(port), TUVEK_HOME: home, ...env },

@@ -539,6 +539,34 @@ class Raw {
   bool connected_ = false;
 };
 
+TEST(WebServer, SessionCookieIsSecureOnlyWhenATrustedProxySaysTheRequestWasHttps) {
+  Host trusting;
+  Host distrustful(TFrmToolkitTest::Fill, [](web::ServerConfig& c) { c.trustedProxies.clear(); });
+  const struct {
+    Host& host;
+    std::string forwarded;
+    bool secure;
+  } cases[] = {
+      {trusting, "X-Forwarded-Proto: https\r\n", true},
+      {trusting, "X-Forwarded-Proto: http\r\n", false},
+      {trusting, "X-Forwarded-Proto: https, http\r\n", false},
+      {trusting, "", false},
+      // Anyone may write the header; from a peer not trusted it means nothing.
+      {distrustful, "X-Forwarded-Proto: https\r\n", false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.forwarded);
+    Raw raw(c.host.server->port());
+    raw.send("GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\nX-Forwarded-For: 10.7.0." +
+             std::to_string(++n) + "\r\n" + c.forwarded + "\r\n");
+    const auto answer = raw.read(5s);
+    std::smatch cookie;
+    ASSERT_TRUE(std::regex_search(answer, cookie, std::regex("\r\nSet-Cookie: (sid=[^\r]*)\r\n")));
+    EXPECT_EQ(cookie[1].str().ends_with("; Secure"), c.secure) << cookie[1];
+  }
+}
+
 TEST(WebServer, AHeadSentSlowlyIsCutOffWhileEveryoneElseIsServed) {
   Host host(TFrmToolkitTest::Fill, [](web::ServerConfig& c) { c.headerTimeout = 1s; });
   // Many clients sending one header line now and then, never finishing their heads: more than

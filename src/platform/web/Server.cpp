@@ -40,6 +40,12 @@ std::string randomId() {
   return out;
 }
 
+// Secure when the browser's request came over HTTPS, so the cookie never travels in the clear.
+std::string sessionCookie(const std::string& id, bool https) {
+  return std::string(cookieName) + "=" + id + "; Path=/; HttpOnly; SameSite=Strict" +
+         (https ? "; Secure" : "");
+}
+
 std::string contentType(const std::filesystem::path& p) {
   static const std::pair<const char*, const char*> types[] = {
       {".js", "text/javascript; charset=utf-8"},
@@ -157,6 +163,7 @@ struct Request {
   Server& server;
   MHD_Connection* connection;
   std::string method, path, address;
+  bool https = false;  // as a trusted proxy says the browser sent it
   SessionList::Ptr session;
   // The body: a post processor writes values into `fields` and the file into `upload`.
   MHD_PostProcessor* processor = nullptr;
@@ -245,8 +252,7 @@ struct Server::Access {
   static MHD_Result accept(void* cls, const sockaddr* addr, socklen_t) {
     auto& server = *static_cast<Server*>(cls);
     const auto peer = addressText(addr);
-    const auto& trusted = server.config_.trustedProxies;
-    if (std::find(trusted.begin(), trusted.end(), peer) != trusted.end()) return MHD_YES;
+    if (server.trusted(peer)) return MHD_YES;
     std::lock_guard lock(server.connections_->mutex);
     auto& n = server.connections_->perAddress[peer];
     if (n >= server.config_.connectionsPerAddress) return MHD_NO;
@@ -265,8 +271,7 @@ struct Server::Access {
       return;
     }
     list.open.erase(c);
-    const auto& trusted = server.config_.trustedProxies;
-    if (std::find(trusted.begin(), trusted.end(), peer) != trusted.end()) return;
+    if (server.trusted(peer)) return;
     if (auto it = list.perAddress.find(peer); it != list.perAddress.end() && --it->second <= 0)
       list.perAddress.erase(it);
   }
@@ -309,7 +314,9 @@ struct Server::Access {
       auto fresh = std::make_unique<Request>(server, c);
       fresh->method = method;
       fresh->path = url;
-      fresh->address = server.clientAddress(peerAddress(c), header(c, "X-Forwarded-For"));
+      const auto peer = peerAddress(c);
+      fresh->address = server.clientAddress(peer, header(c, "X-Forwarded-For"));
+      fresh->https = server.forwardedHttps(peer, header(c, "X-Forwarded-Proto"));
       r = fresh.release();
       *state = r;
       try {
@@ -359,14 +366,21 @@ Server::Server(ServerConfig config, SessionFactory factory)
 
 Server::~Server() { stop(); }
 
+bool Server::trusted(const std::string& peer) const {
+  return std::find(config_.trustedProxies.begin(), config_.trustedProxies.end(), peer) !=
+         config_.trustedProxies.end();
+}
+
 std::string Server::clientAddress(const std::string& peer, const std::string& chain) const {
-  bool trusted = std::find(config_.trustedProxies.begin(), config_.trustedProxies.end(), peer) !=
-                 config_.trustedProxies.end();
-  if (!trusted || chain.empty()) return peer;
+  if (!trusted(peer) || chain.empty()) return peer;
   auto comma = chain.rfind(',');
   auto last = comma == std::string::npos ? chain : chain.substr(comma + 1);
   auto b = last.find_first_not_of(" \t"), e = last.find_last_not_of(" \t");
   return b == std::string::npos ? peer : last.substr(b, e - b + 1);
+}
+
+bool Server::forwardedHttps(const std::string& peer, const std::string& proto) const {
+  return trusted(peer) && proto == "https";
 }
 
 void Server::start() {
@@ -624,8 +638,7 @@ void Server::page(Request& r) {
     return;
   }
   sessions_.finishCreate(address, session);
-  rep.headers.emplace_back(
-      "Set-Cookie", std::string(cookieName) + "=" + session->id() + "; Path=/; HttpOnly; SameSite=Strict");
+  rep.headers.emplace_back("Set-Cookie", sessionCookie(session->id(), r.https));
   html(rep, shell(*session));
 }
 
@@ -675,8 +688,7 @@ void Server::event(Request& r) {
   }
   if (renew) {
     sessions_.renew(*s, randomId());
-    rep.headers.emplace_back("Set-Cookie",
-                             std::string(cookieName) + "=" + s->id() + "; Path=/; HttpOnly; SameSite=Strict");
+    rep.headers.emplace_back("Set-Cookie", sessionCookie(s->id(), r.https));
   }
   // The answer is a list of partials, each morphed into the page by htmx; the version names the
   // render the browser holds once it has applied them.

@@ -95,6 +95,9 @@ class Server {
 
   // The client address of a request: the peer, or the last X-Forwarded-For hop of a trusted proxy.
   std::string clientAddress(const std::string& peer, const std::string& forwardedFor) const;
+  // Whether the browser's request came over HTTPS: only a trusted proxy's X-Forwarded-Proto says
+  // so; this server itself speaks plain HTTP.
+  bool forwardedHttps(const std::string& peer, const std::string& forwardedProto) const;
 
   // Entry points of the network side (called by the library's threads).
   struct Access;
@@ -112,6 +115,7 @@ class Server {
   void workerLoop();
   std::string shell(Session& s) const;
   void sweep();
+  bool trusted(const std::string& peer) const;
 
   ServerConfig config_;
   SessionFactory factory_;
