@@ -4,6 +4,7 @@
 #
 #   bench/mixed_load.sh [SECONDS=600] [USERS=200] [PROCESSES=1]
 #
+# With several processes nginx stands before them with deploy/nginx/tuvek.conf.
 # The database (TUVEK_LOAD_DB, default /tmp/tuvek-load-db, port TUVEK_LOAD_DB_PORT, default 3454)
 # must hold the large centre (bench/README.md); it is started when it is not running. The run
 # folder is TUVEK_LOAD_DIR (default /tmp/tuvek-load-run): the program folder, the accounts store,
@@ -43,7 +44,7 @@ for ((k = 1; k <= procs; k++)); do
   # Behind nginx the program trusts it to name the client; alone it sees the client itself.
   trusted=
   ((procs > 1)) && trusted=127.0.0.1
-  TUVEK_PORT=$port TUVEK_TRUSTED_PROXIES=$trusted "$build/src/tuvek-otomasyon" >"$run/program-$k.log" 2>&1 &
+  TUVEK_PORT=$port TUVEK_LISTEN_ADDRESS=127.0.0.1 TUVEK_TRUSTED_PROXIES=$trusted "$build/src/tuvek-otomasyon" >"$run/program-$k.log" 2>&1 &
   pids+=($!)
   servers+=${servers:+,}$!:$port
 done
@@ -58,9 +59,14 @@ done
 
 target=$((base + 1))
 if ((procs > 1)); then
+  # The deployed file with plain HTTP on the benchmark's port (no certificate, no redirect on port
+  # 80) and the processes here as its upstream; every other setting as it stands.
   target=$base
   upstreams=
-  for ((k = 1; k <= procs; k++)); do upstreams+="    server 127.0.0.1:$((base + k));"$'\n'; done
+  for ((k = 1; k <= procs; k++)); do upstreams+="server 127.0.0.1:$((base + k)); "; done
+  sed -e '/^# Plain HTTP only/,/^}/d' -e '/listen \[::\]:443/d' -e '/ssl_/d' -e '/Strict-Transport-Security/d' \
+    -e "s/listen 443 ssl http2;/listen 127.0.0.1:$base;/" -e '/server 127.0.0.1:8078;/d' \
+    -e "s/server 127.0.0.1:8077;/$upstreams/" "$here/deploy/nginx/tuvek.conf" >"$run/tuvek.conf"
   mkdir -p "$run/nginx"
   cat >"$run/nginx.conf" <<EOF
 worker_processes auto;
@@ -74,25 +80,7 @@ http {
   fastcgi_temp_path $run/nginx/fastcgi;
   uwsgi_temp_path $run/nginx/uwsgi;
   scgi_temp_path $run/nginx/scgi;
-  client_max_body_size 32m;
-  upstream tuvek {
-    ip_hash;
-$upstreams    keepalive 64;
-    # Shorter than the program's idle limit (10 s), so that nginx never sends a request on a
-    # connection the program is closing: a POST that meets a closed connection is not sent again.
-    keepalive_timeout 5s;
-  }
-  server {
-    listen 127.0.0.1:$base;
-    location / {
-      proxy_pass http://tuvek;
-      proxy_http_version 1.1;
-      proxy_set_header Connection "";
-      proxy_set_header Host \$host;
-      proxy_set_header X-Forwarded-For \$remote_addr;
-      proxy_read_timeout 300s;
-    }
-  }
+  include $run/tuvek.conf;
 }
 EOF
   nginx -p "$run/nginx" -c "$run/nginx.conf" -e "$run/nginx-error.log"
