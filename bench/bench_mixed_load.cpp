@@ -168,6 +168,7 @@ struct Save {
   std::string table, key, value;  // the table, the national ID number, the value written
   Clock::time_point start, end;
   bool confirmed;  // the program answered that it was saved
+  bool answered;   // the program answered at all (a refusal is an answer)
 };
 
 struct Results {
@@ -446,7 +447,7 @@ class User {
     if (tc.empty() || phone.empty() || save.empty()) throw Failure("no national ID, phone or save button");
     char value[32];
     std::snprintf(value, sizeof value, "0(5%02d) %03d %04d", index_ % 100, index_, ++saves_ % 10000);
-    Save s{table, tc, value, Clock::now(), {}, false};
+    Save s{table, tc, value, Clock::now(), {}, false, false};
     try {
       event(kind, save, "click", {}, {{phone, value}});
     } catch (...) {
@@ -456,6 +457,7 @@ class User {
       throw;
     }
     s.end = Clock::now();
+    s.answered = true;
     auto text = message();
     s.confirmed = !text && input(page_, "TcNo").empty();
     {
@@ -491,7 +493,7 @@ class User {
       throw Failure("photo refused: " + text.value_or("no message"));
     std::lock_guard lock(results_.m);
     results_.saves.push_back(
-        {"photo", tc, "files/resimler/" + tc + ".jpg", Clock::now(), Clock::now(), true});
+        {"photo", tc, "files/resimler/" + tc + ".jpg", Clock::now(), Clock::now(), true, true});
   }
 
   void editCandidate() {
@@ -661,7 +663,7 @@ std::string photo() {
 // ---- After the run: every save in the database ----------------------------------------------
 
 struct Check {
-  long checked = 0, lost = 0, unconfirmed = 0;
+  long checked = 0, lost = 0, refused = 0, unanswered = 0;
   std::vector<std::string> lostSaves;
 };
 
@@ -672,7 +674,7 @@ Check verify(std::vector<Save> saves, const Settings& settings, const std::files
   std::map<std::pair<std::string, std::string>, std::vector<Save>> byRecord;
   for (auto& s : saves) {
     if (!s.confirmed) {
-      ++out.unconfirmed;
+      ++(s.answered ? out.refused : out.unanswered);
       continue;
     }
     byRecord[{s.table, s.key}].push_back(s);
@@ -827,12 +829,17 @@ int main(int argc, char** argv) {
   if (!logFile.empty()) {
     std::ofstream log(logFile);
     for (auto& s : results.saves)
-      log << s.table << '\t' << s.key << '\t' << s.value << '\t' << (s.confirmed ? "saved" : "unconfirmed")
+      log << s.table << '\t' << s.key << '\t' << s.value << '\t'
+          << (s.confirmed  ? "saved"
+              : s.answered ? "refused"
+                           : "no answer")
           << '\n';
   }
   const auto check = verify(results.saves, settings, home);
-  std::printf("saves: %zu logged, %ld records checked in the database, %ld lost, %ld without an answer\n",
-              results.saves.size(), check.checked, check.lost, check.unconfirmed);
+  std::printf(
+      "saves: %zu logged, %ld records checked in the database, %ld lost; %ld refused by the program, %ld "
+      "without an answer\n",
+      results.saves.size(), check.checked, check.lost, check.refused, check.unanswered);
   for (size_t i = 0; i < check.lostSaves.size() && i < 10; ++i)
     std::printf("   lost: %s\n", check.lostSaves[i].c_str());
   const bool met = errors == 0 && check.lost == 0;
