@@ -309,6 +309,8 @@ class User {
     Answer a{r->body, r->get_header_value("HX-Redirect")};
     if (!a.redirect.empty()) {
       page_.clear();
+      // Only the log out leaves the page; any other redirect means the session is gone.
+      if (a.redirect != "/ended" || kind != "log out: Çıkış") throw Failure("sent to " + a.redirect);
       return a;
     }
     page_ = a.body;
