@@ -229,37 +229,44 @@ void TFrmYeniDenklikKayit::UniButton1Click() {
   if (!DenklikNo->text.empty() && !no) return showMessage(noMesaj);  // too long to be a number
 
   // The checks and the write under one lock: two sessions saving the same national ID number or
-  // equivalence number at once cannot both find it free.
-  const data::NamedLock kilit(dm_.genel.connection(), "DenklikOgrenci");
-  if (mode == 1) {
-    auto& g = dm_.genel.open(
-        "SELECT a.arsiv,b.Donem FROM DenklikOgrenci AS a LEFT JOIN Donemler AS b ON a.Donem_id=b.Donem_id "
-        "WHERE TcNo=?",
-        {TcNo->text});
-    if (!g.isEmpty()) {
-      if (g.fieldByName("arsiv").asInteger() != 0)
-        showMessage("Bu TC Kimlik Numaralı öğrenci denklik arşivinizde kayıtlı!");
-      else
-        showMessage("Bu TC Kimlik Numaralı öğrenci " + g.fieldByName("Donem").asString() +
-                    " döneminde zaten kayıtlı!");
-      dm_.genel.close();
-      dm_.DenklikListesi.refresh();
-      return close();
+  // equivalence number at once cannot both find it free. The list is read again after the lock is
+  // let go: every other session's save waits for whoever holds it.
+  bool kayitli = false;
+  {
+    const data::NamedLock kilit(dm_.genel.connection(), "DenklikOgrenci");
+    if (mode == 1) {
+      auto& g = dm_.genel.open(
+          "SELECT a.arsiv,b.Donem FROM DenklikOgrenci AS a LEFT JOIN Donemler AS b ON a.Donem_id=b.Donem_id "
+          "WHERE TcNo=?",
+          {TcNo->text});
+      if (!g.isEmpty()) {
+        if (g.fieldByName("arsiv").asInteger() != 0)
+          showMessage("Bu TC Kimlik Numaralı öğrenci denklik arşivinizde kayıtlı!");
+        else
+          showMessage("Bu TC Kimlik Numaralı öğrenci " + g.fieldByName("Donem").asString() +
+                      " döneminde zaten kayıtlı!");
+        kayitli = true;
+      }
     }
+    if (!kayitli && !kaydet(no.value_or(0))) return;
   }
-  kaydet(no.value_or(0));
+  dm_.genel.close();
+  dm_.DenklikListesi.refresh();
+  close();
 }
 
-void TFrmYeniDenklikKayit::kaydet(long long denklikNo) {
+bool TFrmYeniDenklikKayit::kaydet(long long denklikNo) {
   data::Transaction islem(dm_.genel.connection());
   // The row lock makes a writer that holds the number uncommitted finish first.
   if (denklikNo > 0 &&
       !dm_.genel
            .open("SELECT id FROM DenklikOgrenci WHERE DenklikYili=? AND DenklikNo=? AND id<>? FOR UPDATE",
                  {data::Param::key(DenklikYili->text), denklikNo, mode == 1 ? 0 : id})
-           .isEmpty())
-    return showMessage("Bu denklik numarası (" + DenklikYili->text + "/" + std::to_string(denklikNo) +
-                       ") başka bir adaya verilmiş!");
+           .isEmpty()) {
+    showMessage("Bu denklik numarası (" + DenklikYili->text + "/" + std::to_string(denklikNo) +
+                ") başka bir adaya verilmiş!");
+    return false;
+  }
   auto degerler = alanlar_.values();
   degerler.emplace_back(
       DurumKodla({std::stoll(data::Param::key(Durumu->keyValue, 0).text()), BeceriMi->checked}));
@@ -293,9 +300,7 @@ void TFrmYeniDenklikKayit::kaydet(long long denklikNo) {
     throw web::UserError(kayitYok);
   }
   islem.commit();
-  dm_.genel.close();
-  dm_.DenklikListesi.refresh();
-  close();
+  return true;
 }
 
 void TFrmYeniDenklikKayit::UniFileUploadButton1Completed(const std::filesystem::path& stored,

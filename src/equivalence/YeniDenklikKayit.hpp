@@ -34,7 +34,7 @@ class TFrmYeniDenklikKayit : public web::Form {
   web::LookupCombo& secim(web::Control& grup, const char* name, data::Dataset& ds, const char* key,
                           const char* list);
   void paneliKapat();
-  void kaydet(long long denklikNo);
+  bool kaydet(long long denklikNo);  // false when refused (the message is shown)
 
   ScreenContext ctx_;
   Tdm& dm_;

@@ -1,6 +1,7 @@
 #include "students/YeniOgrenciKayit.hpp"
 
 #include <cctype>
+#include <optional>
 
 #include "common/EkranOrtak.hpp"
 #include "common/Ortak.hpp"
@@ -237,7 +238,7 @@ void TFrmYeniOgrenciKayit::OgrenciKaydetClick() {
   if (!Zorunlu()) return showMessage(zorunluMesaj);
   // The check for the number and the write under one lock: two sessions saving the same number at
   // once cannot both find it free. No unique index: an existing register may hold duplicates.
-  const data::NamedLock kilit(dm_.genel.connection(), "MepOgrenci.TcNo");
+  std::optional<data::NamedLock> kilit(std::in_place, dm_.genel.connection(), "MepOgrenci.TcNo");
   auto& g = dm_.genel.open(
       "SELECT a.id,a.arsiv,b.Donem FROM MepOgrenci AS a LEFT JOIN EgtOgrDonem AS b ON a.Egt_id=b.Egt_id "
       "WHERE a.TcNo=? AND a.id<>?",
@@ -288,6 +289,8 @@ void TFrmYeniOgrenciKayit::OgrenciKaydetClick() {
       throw web::UserError(kayitYok);
     }
   }
+  // Every other session's save waits for the lock: the list is read again without it.
+  kilit.reset();
   dm_.OgrenciListesi.refresh();
   close();
 }

@@ -419,6 +419,19 @@ TEST(DenklikFormu, ANumberBeingWrittenByAnotherConnectionIsWaitedForAndRefused) 
   EXPECT_EQ(sql1("SELECT COUNT(*) FROM DenklikOgrenci WHERE DenklikYili=2044 AND DenklikNo=9"), "1");
 }
 
+TEST(DenklikFormu, OtherSessionsCanSaveWhileTheListIsReadAgainAfterASave) {
+  // As for students: the list (occupation categories are read by it alone) is read again after the
+  // lock is let go.
+  const auto id = aday("Kilitsiz ADAY", sonDonem(), 2025, 0);
+  Driver e(demo().settings());
+  denklikFormu(e, 2, std::stoi(id));
+  EXPECT_TRUE(lockFreeWhileTheListIsRead(e, "UniButton1", {{"Telefon", "0555 765 4321"}},
+                                         "MeslekKategorileri", "DenklikOgrenci"));
+  EXPECT_EQ(e.dialogText(), "");
+  EXPECT_EQ(e.topForm<TFrmYeniDenklikKayit>(), nullptr);
+  EXPECT_EQ(sql1("SELECT Telefon FROM DenklikOgrenci WHERE id=" + id), "0555 765 4321");
+}
+
 TEST(DenklikFormu, PeriodPanelAddsAPeriodOnceWithoutChoosingIt) {
   Driver e(demo().settings());
   auto& f = denklikFormu(e);

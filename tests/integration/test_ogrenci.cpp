@@ -337,6 +337,19 @@ TEST(OgrenciFormu, TwoSessionsSavingOneNewNumberAtOnceStoreItOnce) {
   }
 }
 
+TEST(OgrenciFormu, OtherSessionsCanSaveWhileTheListIsReadAgainAfterASave) {
+  // The number lock is held for the check and the write only: the student list (the table of
+  // masters is read by it alone) is read again without it, else every other save waits for that.
+  const auto id = ekle(gecerliTc(tekSayi()), "Kilitsiz KİŞİ");
+  Driver e(demo().settings());
+  yeniForm(e, 2, std::stoi(id));
+  EXPECT_TRUE(lockFreeWhileTheListIsRead(e, "OgrenciKaydet", {{"Telefon", "0555 123 4567"}},
+                                         "UstaOgreticiler", "MepOgrenci.TcNo"));
+  EXPECT_EQ(e.dialogText(), "");
+  EXPECT_EQ(ogrenciFormu(e), nullptr);
+  EXPECT_EQ(sql1("SELECT Telefon FROM MepOgrenci WHERE id=" + id), "0555 123 4567");
+}
+
 TEST(OgrenciFormu, ThreeEmptyRequiredControlsTurnRedWithOneMessage) {
   Driver e(demo().settings());
   auto& f = yeniForm(e);
