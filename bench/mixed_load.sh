@@ -63,10 +63,10 @@ if ((procs > 1)); then
   # 80) and the processes here as its upstream; every other setting as it stands.
   target=$base
   upstreams=
-  for ((k = 1; k <= procs; k++)); do upstreams+="server 127.0.0.1:$((base + k)); "; done
+  for ((k = 1; k <= procs; k++)); do upstreams+="server 127.0.0.1:$((base + k)) max_fails=0; "; done
   sed -e '/^# Plain HTTP only/,/^}/d' -e '/listen \[::\]:443/d' -e '/ssl_/d' -e '/Strict-Transport-Security/d' \
-    -e "s/listen 443 ssl http2;/listen 127.0.0.1:$base;/" -e '/server 127.0.0.1:8078;/d' \
-    -e "s/server 127.0.0.1:8077;/$upstreams/" "$here/deploy/nginx/tuvek.conf" >"$run/tuvek.conf"
+    -e "s/listen 443 ssl http2;/listen 127.0.0.1:$base;/" -e '/server 127.0.0.1:8078 max_fails=0;/d' \
+    -e "s/server 127.0.0.1:8077 max_fails=0;/$upstreams/" "$here/deploy/nginx/tuvek.conf" >"$run/tuvek.conf"
   mkdir -p "$run/nginx"
   cat >"$run/nginx.conf" <<EOF
 worker_processes auto;

@@ -79,17 +79,17 @@ openssl req -x509 -newkey rsa:2048 -nodes -days 30 -subj /CN=localhost \
 # change of the deployed file that the demo no longer follows fails here, not quietly.
 upstream=
 IFS=, read -ra list <<<"$ports"
-for p in "${list[@]}"; do upstream+="    server 127.0.0.1:$p;\n"; done
+for p in "${list[@]}"; do upstream+="    server 127.0.0.1:$p max_fails=0;\n"; done
 sed -E -e "s#/etc/ssl/tuvek/#$dir/tls/#" \
   -e "s#^( *)listen 80;#\1listen 127.0.0.1:$http;#" \
   -e "s#^( *)listen 443 ssl#\1listen 127.0.0.1:$https ssl#" \
   -e '/^ *listen \[::\]/d' \
   -e "s#https://\\\$host\\\$request_uri#https://\$host:$https\$request_uri#" \
-  -e '/^ *server 127\.0\.0\.1:[0-9]+;/d' \
+  -e '/^ *server 127\.0\.0\.1:[0-9]+ max_fails=0;/d' \
   -e "s#^( *)ip_hash;#\1ip_hash;\n$upstream#" \
   "$here/deploy/nginx/tuvek.conf" >"$dir/nginx/tuvek.conf"
 for expected in " $dir/tls/tuvek.crt;" "listen 127.0.0.1:$http;" "listen 127.0.0.1:$https ssl" \
-  "https://\$host:$https\$request_uri" "server 127.0.0.1:${list[0]};"; do
+  "https://\$host:$https\$request_uri" "server 127.0.0.1:${list[0]} max_fails=0;"; do
   grep -qF -- "$expected" "$dir/nginx/tuvek.conf" || { echo "tls-demo: the nginx file has no '$expected'" >&2; exit 1; }
 done
 if grep -qE 'listen (80|443)|/etc/ssl/' "$dir/nginx/tuvek.conf"; then
