@@ -57,65 +57,20 @@ data::Param ogrenciSatiri(const std::string& tcNo, const std::string& adiSoyadi,
                           data::Param okulNo, data::Param prgId) {
   const auto gunu = gun(kayitTarihi);  // dd.mm.yyyy, stored as a DATE
   const auto tarih = gunu.substr(6, 4) + "-" + gunu.substr(3, 2) + "-" + gunu.substr(0, 2);
-  return data::Param::list({std::nullopt,
-                            tcNo,
-                            adiSoyadi,
-                            "-",
-                            "-",
-                            "01.01.1900",
-                            "-",
-                            "0",
-                            "-",
-                            3,
-                            1,
-                            "01.01.1900",
-                            tarih,
-                            alan,
-                            dal,
-                            0,
-                            0,
-                            "-",
-                            "-",
-                            "-",
-                            okulNo,
-                            0,
-                            0,
-                            0,
-                            0,
-                            "",
-                            prgId,
-                            "01.01.1900",
-                            "01.01.1900",
-                            "TR",
-                            0});
+  // clang-format off
+  return data::Param::list({std::nullopt, tcNo, adiSoyadi, "-", "-", "01.01.1900", "-", "0", "-", 3, 1,
+                            "01.01.1900", tarih, alan, dal, 0, 0, "-", "-", "-", okulNo, 0, 0, 0, 0, "",
+                            prgId, "01.01.1900", "01.01.1900", "TR", 0});
+  // clang-format on
 }
 
 data::Param denklikSatiri(data::Param donem, const std::string& tcNo, const std::string& adiSoyadi,
                           data::Param alan, data::Param dal) {
-  return data::Param::list({std::nullopt,
-                            donem,
-                            tcNo,
-                            adiSoyadi,
-                            "-",
-                            "-",
-                            "01.01.1900",
-                            "-",
-                            "0",
-                            "-",
-                            3,
-                            TopluAktarimDurumId(),
-                            1,
-                            "01.01.1900",
-                            "1900-1-1",
-                            1,
-                            1,
-                            alan,
-                            dal,
-                            1900,
-                            0,
-                            "0 YIL 0 AY",
-                            0,
-                            "01.01.1900"});
+  // clang-format off
+  return data::Param::list({std::nullopt, donem, tcNo, adiSoyadi, "-", "-", "01.01.1900", "-", "0", "-", 3,
+                            TopluAktarimDurumId(), 1, "01.01.1900", "1900-1-1", 1, 1, alan, dal, 1900, 0,
+                            "0 YIL 0 AY", 0, "01.01.1900"});
+  // clang-format on
 }
 
 std::size_t harfSayisi(std::string_view s) {
