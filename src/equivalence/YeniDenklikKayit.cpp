@@ -138,7 +138,8 @@ void TFrmYeniDenklikKayit::UniFormShow() {
   for (int y = yil - 3; y <= yil + 10; ++y) DenklikYiliEkle->items.push_back(std::to_string(y));
   DenklikYiliEkle->text = std::to_string(yil);
   const std::string bugun = base::todayText();
-  for (auto* d : {DTarihi, BelgeTarihi, KayitTarihi}) d->setText(bugun);
+  // The birth date starts blank: a required field left alone must not become today.
+  for (auto* d : {BelgeTarihi, KayitTarihi}) d->setText(bugun);
   DenklikYili->text = std::to_string(yil);
   if (mode == 2) {
     auto& g = dm_.genel.open(
@@ -220,6 +221,7 @@ bool TFrmYeniDenklikKayit::Zorunlu() { return alanlar_.check(); }
 
 void TFrmYeniDenklikKayit::UniButton1Click() {
   if (!Zorunlu()) return showMessage(zorunluMesaj);
+  if (!DogumTarihiKontrol(*this, *DTarihi, *KayitTarihi)) return;
   // The year and the number enter the statement as integers: anything else is refused here.
   DenklikYili->text = std::string(base::trimmed(DenklikYili->text));
   DenklikNo->text = std::string(base::trimmed(DenklikNo->text));

@@ -206,7 +206,8 @@ void TFrmYeniOgrenciKayit::butonlar(web::FieldSet& p, const char* vazgec, const 
 
 void TFrmYeniOgrenciKayit::UniFormShow() {
   const std::string bugun = base::todayText();
-  for (auto* d : {DTarihi, BelgeTarihi, KayitTarihi, Sig_Baslangic}) d->setText(bugun);
+  // The birth date starts blank: a required field left alone must not become today.
+  for (auto* d : {BelgeTarihi, KayitTarihi, Sig_Baslangic}) d->setText(bugun);
   Sig_Bitis->setText("");
   dm_.SinifListesi.open();
   if (mode == 2) {
@@ -236,6 +237,7 @@ bool TFrmYeniOgrenciKayit::Zorunlu() { return alanlar_.check(); }
 
 void TFrmYeniOgrenciKayit::OgrenciKaydetClick() {
   if (!Zorunlu()) return showMessage(zorunluMesaj);
+  if (!DogumTarihiKontrol(*this, *DTarihi, *KayitTarihi)) return;
   // The check for the number and the write under one lock: two sessions saving the same number at
   // once cannot both find it free. No unique index: an existing register may hold duplicates.
   std::optional<data::NamedLock> kilit(std::in_place, dm_.genel.connection(), "MepOgrenci.TcNo");
