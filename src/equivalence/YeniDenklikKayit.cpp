@@ -121,6 +121,7 @@ TFrmYeniDenklikKayit::TFrmYeniDenklikKayit(const ScreenContext& ctx)
       .number(*DenklikNo, "DenklikNo")
       .text(*BelgeSuresi, "ToplamBelgeSuresi");
 
+  TcNo->onKeyUp = [this] { fotograf_->butonu(TcNo->text, UniButton1->enabled); };
   Alani->onChange = [this] { AlaniChange(); };
   DenklikDonemi->onChange = [this] { DenklikDonemiChange(); };
   DenklikDonemi->onTrigger = [this](int i) { DenklikDonemiTriggerEvent(i + 1); };
@@ -158,6 +159,7 @@ void TFrmYeniDenklikKayit::UniFormShow() {
     kayitliNo_ = g.fieldByName("DenklikNo").asInteger();
   }
   fotograf_->goster(TcNo->text);
+  fotograf_->butonu(TcNo->text);
   TcNo->focus();
 }
 
@@ -191,12 +193,14 @@ void TFrmYeniDenklikKayit::DenklikDonemiTriggerEvent(int button) {
   Siniflar->visible = true;
   for (auto* g : {UniFieldSet1, UniFieldSet2}) etkinlestir(*g, false);
   UniButton1->enabled = false;
+  fotograf_->butonu(TcNo->text, false);
 }
 
 void TFrmYeniDenklikKayit::paneliKapat() {
   Siniflar->visible = false;
   for (auto* g : {UniFieldSet1, UniFieldSet2}) etkinlestir(*g, true);
   UniButton1->enabled = true;
+  fotograf_->butonu(TcNo->text);
 }
 
 void TFrmYeniDenklikKayit::DenklikVazgecClick() { paneliKapat(); }
@@ -252,6 +256,8 @@ void TFrmYeniDenklikKayit::UniButton1Click() {
     }
     if (!kayitli && !kaydet(no.value_or(0))) return;
   }
+  // Saved: an uploaded photo takes its place under the number.
+  if (!kayitli) fotograf_->kaydedildi(*this, TcNo->text);
   dm_.genel.close();
   dm_.DenklikListesi.refresh();
   close();

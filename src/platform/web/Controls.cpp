@@ -724,6 +724,8 @@ void HtmlFrame::render(std::string& out) const {
 void FileUpload::render(std::string& out) const {
   out += "<label";
   commonAttrs(out, "btn btn-sm btn-outline-primary tv-upload");
+  // Disabled, it stays focusable and hoverable so that its hint can say why.
+  attrIf(out, !enabled, "aria-disabled", "true");
   out += " tabindex=\"0\" role=\"button\">" + icon("upload") + " " + escape(caption) +
          "<input type=\"file\" hidden";
   attr(out, "id", id() + "-in");
