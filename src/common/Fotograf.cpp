@@ -87,7 +87,8 @@ void Fotograf::kaydedildi(web::View& ekran, const std::string& tcNo) {
       std::filesystem::remove(kopya, yok);
     }
   }
-  if (ec) ekran.showMessage("Kayıt yapıldı, ancak fotoğraf saklanamadı. Lütfen fotoğrafı yeniden yükleyiniz.");
+  if (ec)
+    ekran.showMessage("Kayıt yapıldı, ancak fotoğraf saklanamadı. Lütfen fotoğrafı yeniden yükleyiniz.");
   birak();
   ++surum_;
   goster(tcNo);

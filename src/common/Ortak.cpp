@@ -24,7 +24,8 @@ bool DogumTarihiGecerli(std::string_view dogum, std::string_view kayit) {
   if (!d || !k) return false;
   // Full years: one less while the birthday of the registration year is still to come.
   int yas = static_cast<int>(k->year()) - static_cast<int>(d->year());
-  if (std::pair{unsigned(k->month()), unsigned(k->day())} < std::pair{unsigned(d->month()), unsigned(d->day())})
+  if (std::pair{unsigned(k->month()), unsigned(k->day())} <
+      std::pair{unsigned(d->month()), unsigned(d->day())})
     --yas;
   return yas >= 13 && yas <= 100;
 }

@@ -11,7 +11,8 @@ const char* sayiMesaj = "Öğrenci Sayısı bir sayı olmalıdır.";
 const char* ayniSinav = "Belirtilen Sınav Tarihinde bu derse ait sınav zaten kayıtlı!";
 const char* sinavYok = "Sınav kaydı bulunamadı.";
 const char* saatMesaj =
-    "Saat 08:00 ile 20:00 arasında, tam saat ya da buçuk olmalıdır (ör. 09:00, 09:30). Lütfen kontrol ediniz.";
+    "Saat 08:00 ile 20:00 arasında, tam saat ya da buçuk olmalıdır (ör. 09:00, 09:30). "
+    "Lütfen kontrol ediniz.";
 constexpr long long komisyon = 2, gozetmen = 1;  // SinavGorevlileri.Gorev_id
 }  // namespace
 
@@ -159,9 +160,10 @@ void TFrmYeniSinav::SinTarihiChange() {
       "(SELECT Sinav_id, STR_TO_DATE(SinavTarihi,'%d.%m.%Y %H:%i') AS sinav, "
       "STR_TO_DATE(KomisyonTarihi,'%d.%m.%Y %H:%i') AS komisyon FROM Sinavlar WHERE Sinav_id<>?) AS s "
       "ON s.Sinav_id=g.Sinav_id JOIN (SELECT STR_TO_DATE(?,'%d.%m.%Y %H:%i') AS bas) AS b "
-      "WHERE (s.sinav<b.bas+INTERVAL 30-MINUTE(b.bas)%30 MINUTE AND b.bas<s.sinav+INTERVAL 30-MINUTE(s.sinav)%30 "
-      "MINUTE) OR (g.Gorev_id=? AND s.komisyon<b.bas+INTERVAL 30-MINUTE(b.bas)%30 MINUTE AND "
-      "b.bas<s.komisyon+INTERVAL 30-MINUTE(s.komisyon)%30 MINUTE)",
+      "WHERE (s.sinav<b.bas+INTERVAL 30-MINUTE(b.bas)%30 MINUTE "
+      "AND b.bas<s.sinav+INTERVAL 30-MINUTE(s.sinav)%30 MINUTE) "
+      "OR (g.Gorev_id=? AND s.komisyon<b.bas+INTERVAL 30-MINUTE(b.bas)%30 MINUTE "
+      "AND b.bas<s.komisyon+INTERVAL 30-MINUTE(s.komisyon)%30 MINUTE)",
       {mode == 2 ? static_cast<long long>(id) : 0LL, SinTarihi->text(), komisyon});
   std::unordered_set<long long> dolu;
   for (size_t r = 0; r < g.recordCount(); ++r)

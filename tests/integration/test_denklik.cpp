@@ -565,8 +565,9 @@ TEST(DenklikFormu, APhotoWaitsForTheSaveAndTheButtonForANumberAndTheClosedPanel)
   e.upload("UniFileUploadButton1", "foto.jpg", resim());
   e.message();
   demo().run(
-      "CREATE TRIGGER ret_aday BEFORE INSERT ON DenklikOgrenci FOR EACH ROW IF NEW.AdiSoyadi='Reddedilen ADAY' "
-      "THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'aday reddedildi'; END IF");
+      "CREATE TRIGGER ret_aday BEFORE INSERT ON DenklikOgrenci FOR EACH ROW "
+      "IF NEW.AdiSoyadi='Reddedilen ADAY' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'aday reddedildi'; "
+      "END IF");
   auto v = adayDegerleri(tc, "Reddedilen ADAY");
   e.click("UniButton1", v);
   demo().run("DROP TRIGGER ret_aday");

@@ -61,8 +61,9 @@ std::string tik(const char* liste, const TFrmYeniSinav& f, long long ogretmen) {
 // A complete exam of the demo centre's first course, period 4, whose commission meets at 08:00 on
 // the day of the exam date-time `sinav` (chosen beforehand, so that its busy filter has run).
 Driver::Values gecerli(const std::string& sinav) {
-  return {{"Donem", "4"}, {"Seviye", "1"}, {"Alan", "1"},       {"Dal", "1"},
-          {"Ders", "1"},  {"Sekil", "1"},  {"OgrSayisi", "12"}, {"KomTarihi", sinav.substr(0, 10) + " 08:00"}};
+  return {
+      {"Donem", "4"}, {"Seviye", "1"}, {"Alan", "1"},       {"Dal", "1"},
+      {"Ders", "1"},  {"Sekil", "1"},  {"OgrSayisi", "12"}, {"KomTarihi", sinav.substr(0, 10) + " 08:00"}};
 }
 
 // The three lists stay aligned: entry i of both names is the teacher of id i, in the list's order.
@@ -287,7 +288,8 @@ TEST(SinavFormu, EditTicksTheStoredStaffAndATimeChangeClearsThemAndSavingReplace
 TEST(SinavFormu, TimesAreHalfHoursFromEightToEightAndTheCommissionMeetsOnTheExamDay) {
   Driver e(demo().settings());
   const auto saatMesaji =
-      "Saat 08:00 ile 20:00 arasında, tam saat ya da buçuk olmalıdır (ör. 09:00, 09:30). Lütfen kontrol ediniz.";
+      "Saat 08:00 ile 20:00 arasında, tam saat ya da buçuk olmalıdır (ör. 09:00, 09:30). "
+      "Lütfen kontrol ediniz.";
   auto& f = sinavFormu(e);
   // A time off the half hour or outside the day's hours is said at once and kept as typed, in red.
   for (auto [yazilan, kabul] : {std::pair{"16/06/2026 07:15", false},
@@ -352,7 +354,7 @@ TEST(SinavFormu, TeachersWhoseDutiesOverlapTheExamAreLeftOutOfAllThreeLists) {
       {"08.06.2026 14:00", {5}},
       {"08/06/2026 10:00", {6}},  // overlaps 10:15 to 10:30
       {"08/06/2026 10:30", {}},
-      {"08/06/2026 16:00", {12}},
+      {"08/06/2026 16:00", {12}},  // the commission's own time
       {"09/06/2026 16:00", {12, 13}},
   };
   for (const auto& d : durumlar) {
@@ -434,8 +436,8 @@ TEST(SinavFormu, MissingValuesTurnNineControlsRedAndANumberMustBeDigits) {
   e.click("UniButton1", {{"OgrSayisi", "  "}});
   EXPECT_EQ(e.message(), "Zorunlu Alanların Doldurulması Gerekmektedir!");
   EXPECT_EQ(e.dialogText(), "");
-  for (web::Control* c : std::initializer_list<web::Control*>{f.Donem, f.Seviye, f.Alan, f.Dal, f.Ders, f.Sekil,
-                                                              f.OgrSayisi, f.KomTarihi, f.SinTarihi})
+  for (web::Control* c : std::initializer_list<web::Control*>{f.Donem, f.Seviye, f.Alan, f.Dal, f.Ders,
+                                                              f.Sekil, f.OgrSayisi, f.KomTarihi, f.SinTarihi})
     EXPECT_EQ(c->color, "#FF0000") << c->name();
   // A date-time chosen gives its cream back.
   e.choose("SinTarihi", "15/06/2026 09:00");

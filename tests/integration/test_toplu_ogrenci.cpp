@@ -184,8 +184,8 @@ TEST(TopluOgrenci, EquivalenceModeStoresCandidatesOfTheChosenPeriod) {
   std::vector<std::string> v;
   for (const auto& c : r.rows[0].values()) v.push_back(c.value_or("NULL"));
   EXPECT_EQ(v, (std::vector<std::string>{
-                   "2",          tc,  "Fatma Yılmaz", "-",        "-", "",           "-", "0",  "-",    "3",
-                   "1",          "1", "01.01.1900",   "1900-1-1", "1", "1",          "6", "10", "1900", "0",
+                   "2",          tc,  "Fatma Yılmaz", "-",        "-", "",  "-", "0",  "-",    "3",
+                   "1",          "1", "01.01.1900",   "1900-1-1", "1", "1", "6", "10", "1900", "0",
                    "0 YIL 0 AY", "0", "01.01.1900"}));
   EXPECT_EQ(DurumCoz(std::stoll(v[10])), (DenklikDurumu{1, false}));  // result 1, skill-exam box clear
 }

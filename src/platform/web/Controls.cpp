@@ -342,8 +342,9 @@ bool DateTimePicker::setText(std::string_view text) {
 
 bool DateTimePicker::offersTime() const {
   const auto minutes = [](std::string_view hhmm) {
-    return hhmm.size() == 5 ? ((hhmm[0] - '0') * 10 + hhmm[1] - '0') * 60 + (hhmm[3] - '0') * 10 + hhmm[4] - '0'
-                            : -1;
+    return hhmm.size() == 5
+               ? ((hhmm[0] - '0') * 10 + hhmm[1] - '0') * 60 + (hhmm[3] - '0') * 10 + hhmm[4] - '0'
+               : -1;
   };
   if (text_.empty()) return false;
   const int t = minutes(std::string_view(text_).substr(11)), first = minutes(firstTime);
