@@ -22,7 +22,7 @@ async function typeDateTime(name, text) {
   await ctl(name).fill(text);
   await act(() => ctl(name).press('Enter'));
 }
-const red = async (name) => /#FF0000/i.test((await ctl(name).getAttribute('style')) ?? '');
+const red = (name) => ctl(name).evaluate((el) => getComputedStyle(el).backgroundColor === 'rgb(255, 0, 0)');
 
 test('exam times are real exam times', async () => {
   const { page } = app;
