@@ -94,14 +94,14 @@ TEST(Service, InstallWritesHardenedUnitsThatVerifyAndUninstallRemovesThemButNoDa
   const std::vector<std::pair<fs::path, std::vector<std::string>>> expected = {
       {unit,
        {"ExecStart=" + exe + "\n", "User=" + user + "\n", "ProtectSystem=strict\n", "PrivateTmp=yes\n",
-        "NoNewPrivileges=yes\n", "Restart=on-failure\n", "RestartSec=", "WantedBy=multi-user.target\n",
+        "NoNewPrivileges=yes\n", "UMask=0077\n", "Restart=on-failure\n", "RestartSec=", "WantedBy=multi-user.target\n",
         "EnvironmentFile=-" + envFile.string() + "\n",
         "WorkingDirectory=" + root.string() + "/program 100%%\n",
         "ReadWritePaths=" + q(home / "files") + "\n", "ReadWritePaths=" + q(home / "temp") + "\n",
         "ReadWritePaths=" + q(accounts.parent_path()) + "\n"}},
       {backup,
        {"ExecStart=" + exe + " \"--backup\" " + q(backups) + "\n", "Type=oneshot\n", "User=" + user + "\n",
-        "ProtectSystem=strict\n", "ReadWritePaths=" + q(backups) + "\n"}},
+        "ProtectSystem=strict\n", "UMask=0077\n", "ReadWritePaths=" + q(backups) + "\n"}},
       {timer, {"OnCalendar=daily\n", "Unit=TuvekOtomasyonBackup.service\n", "WantedBy=timers.target\n"}},
   };
   for (const auto& [file, lines] : expected) {
