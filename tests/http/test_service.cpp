@@ -162,7 +162,7 @@ TEST(Service, ServesUntilSigtermAndRefusesATakenPort) {
   const auto home = root / "program", backups = root / "yedekler", tmp = root / "tmp";
   const auto open = [](const fs::path& p, const std::string& bytes, fs::perms mode) {
     fs::create_directories(p.parent_path());
-    if (!bytes.empty()) std::ofstream(p) << bytes;
+    std::ofstream(p) << bytes;
     fs::permissions(p, mode);
   };
   const auto everyone = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
@@ -175,7 +175,7 @@ TEST(Service, ServesUntilSigtermAndRefusesATakenPort) {
   open(home / "temp/p-1/rapor.pdf", "%PDF", everyone);
   open(backups / ".tuvek-20260101-010101-Ab12Cd/database.sql", "-- killed", fs::perms::owner_read);
   open(backups / "tuvek-20260101-010101.tar.gz", "archive", fs::perms::owner_read);
-  open(backups / ".tuvek-kendi", "", fs::perms::owner_all);
+  fs::create_directories(backups / ".tuvek-kendi");
   open(tmp / "tuvek-client-Xy34Zw/client.cnf", "[client]\npassword=gizli\n", fs::perms::owner_read);
   open(tmp / "tuvek-client-Held01/client.cnf", "[client]\n", fs::perms::owner_read);
   fs::create_directories(tmp / "tuvek-client-baskasi");
