@@ -50,6 +50,9 @@ TEST(PrivateFiles, AReportAnExportAPhotoAndADocumentAreTheOwnersAlone) {
   const std::vector<std::pair<std::string, std::function<fs::path(Driver&)>>> cases = {
       {"report",
        [](Driver& e) {
+         // The templates the build placed beside the test program.
+         fs::create_directory_symlink(fs::read_symlink("/proc/self/exe").parent_path() / "reports",
+                                      e.home() / "reports");
          auto& f = e.open<TFrmRapor_Cesitli>();
          f.SinifListesi.keyValue = "1";
          f.UniButton1Click();
