@@ -179,12 +179,14 @@ int TTuvekOtomasyonService::Restore(const Settings& settings, const fs::path& ar
 int TTuvekOtomasyonService::Run(const Settings& settings) {
   service::StopSignals signals;  // before any thread starts, so that only wait() receives them
   // What an older version wrote readable by every local account, and what a killed backup left.
-  const auto opened = base::makePrivate(settings.home / "files", {"lib"}) + base::makePrivate(settings.home / "temp");
+  const auto opened =
+      base::makePrivate(settings.home / "files", {"lib"}) + base::makePrivate(settings.home / "temp");
   if (opened > 0)
     std::cout << "Tuvek Otomasyon: " << opened << " files and folders under files/ and temp/ made private to "
               << "the service's user (readable by others before)" << std::endl;
   if (const auto left = service::removeLeftovers(installation(settings), settings.backups, backupName))
-    std::cout << "Tuvek Otomasyon: " << left << " leftovers of a killed backup or restore removed" << std::endl;
+    std::cout << "Tuvek Otomasyon: " << left << " leftovers of a killed backup or restore removed"
+              << std::endl;
   TUniServerModule server(settings);
   RegisterLoginPage(server.server().sessions(), settings);
   try {

@@ -75,7 +75,8 @@ std::map<std::string, std::string> contents(TestDatabase& server, const std::str
        server.run("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA=" + q).rows) {
     const auto table = "`" + db + "`.`" + *row[0] + "`";
     auto create = *server.run("SHOW CREATE TABLE " + table).rows[0][1];
-    for (size_t at; (at = create.find("`" + db + "`.")) != std::string::npos;) create.erase(at, db.size() + 3);
+    for (size_t at; (at = create.find("`" + db + "`.")) != std::string::npos;)
+      create.erase(at, db.size() + 3);
     const auto columns = server.run("SELECT * FROM " + table + " LIMIT 0").columns.size();
     std::string order;
     for (size_t i = 1; i <= columns; ++i) order += (i > 1 ? "," : "") + std::to_string(i);
@@ -183,7 +184,9 @@ TEST(Backup, DemoCentreWithChangesComesBackWholeAndANonEmptyTargetOnlyWithForce)
               expected.contains("event yedek_olay") && expected.contains("yedek_gorunum2"));
   EXPECT_EQ(filesBelow(to.home() / "files"), filesBelow(from.home() / "files"));
   EXPECT_TRUE(fs::is_directory(to.home() / "files/db")) << "empty folders come back too";
-  const auto mode = [&](const std::string& p) { return fs::status(to.home() / p).permissions() & fs::perms::all; };
+  const auto mode = [&](const std::string& p) {
+    return fs::status(to.home() / p).permissions() & fs::perms::all;
+  };
   for (const auto& p : {"files/resimler/" + tcNo + ".jpg", std::string("files/docs/isletme/1.pdf"),
                         std::string("files/assets/DalListesi.txt")})
     EXPECT_EQ(mode(p), fs::perms::owner_read | fs::perms::owner_write) << p;
@@ -232,8 +235,8 @@ std::map<std::string, std::string> members(const fs::path& file) {
 TEST(Backup, ADumpThatRunsACommandOrNamesAnotherDatabaseIsRefusedBeforeAnythingChanges) {
   TestDatabase target;
   const std::string other = target.name() + "_baska";
-  target.run("CREATE DATABASE `" + other + "`; CREATE TABLE `" + other + "`.t (a INT); INSERT INTO `" + other +
-             "`.t VALUES (1)");
+  target.run("CREATE DATABASE `" + other + "`; CREATE TABLE `" + other + "`.t (a INT); INSERT INTO `" +
+             other + "`.t VALUES (1)");
   const auto before = contents(target, target.name()), otherBefore = contents(target, other);
   Installation to("tampered", target.name());
   const auto shell = to.root / "kabuk";  // what a shell escape would make
@@ -255,15 +258,19 @@ TEST(Backup, ADumpThatRunsACommandOrNamesAnotherDatabaseIsRefusedBeforeAnythingC
       {"a server setting", "SET GLOBAL general_log=1;"},
       {"quotes read otherwise", "/*!40101 SET SQL_MODE='NO_BACKSLASH_ESCAPES' */;"},
       {"a trigger on another database",
-       "DELIMITER ;;\nCREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW DELETE FROM " + o + ".t ;;\nDELIMITER ;", 5},
+       "DELIMITER ;;\nCREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW DELETE FROM " + o +
+           ".t ;;\nDELIMITER ;",
+       5},
       {"a second statement after a routine",
        "DELIMITER ;;\nCREATE PROCEDURE p() SELECT 1; DROP DATABASE " + o + ";;\nDELIMITER ;", 5},
   };
   for (const auto& [name, lines, line] : cases) {
     const auto archive = to.root / "yedek.tar.gz";
-    writeArchive(archive, {{"database.sql", AE_IFREG,
-                            "/*M!999999\\- enable the sandbox mode */ \n-- MariaDB dump\n/*!40101 SET NAMES utf8mb4 */;\n" +
-                                lines + "\n-- Dump completed on 2026-01-01\n"}});
+    writeArchive(
+        archive,
+        {{"database.sql", AE_IFREG,
+          "/*M!999999\\- enable the sandbox mode */ \n-- MariaDB dump\n/*!40101 SET NAMES utf8mb4 */;\n" +
+              lines + "\n-- Dump completed on 2026-01-01\n"}});
     auto [code, out] = program::run({"--restore", archive.string(), "--force"}, to.env());
     EXPECT_EQ(code, 1) << name;
     EXPECT_NE(out.find("dökümünün " + std::to_string(line) +
@@ -280,8 +287,10 @@ TEST(Backup, ADumpThatRunsACommandOrNamesAnotherDatabaseIsRefusedBeforeAnythingC
 TEST(Backup, ALoadFailingHalfwayLeavesTheOldDatabaseWholeAndShowsNoData) {
   TestDatabase db;
   db.load((sourceDir() / "db/demo.sql").string());
-  db.run("CREATE TRIGGER yedek_tetik BEFORE UPDATE ON Mezuniyet FOR EACH ROW SET NEW.Mezuniyet = TRIM(NEW.Mezuniyet);"
-         "CREATE VIEW yedek_gorunum AS SELECT Mezuniyet FROM Mezuniyet");
+  db.run(
+      "CREATE TRIGGER yedek_tetik BEFORE UPDATE ON Mezuniyet FOR EACH ROW SET NEW.Mezuniyet = "
+      "TRIM(NEW.Mezuniyet);"
+      "CREATE VIEW yedek_gorunum AS SELECT Mezuniyet FROM Mezuniyet");
   Installation at("half", db.name());
   const auto folder = at.root / "yedekler";
   auto [code, out] = program::run({"--backup", folder.string()}, at.env());
@@ -301,8 +310,11 @@ TEST(Backup, ALoadFailingHalfwayLeavesTheOldDatabaseWholeAndShowsNoData) {
   db.run("UPDATE MepOgrenci SET AdiSoyadi='Sonradan' ORDER BY id LIMIT 1");  // newer than the archive
   const auto before = contents(db, db.name());
   std::map<std::string, std::string> checksums;
-  for (const auto& row : db.run("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_TYPE='BASE TABLE' "
-                                "AND TABLE_SCHEMA='" + db.name() + "'").rows)
+  for (const auto& row :
+       db.run("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_TYPE='BASE TABLE' "
+              "AND TABLE_SCHEMA='" +
+              db.name() + "'")
+           .rows)
     checksums[*row[0]] = db.scalar("SELECT COUNT(*) FROM `" + *row[0] + "`") + " " +
                          *db.run("CHECKSUM TABLE `" + *row[0] + "`").rows[0][1];
   std::tie(code, out) = program::run({"--restore", archive.string(), "--force"}, at.env());

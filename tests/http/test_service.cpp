@@ -1,8 +1,8 @@
 // The program as a service: its switches, the systemd unit, serving in the foreground until
 // SIGTERM, and a failed start on a taken port.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -96,8 +96,8 @@ TEST(Service, InstallWritesHardenedUnitsThatVerifyAndUninstallRemovesThemButNoDa
   const std::vector<std::pair<fs::path, std::vector<std::string>>> expected = {
       {unit,
        {"ExecStart=" + exe + "\n", "User=" + user + "\n", "ProtectSystem=strict\n", "PrivateTmp=yes\n",
-        "NoNewPrivileges=yes\n", "UMask=0077\n", "Restart=on-failure\n", "RestartSec=", "WantedBy=multi-user.target\n",
-        "EnvironmentFile=-" + envFile.string() + "\n",
+        "NoNewPrivileges=yes\n", "UMask=0077\n", "Restart=on-failure\n",
+        "RestartSec=", "WantedBy=multi-user.target\n", "EnvironmentFile=-" + envFile.string() + "\n",
         "WorkingDirectory=" + root.string() + "/program 100%%\n",
         "ReadWritePaths=" + q(home / "files") + "\n", "ReadWritePaths=" + q(home / "temp") + "\n",
         "ReadWritePaths=" + q(accounts.parent_path()) + "\n"}},
@@ -165,8 +165,8 @@ TEST(Service, ServesUntilSigtermAndRefusesATakenPort) {
     std::ofstream(p) << bytes;
     fs::permissions(p, mode);
   };
-  const auto everyone = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                        fs::perms::others_read;
+  const auto everyone =
+      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
   open(home / "files/resimler/12345678901.jpg", "foto", everyone);
   open(home / "files/docs/isletme/1.pdf", "%PDF", everyone);
   fs::permissions(home / "files/docs", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -183,9 +183,10 @@ TEST(Service, ServesUntilSigtermAndRefusesATakenPort) {
   ASSERT_EQ(::flock(held, LOCK_EX), 0) << "a backup at work";
 
   const int port = freePort();
-  std::vector<std::string> env{"TUVEK_PORT=" + std::to_string(port), "TUVEK_HOME=" + home.string(),
-                               "TUVEK_DB_NAME=" + db.name(), "TUVEK_ACCOUNTS=" + (root / "accounts.json").string(),
-                               "TUVEK_BACKUP_DIR=" + backups.string(), "TMPDIR=" + tmp.string()};
+  std::vector<std::string> env{
+      "TUVEK_PORT=" + std::to_string(port),   "TUVEK_HOME=" + home.string(),
+      "TUVEK_DB_NAME=" + db.name(),           "TUVEK_ACCOUNTS=" + (root / "accounts.json").string(),
+      "TUVEK_BACKUP_DIR=" + backups.string(), "TMPDIR=" + tmp.string()};
   auto server = start({}, env);
   httplib::Client client("127.0.0.1", port);
   auto r = client.Get("/");
@@ -220,6 +221,7 @@ TEST(Service, ServesUntilSigtermAndRefusesATakenPort) {
   EXPECT_NE(server->output().find("made private"), std::string::npos) << server->output();
   EXPECT_NE(server->output().find("2 leftovers of a killed backup or restore removed"), std::string::npos)
       << server->output();
-  EXPECT_FALSE(fs::exists(home / ("temp/p-" + std::to_string(server->pid)))) << "every session's cache went with it";
+  EXPECT_FALSE(fs::exists(home / ("temp/p-" + std::to_string(server->pid))))
+      << "every session's cache went with it";
   fs::remove_all(root);
 }

@@ -37,7 +37,8 @@ std::vector<std::string> notPrivate(const fs::path& root) {
   std::vector<std::string> found;
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
     const auto mode = it->status().permissions() & fs::perms::all;
-    const auto owner = it->is_directory() ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write;
+    const auto owner =
+        it->is_directory() ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write;
     if (mode != owner) found.push_back(it->path().string());
   }
   return found;

@@ -123,7 +123,8 @@ std::string optionValue(const std::string& v) {
 class ClientOptions {
  public:
   explicit ClientOptions(const data::ConnectionParams& p)
-      : folder_(fs::temp_directory_path() / (std::string(clientFolder) + "XXXXXX"), backupTexts().cannotWrite) {
+      : folder_(fs::temp_directory_path() / (std::string(clientFolder) + "XXXXXX"),
+                backupTexts().cannotWrite) {
     std::string text = "[client]\nuser=" + optionValue(p.user) + "\npassword=" + optionValue(p.password) +
                        "\nhost=" + optionValue(p.host) + "\nport=" + std::to_string(p.port) + "\n";
     if (!p.socket.empty()) text += "socket=" + optionValue(p.socket) + "\n";
@@ -302,7 +303,8 @@ std::string loadError(const std::string& errors) {
   static const std::regex failure(R"(ERROR(?: (\d+) \([^)]*\))? at line (\d+))");
   std::smatch m;
   if (std::regex_search(errors, m, failure))
-    return data::fill(data::fill(backupTexts().failedLine, "line", m[2].str()), "code", m[1].matched ? m[1].str() : "?");
+    return data::fill(data::fill(backupTexts().failedLine, "line", m[2].str()), "code",
+                      m[1].matched ? m[1].str() : "?");
   return errors.empty() ? "?" : errors;
 }
 
@@ -314,8 +316,8 @@ class Staging {
       : db_(db), name_(target.substr(0, 56) + "_restore") {
     const auto& t = backupTexts();
     try {
-      const auto r =
-          db.run("SELECT SCHEMA_COMMENT FROM information_schema.SCHEMATA WHERE SCHEMA_NAME=" + db.quote(name_));
+      const auto r = db.run("SELECT SCHEMA_COMMENT FROM information_schema.SCHEMATA WHERE SCHEMA_NAME=" +
+                            db.quote(name_));
       if (!r.rows.empty() && r.rows[0][0].value_or("") != mark)
         fail(t.loadFailed, "reason", data::fill(t.stagingInTheWay, "name", name_));
       db.run("DROP DATABASE IF EXISTS " + backquoted(name_));
@@ -359,38 +361,46 @@ std::vector<Definition> shown(data::Connection& db, const std::string& names, co
   for (const auto& row : db.run(names).rows) {
     const auto r = db.run(show + " " + backquoted(row[0].value_or("")));
     const auto& s = r.rows[0];
-    out.push_back({s[create].value_or(""), mode ? s[mode].value_or("") : "", zone ? s[zone].value_or("") : ""});
+    out.push_back(
+        {s[create].value_or(""), mode ? s[mode].value_or("") : "", zone ? s[zone].value_or("") : ""});
   }
   return out;
 }
 
 void make(data::Connection& db, const Definition& d) {
   if (!d.sqlMode.empty() || !d.timeZone.empty())
-    db.run("SET sql_mode=" + db.quote(d.sqlMode) + (d.timeZone.empty() ? "" : ", time_zone=" + db.quote(d.timeZone)));
+    db.run("SET sql_mode=" + db.quote(d.sqlMode) +
+           (d.timeZone.empty() ? "" : ", time_zone=" + db.quote(d.timeZone)));
   db.run(d.create);
 }
 
 // Puts the tables of `from` in place of those of `to` (made when missing) with one RENAME TABLE,
 // which also moves the old ones aside to be dropped; views, triggers, routines and events cannot
 // follow a table into another database and are made anew from their definitions.
-void replaceDatabase(data::Connection& db, const std::string& from, const std::string& to, const std::string& charset) {
+void replaceDatabase(data::Connection& db, const std::string& from, const std::string& to,
+                     const std::string& charset) {
   const auto f = backquoted(from), t = backquoted(to), qf = db.quote(from), qt = db.quote(to);
   db.run("CREATE DATABASE IF NOT EXISTS " + t + charset);
   db.run("USE " + f);  // views are shown with their own database's tables unqualified
   const auto views = shown(db, "SELECT TABLE_NAME FROM information_schema.VIEWS WHERE TABLE_SCHEMA=" + qf,
                            "SHOW CREATE VIEW", 1);
-  const auto triggers = shown(db,
-                              "SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA=" + qf +
-                                  " ORDER BY EVENT_OBJECT_TABLE, ACTION_ORDER",
-                              "SHOW CREATE TRIGGER", 2, 1);
-  auto routines = shown(db,
-                        "SELECT ROUTINE_NAME FROM information_schema.ROUTINES WHERE ROUTINE_TYPE='PROCEDURE' AND "
-                        "ROUTINE_SCHEMA=" + qf,
-                        "SHOW CREATE PROCEDURE", 2, 1);
-  for (auto& d : shown(db,
-                       "SELECT ROUTINE_NAME FROM information_schema.ROUTINES WHERE ROUTINE_TYPE='FUNCTION' AND "
-                       "ROUTINE_SCHEMA=" + qf,
-                       "SHOW CREATE FUNCTION", 2, 1))
+  const auto triggers =
+      shown(db,
+            "SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA=" + qf +
+                " ORDER BY EVENT_OBJECT_TABLE, ACTION_ORDER",
+            "SHOW CREATE TRIGGER", 2, 1);
+  auto routines =
+      shown(db,
+            "SELECT ROUTINE_NAME FROM information_schema.ROUTINES WHERE ROUTINE_TYPE='PROCEDURE' AND "
+            "ROUTINE_SCHEMA=" +
+                qf,
+            "SHOW CREATE PROCEDURE", 2, 1);
+  for (auto& d :
+       shown(db,
+             "SELECT ROUTINE_NAME FROM information_schema.ROUTINES WHERE ROUTINE_TYPE='FUNCTION' AND "
+             "ROUTINE_SCHEMA=" +
+                 qf,
+             "SHOW CREATE FUNCTION", 2, 1))
     routines.push_back(std::move(d));
   const auto events = shown(db, "SELECT EVENT_NAME FROM information_schema.EVENTS WHERE EVENT_SCHEMA=" + qf,
                             "SHOW CREATE EVENT", 3, 1, 2);
@@ -409,7 +419,8 @@ void replaceDatabase(data::Connection& db, const std::string& from, const std::s
     drop += (drop.empty() ? "" : ", ") + aside;
   }
   for (const auto& name : column(
-           db, "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_TYPE<>'VIEW' AND TABLE_SCHEMA=" + qf))
+           db, "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_TYPE<>'VIEW' AND TABLE_SCHEMA=" +
+                   qf))
     rename += (rename.empty() ? "" : ", ") + f + "." + backquoted(name) + " TO " + t + "." + backquoted(name);
   if (!rename.empty()) db.run("RENAME TABLE " + rename);
 
@@ -417,9 +428,11 @@ void replaceDatabase(data::Connection& db, const std::string& from, const std::s
   if (!dropTables.empty()) db.run("DROP TABLE " + dropTables);
   if (!dropViews.empty()) db.run("DROP VIEW " + dropViews);
   for (const auto& row :
-       db.run("SELECT ROUTINE_TYPE, ROUTINE_NAME FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA=" + qt).rows)
+       db.run("SELECT ROUTINE_TYPE, ROUTINE_NAME FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA=" + qt)
+           .rows)
     db.run("DROP " + row[0].value_or("") + " " + t + "." + backquoted(row[1].value_or("")));
-  for (const auto& name : column(db, "SELECT EVENT_NAME FROM information_schema.EVENTS WHERE EVENT_SCHEMA=" + qt))
+  for (const auto& name :
+       column(db, "SELECT EVENT_NAME FROM information_schema.EVENTS WHERE EVENT_SCHEMA=" + qt))
     db.run("DROP EVENT " + t + "." + backquoted(name));
 
   db.run("USE " + t);
@@ -439,7 +452,8 @@ void replaceDatabase(data::Connection& db, const std::string& from, const std::s
     if (later.size() == left.size()) throw *last;
     left = std::move(later);
   }
-  for (const auto* kind : std::initializer_list<const std::vector<Definition>*>{&triggers, &routines, &events})
+  for (const auto* kind :
+       std::initializer_list<const std::vector<Definition>*>{&triggers, &routines, &events})
     for (const auto& d : *kind) make(db, d);
 }
 
@@ -606,7 +620,8 @@ void restore(const Installation& to, const fs::path& archivePath, bool force) {
   Staging staging(db, name, charset);
   {
     ClientOptions options(to.database);
-    const auto r = run({{"mariadb", options.argument(), "--sandbox", "--database=" + staging.name()}, dump, {}});
+    const auto r =
+        run({{"mariadb", options.argument(), "--sandbox", "--database=" + staging.name()}, dump, {}});
     if (!r.ok()) fail(t.loadFailed, "reason", loadError(r.errors));
   }
   try {

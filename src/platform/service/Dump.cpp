@@ -31,20 +31,25 @@ bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c
 
 // What the client takes for one of its own commands at the start of a statement.
 const std::set<std::string, std::less<>> clientCommands = {
-    "?",     "charset", "clear", "connect", "edit",   "ego",    "exit",   "go",       "help",
-    "nopager", "notee", "nowarning", "pager", "print", "prompt", "quit", "rehash", "sandbox",
-    "source", "status", "system", "tee",    "use",    "warnings"};
+    "?",      "charset", "clear",  "connect",   "edit",   "ego",   "exit",   "go",
+    "help",   "nopager", "notee",  "nowarning", "pager",  "print", "prompt", "quit",
+    "rehash", "sandbox", "source", "status",    "system", "tee",   "use",    "warnings"};
 
 // The session settings a dump changes and puts back.
-const std::set<std::string, std::less<>> dumpSettings = {
-    "character_set_client", "character_set_results", "collation_connection", "time_zone", "unique_checks",
-    "foreign_key_checks",   "sql_mode",              "sql_notes",            "autocommit"};
+const std::set<std::string, std::less<>> dumpSettings = {"character_set_client",
+                                                         "character_set_results",
+                                                         "collation_connection",
+                                                         "time_zone",
+                                                         "unique_checks",
+                                                         "foreign_key_checks",
+                                                         "sql_mode",
+                                                         "sql_notes",
+                                                         "autocommit"};
 
 // Modes under which the client and the server would read quotes and backslashes otherwise than
 // this reader does.
-const std::set<std::string, std::less<>> quotingModes = {"ansi_quotes", "no_backslash_escapes", "ansi",
-                                                         "db2",         "maxdb",                "mssql",
-                                                         "oracle",      "postgresql"};
+const std::set<std::string, std::less<>> quotingModes = {
+    "ansi_quotes", "no_backslash_escapes", "ansi", "db2", "maxdb", "mssql", "oracle", "postgresql"};
 
 // Reads the dump as the client does, line by line, into statements ended by the delimiter, and
 // checks each statement once it is whole.
@@ -55,7 +60,8 @@ class Reader {
   bool line(std::string_view s, bool first) {
     // mariadb-dump's first line switches the client to sandbox mode, as it already is.
     constexpr std::string_view sandbox = "/*M!999999\\- enable the sandbox mode */";
-    if (first && s.starts_with(sandbox) && s.find_first_not_of(" \t\r", sandbox.size()) == std::string_view::npos)
+    if (first && s.starts_with(sandbox) &&
+        s.find_first_not_of(" \t\r", sandbox.size()) == std::string_view::npos)
       return true;
     if (!quote_ && !comment_ && !conditional_ && tokens_.empty() && !clientLine(s)) return false;
     if (delimiterLine_) return delimiterLine_ = false, true;
@@ -227,7 +233,8 @@ class Reader {
     if (is(0, "lock")) return is(1, "tables") && names(2, "write") == n;
     if (is(0, "unlock")) return is(1, "tables") && n == 2;
     if (is(0, "commit")) return n == 1;
-    if (is(0, "alter")) return is(1, "table") && name(2) && (is(3, "disable") || is(3, "enable")) && is(4, "keys") && n == 5;
+    if (is(0, "alter"))
+      return is(1, "table") && name(2) && (is(3, "disable") || is(3, "enable")) && is(4, "keys") && n == 5;
     if (is(0, "insert")) return insert();
     if (is(0, "create")) return create();
     return false;
@@ -269,21 +276,23 @@ class Reader {
           i += 2;
         }
       } else if (i < tokens_.size() && tokens_[i].kind == Kind::userVar) {
-        if (!symbol(i + 1, '=') || i + 2 >= tokens_.size() || tokens_[i + 2].kind != Kind::systemVar) return false;
+        if (!symbol(i + 1, '=') || i + 2 >= tokens_.size() || tokens_[i + 2].kind != Kind::systemVar)
+          return false;
         if (tokens_[i + 2].text == "sql_mode")
           savedModes_.insert(tokens_[i].text);
         else
           savedModes_.erase(tokens_[i].text);
         i += 3;
       } else {
-        if (i >= tokens_.size() || (tokens_[i].kind != Kind::word && tokens_[i].kind != Kind::systemVar)) return false;
+        if (i >= tokens_.size() || (tokens_[i].kind != Kind::word && tokens_[i].kind != Kind::systemVar))
+          return false;
         const auto setting = lower(tokens_[i].text);
         if (!dumpSettings.contains(setting) || !symbol(i + 1, '=') || i + 2 >= tokens_.size()) return false;
         const auto kind = tokens_[i + 2].kind;
-        const bool fine = setting == "sql_mode"                    ? mode(i + 2)
-                          : setting.starts_with("character_set") ||
-                                  setting.starts_with("collation") ? charset(i + 2)
-                                                                   : kind != Kind::symbol && kind != Kind::quoted;
+        const bool fine = setting == "sql_mode" ? mode(i + 2)
+                          : setting.starts_with("character_set") || setting.starts_with("collation")
+                              ? charset(i + 2)
+                              : kind != Kind::symbol && kind != Kind::quoted;
         if (!fine) return false;
         i += 3;
       }
@@ -305,10 +314,11 @@ class Reader {
     if (!is(i++, "values")) return false;
     for (; i < tokens_.size(); ++i) {
       const auto& t = tokens_[i];
-      const bool value = t.kind == Kind::string || t.kind == Kind::number ||
-                         (t.kind == Kind::symbol && std::string_view("(),-+").find(t.text[0]) != std::string_view::npos) ||
-                         is(i, "null") ||
-                         ((is(i, "b") || is(i, "x")) && i + 1 < tokens_.size() && tokens_[i + 1].kind == Kind::string);
+      const bool value =
+          t.kind == Kind::string || t.kind == Kind::number ||
+          (t.kind == Kind::symbol && std::string_view("(),-+").find(t.text[0]) != std::string_view::npos) ||
+          is(i, "null") ||
+          ((is(i, "b") || is(i, "x")) && i + 1 < tokens_.size() && tokens_[i + 1].kind == Kind::string);
       if (!value) return false;
     }
     return true;
@@ -319,8 +329,9 @@ class Reader {
   bool create() {
     if (is(1, "table")) {
       if (!name(2)) return false;
-      return std::none_of(tokens_.begin(), tokens_.end(),
-                          [](const Token& t) { return t.kind == Kind::symbol && (t.text == "." || t.text == ";"); });
+      return std::none_of(tokens_.begin(), tokens_.end(), [](const Token& t) {
+        return t.kind == Kind::symbol && (t.text == "." || t.text == ";");
+      });
     }
     size_t i = 1;
     if (is(i, "or") && is(i + 1, "replace")) i += 2;
@@ -358,17 +369,18 @@ class Reader {
   const std::set<std::string>& databases_;
   std::string delimiter_ = ";";
   bool delimiterLine_ = false;
-  char quote_ = 0;            // ', " or ` while inside one
-  bool comment_ = false;      // inside /* ... */
-  bool conditional_ = false;  // inside /*! ... */, which is code
-  std::string text_;          // of the quoted text being read
-  std::vector<Token> tokens_;  // of the statement being read
+  char quote_ = 0;                    // ', " or ` while inside one
+  bool comment_ = false;              // inside /* ... */
+  bool conditional_ = false;          // inside /*! ... */, which is code
+  std::string text_;                  // of the quoted text being read
+  std::vector<Token> tokens_;         // of the statement being read
   std::set<std::string> savedModes_;  // variables holding the sql_mode the session had
 };
 
 }  // namespace
 
-std::optional<size_t> strangeDumpLine(const std::filesystem::path& dump, const std::set<std::string>& databases) {
+std::optional<size_t> strangeDumpLine(const std::filesystem::path& dump,
+                                      const std::set<std::string>& databases) {
   std::ifstream in(dump, std::ios::binary);
   Reader reader(databases);
   std::string line;

@@ -14,6 +14,7 @@ namespace service {
 
 // The number of the first line (from 1) that holds anything else, or nothing when the dump is
 // fine. `databases` are the names (lower case) no statement may qualify a name with.
-std::optional<size_t> strangeDumpLine(const std::filesystem::path& dump, const std::set<std::string>& databases);
+std::optional<size_t> strangeDumpLine(const std::filesystem::path& dump,
+                                      const std::set<std::string>& databases);
 
 }  // namespace service
