@@ -308,12 +308,13 @@ std::string loadError(const std::string& errors) {
   return errors.empty() ? "?" : errors;
 }
 
-// The database a dump is loaded into beside its target, marked by its comment, so that one a
-// killed restore left is told from anybody else's database and dropped. Gone at the end.
-class Staging {
+// A database of the restore's own beside its target (<target>_<role>), marked by its comment, so
+// that one a killed restore left is told from anybody else's database and dropped. Gone at the end.
+class Scratch {
  public:
-  Staging(data::Connection& db, const std::string& target, const std::string& charset)
-      : db_(db), name_(target.substr(0, 56) + "_restore") {
+  Scratch(data::Connection& db, const std::string& target, const std::string& role,
+          const std::string& charset)
+      : db_(db), name_(target.substr(0, 63 - role.size()) + "_" + role) {
     const auto& t = backupTexts();
     try {
       const auto r = db.run("SELECT SCHEMA_COMMENT FROM information_schema.SCHEMATA WHERE SCHEMA_NAME=" +
@@ -326,15 +327,15 @@ class Staging {
       fail(t.loadFailed, "reason", e.what());
     }
   }
-  ~Staging() {
+  ~Scratch() {
     try {
       db_.run("DROP DATABASE IF EXISTS " + backquoted(name_));
     } catch (const data::Error&) {
       // Dropped by the next restore.
     }
   }
-  Staging(const Staging&) = delete;
-  Staging& operator=(const Staging&) = delete;
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
   const std::string& name() const { return name_; }
 
  private:
@@ -375,20 +376,33 @@ void make(data::Connection& db, const Definition& d) {
 }
 
 // Puts the tables of `from` in place of those of `to` (made when missing) with one RENAME TABLE,
-// which also moves the old ones aside to be dropped; views, triggers, routines and events cannot
-// follow a table into another database and are made anew from their definitions.
+// which also moves the old ones out of the way: tables into a database of their own (their
+// foreign keys' names would clash), views aside; then the old ones are dropped. Triggers, views,
+// routines and events cannot follow a table into another database: they are made anew from their
+// definitions.
 void replaceDatabase(data::Connection& db, const std::string& from, const std::string& to,
                      const std::string& charset) {
   const auto f = backquoted(from), t = backquoted(to), qf = db.quote(from), qt = db.quote(to);
   db.run("CREATE DATABASE IF NOT EXISTS " + t + charset);
+  const Scratch replaced(db, to, "replaced", charset);
+  const auto r = backquoted(replaced.name());
+  const auto triggersOf = [&](const std::string& q) {
+    return shown(db,
+                 "SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA=" + q +
+                     " ORDER BY EVENT_OBJECT_TABLE, ACTION_ORDER",
+                 "SHOW CREATE TRIGGER", 2, 1);
+  };
+  const auto dropTriggers = [&](const std::string& schema, const std::string& q) {
+    for (const auto& name :
+         column(db, "SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA=" + q))
+      db.run("DROP TRIGGER " + schema + "." + backquoted(name));
+  };
+  db.run("USE " + t);
+  const auto oldTriggers = triggersOf(qt);
   db.run("USE " + f);  // views are shown with their own database's tables unqualified
   const auto views = shown(db, "SELECT TABLE_NAME FROM information_schema.VIEWS WHERE TABLE_SCHEMA=" + qf,
                            "SHOW CREATE VIEW", 1);
-  const auto triggers =
-      shown(db,
-            "SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA=" + qf +
-                " ORDER BY EVENT_OBJECT_TABLE, ACTION_ORDER",
-            "SHOW CREATE TRIGGER", 2, 1);
+  const auto triggers = triggersOf(qf);
   auto routines =
       shown(db,
             "SELECT ROUTINE_NAME FROM information_schema.ROUTINES WHERE ROUTINE_TYPE='PROCEDURE' AND "
@@ -404,28 +418,40 @@ void replaceDatabase(data::Connection& db, const std::string& from, const std::s
     routines.push_back(std::move(d));
   const auto events = shown(db, "SELECT EVENT_NAME FROM information_schema.EVENTS WHERE EVENT_SCHEMA=" + qf,
                             "SHOW CREATE EVENT", 3, 1, 2);
-  for (const auto& name :
-       column(db, "SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA=" + qf))
-    db.run("DROP TRIGGER " + f + "." + backquoted(name));
+  dropTriggers(f, qf);
 
-  // One statement: the old tables and views aside under names of their own, the new in their place.
-  std::string rename, dropTables, dropViews;
+  // One statement: the old tables and views out of the way, the new in their place.
+  std::string rename, dropViews;
   int n = 0;
+  const auto move = [&](const std::string& a, const std::string& b) {
+    rename += (rename.empty() ? "" : ", ") + a + " TO " + b;
+  };
   for (const auto& row :
        db.run("SELECT TABLE_NAME, TABLE_TYPE FROM information_schema.TABLES WHERE TABLE_SCHEMA=" + qt).rows) {
-    const auto aside = t + "." + backquoted("#old-" + std::to_string(++n));
-    rename += (rename.empty() ? "" : ", ") + t + "." + backquoted(row[0].value_or("")) + " TO " + aside;
-    auto& drop = row[1].value_or("") == "VIEW" ? dropViews : dropTables;
-    drop += (drop.empty() ? "" : ", ") + aside;
+    const auto name = backquoted(row[0].value_or(""));
+    if (row[1].value_or("") != "VIEW") {
+      move(t + "." + name, r + "." + name);
+    } else {
+      const auto aside = t + "." + backquoted("#old-" + std::to_string(++n));
+      move(t + "." + name, aside);
+      dropViews += (dropViews.empty() ? "" : ", ") + aside;
+    }
   }
   for (const auto& name : column(
            db, "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_TYPE<>'VIEW' AND TABLE_SCHEMA=" +
                    qf))
-    rename += (rename.empty() ? "" : ", ") + f + "." + backquoted(name) + " TO " + t + "." + backquoted(name);
-  if (!rename.empty()) db.run("RENAME TABLE " + rename);
+    move(f + "." + backquoted(name), t + "." + backquoted(name));
+  if (!rename.empty()) {
+    dropTriggers(t, qt);  // the old tables' go with them; put back should the renaming fail
+    try {
+      db.run("RENAME TABLE " + rename);
+    } catch (const data::Error&) {
+      db.run("USE " + t);
+      for (const auto& d : oldTriggers) make(db, d);
+      throw;
+    }
+  }
 
-  db.run("SET foreign_key_checks=0");
-  if (!dropTables.empty()) db.run("DROP TABLE " + dropTables);
   if (!dropViews.empty()) db.run("DROP VIEW " + dropViews);
   for (const auto& row :
        db.run("SELECT ROUTINE_TYPE, ROUTINE_NAME FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA=" + qt)
@@ -617,7 +643,7 @@ void restore(const Installation& to, const fs::path& archivePath, bool force) {
   // The database: loaded beside the old one by the client (the dump's DELIMITER lines are the
   // client's), in sandbox mode so that no command of its own runs; put in place when whole.
   const std::string charset = " CHARACTER SET " + to.database.charset;
-  Staging staging(db, name, charset);
+  const Scratch staging(db, name, "restore", charset);
   {
     ClientOptions options(to.database);
     const auto r =
