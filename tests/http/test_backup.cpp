@@ -153,6 +153,10 @@ TEST(Backup, DemoCentreWithChangesComesBackWholeAndANonEmptyTargetOnlyWithForce)
       "TRIM(NEW.Mezuniyet);"
       "CREATE EVENT yedek_olay ON SCHEDULE EVERY 1 DAY DISABLE DO DELETE FROM Mezuniyet WHERE 1=0;"
       "CREATE VIEW yedek_gorunum AS SELECT Mezuniyet FROM Mezuniyet WHERE Mezuniyet_id > 1;"
+      "CREATE TABLE yedek_ana (id INT PRIMARY KEY) ENGINE=InnoDB;"
+      "CREATE TABLE yedek_bagli (id INT PRIMARY KEY, ana INT, CONSTRAINT yedek_fk FOREIGN KEY (ana) "
+      "REFERENCES yedek_ana (id)) ENGINE=InnoDB;"
+      "INSERT INTO yedek_ana VALUES (1); INSERT INTO yedek_bagli VALUES (1, 1), (2, NULL);"
       "CREATE VIEW yedek_gorunum2 AS SELECT COUNT(*) AS sayi FROM yedek_gorunum");
   Installation from("from", source.name());
   std::string photo;
