@@ -63,8 +63,10 @@ class Reader {
     if (first && s.starts_with(sandbox) &&
         s.find_first_not_of(" \t\r", sandbox.size()) == std::string_view::npos)
       return true;
-    if (!quote_ && !comment_ && !conditional_ && tokens_.empty() && !clientLine(s)) return false;
-    if (delimiterLine_) return delimiterLine_ = false, true;
+    if (!quote_ && !comment_ && !conditional_ && tokens_.empty()) {
+      const auto start = startOfStatement(s);
+      if (start != Start::code) return start == Start::delimiter;
+    }
     size_t i = 0;
     const auto at = [&](size_t k) { return k < s.size() ? s[k] : '\0'; };
     while (i < s.size()) {
@@ -151,26 +153,23 @@ class Reader {
   bool finish() { return !quote_ && !comment_ && !conditional_ && tokens_.empty(); }
 
  private:
-  // A line where a statement may begin: a command of the client's own is refused; DELIMITER only
-  // as mariadb-dump writes it.
-  bool clientLine(std::string_view s) {
+  enum class Start { code, delimiter, command };
+  // A line where a statement may begin, which the client may take for one of its own commands:
+  // none is allowed but DELIMITER as mariadb-dump writes it.
+  Start startOfStatement(std::string_view s) {
     const auto start = s.find_first_not_of(" \t\r");
-    if (start == std::string_view::npos) return true;
+    if (start == std::string_view::npos) return Start::code;
     auto end = start;
     while (end < s.size() && (nameChar(s[end]) || s[end] == '?')) ++end;
     const auto word = lower(s.substr(start, end - start));
-    if (word == "delimiter") {
-      const auto rest = s.substr(end);
-      const auto from = rest.find_first_not_of(" \t");
-      const auto to = rest.find_last_not_of(" \t\r");
-      if (from == std::string_view::npos) return false;
-      const auto value = rest.substr(from, to - from + 1);
-      if (value != ";" && value != ";;") return false;
-      delimiter_ = value;
-      delimiterLine_ = true;
-      return true;
-    }
-    return !clientCommands.contains(word);
+    if (word != "delimiter") return clientCommands.contains(word) ? Start::command : Start::code;
+    const auto rest = s.substr(end);
+    const auto from = rest.find_first_not_of(" \t");
+    if (from == std::string_view::npos) return Start::command;
+    const auto value = rest.substr(from, rest.find_last_not_of(" \t\r") - from + 1);
+    if (value != ";" && value != ";;") return Start::command;
+    delimiter_ = value;
+    return Start::delimiter;
   }
 
   // A number, or a name that begins with digits (as 1abc may).
@@ -225,6 +224,9 @@ class Reader {
   bool statement() {
     if (tokens_.empty()) return true;
     const auto n = tokens_.size();
+    // The client may read a DELIMITER within a statement as its command.
+    for (size_t i = 0; i < n; ++i)
+      if (tokens_[i].kind == Kind::word && tokens_[i].text.size() == 9 && is(i, "delimiter")) return false;
     if (is(0, "set")) return set();
     if (is(0, "drop"))
       return (is(1, "table") || is(1, "view") || is(1, "procedure") || is(1, "function") || is(1, "event") ||
@@ -368,7 +370,6 @@ class Reader {
 
   const std::set<std::string>& databases_;
   std::string delimiter_ = ";";
-  bool delimiterLine_ = false;
   char quote_ = 0;                    // ', " or ` while inside one
   bool comment_ = false;              // inside /* ... */
   bool conditional_ = false;          // inside /*! ... */, which is code
