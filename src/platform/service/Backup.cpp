@@ -536,9 +536,11 @@ void unpack(const fs::path& archivePath, const fs::path& into) {
 }  // namespace
 
 size_t removeLeftovers(const Installation& at, const fs::path& folder, const std::string& name) {
+  std::error_code ec;
+  const auto temp = fs::temp_directory_path(ec);
   return removeAbandoned(folder, std::regex("\\." + name + "-[0-9]{8}-[0-9]{6}-[A-Za-z0-9]{6}")) +
          removeAbandoned(at.files.parent_path(), std::regex("\\.restore-[A-Za-z0-9]{6}")) +
-         removeAbandoned(fs::temp_directory_path(), std::regex(std::string(clientFolder) + "[A-Za-z0-9]{6}"));
+         (ec ? 0 : removeAbandoned(temp, std::regex(std::string(clientFolder) + "[A-Za-z0-9]{6}")));
 }
 
 fs::path backup(const Installation& from, const fs::path& folder, const std::string& name) {
