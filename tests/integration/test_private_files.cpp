@@ -6,13 +6,16 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "reports/RaporGoster.hpp"
 #include "reports/Rapor_Cesitli.hpp"
 #include "staff/BelgeYukle.hpp"
 #include "students/Ogrenci_islemleri.hpp"
+#include "support/TestEnvironment.hpp"
 #include "test_ogrenci_support.hpp"
 
 namespace fs = std::filesystem;
@@ -22,14 +25,6 @@ namespace {
 cairo_status_t append(void* to, const unsigned char* data, unsigned int n) {
   static_cast<std::string*>(to)->append(reinterpret_cast<const char*>(data), n);
   return CAIRO_STATUS_SUCCESS;
-}
-
-std::string png() {
-  std::string out;
-  auto* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 8, 8);
-  cairo_surface_write_to_png_stream(s, append, &out);
-  cairo_surface_destroy(s);
-  return out;
 }
 
 // Everything below `root` that is not 0600 (files) or 0700 (folders).
@@ -69,7 +64,8 @@ TEST(PrivateFiles, AReportAnExportAPhotoAndADocumentAreTheOwnersAlone) {
        [](Driver& e) {
          yeniForm(e);
          e.fire("", "", {}, {{"TcNo", gecerliTc(tekSayi())}});
-         e.upload("UniFileUploadButton1", "vesikalik.png", png());
+         std::ifstream in(sourceDir() / "files/resimler/bos.jpg", std::ios::binary);
+         e.upload("UniFileUploadButton1", "vesikalik.jpg", {std::istreambuf_iterator<char>(in), {}});
          return e.home() / "files";
        }},
       {"document",
