@@ -34,7 +34,7 @@ void Fotograf::yuklendi(web::View& ekran, const std::string& tcNo, const std::fi
   const bool resim = web::SaveAsJpeg(stored, klasor() / (tcNo + ".jpg"));
   std::filesystem::remove(stored, ec);
   if (!resim) return ekran.showMessage("Yalnızca JPEG veya PNG fotoğraf yüklenebilir.");
-  ekran.showMessage("Fotograf başarıyla yüklenmiştir.");
+  ekran.showMessage("Fotoğraf başarıyla yüklenmiştir.");
   ++surum_;
   goster(tcNo);
 }

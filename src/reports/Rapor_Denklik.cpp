@@ -17,7 +17,7 @@ TFrmRapor_Denklik::TFrmRapor_Denklik(const ScreenContext& ctx)
           UniPanel1.add<web::ComboBox>("SiralamaTuru").label("Değerlendirme Listesi (EK-2) Sıralama Türü")),
       UniButton5(
           buton("UniButton5", "BAŞVURU DEĞERLENDİRME LİSTESİ (EK-2)", &TFrmRapor_Denklik::UniButton5Click)),
-      UniButton6(buton("UniButton6", "BAŞVRU SONUÇ BELGESİ (EK-3)", &TFrmRapor_Denklik::UniButton6Click)),
+      UniButton6(buton("UniButton6", "BAŞVURU SONUÇ BELGESİ (EK-3)", &TFrmRapor_Denklik::UniButton6Click)),
       UniButton7(buton("UniButton7", "DENKLİK DEFTERİ", &TFrmRapor_Denklik::UniButton7Click)),
       UniButton8(buton("UniButton8", "DALLARA GÖRE BAŞVURU SAYILARI", &TFrmRapor_Denklik::UniButton8Click)),
       UniButton1(buton("UniButton1", "KAYIT ZARFI", &TFrmRapor_Denklik::UniButton1Click)),
@@ -133,10 +133,7 @@ std::optional<std::string> TFrmRapor_Denklik::belgeTarihi() {
     showMessage("Lütfen tarih seçiniz.");
     return std::nullopt;
   }
-  auto tarih = BelgeTarihi.text();  // dd.mm.yyyy, printed as the picker shows it
-  for (auto& c : tarih)
-    if (c == '.') c = '/';
-  return tarih;
+  return BelgeTarihi.text();  // dd.mm.yyyy, as every date on the printed forms
 }
 
 void TFrmRapor_Denklik::yazdir(const char* rapor, std::string sorgu) {

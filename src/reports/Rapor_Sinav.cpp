@@ -34,7 +34,7 @@ TFrmRapor_Sinav::TFrmRapor_Sinav(const ScreenContext& ctx)
           get<web::Panel>("UniPanel3").add<web::DatePicker>("UniDateTimePicker2").label("Bitiş Tarihi")),
       UniButton12(buton(get<web::Panel>("UniPanel3"), "UniButton12", "KOMİSYON İMZA ÇİZELGESİ",
                         &TFrmRapor_Sinav::UniButton12Click)),
-      UniButton13(buton(get<web::Panel>("UniPanel3"), "UniButton13", "GÖZCÜ İMZA ÇİCELGESİ",
+      UniButton13(buton(get<web::Panel>("UniPanel3"), "UniButton13", "GÖZCÜ İMZA ÇİZELGESİ",
                         &TFrmRapor_Sinav::UniButton13Click)),
       UniDBGrid1(add<web::Grid>("UniDBGrid1", ctx.dm().SinavListesi)),
       UniButton4(buton(add<web::Panel>("UniPanel4"), "UniButton4", "NOT ÇİZELGESİ",

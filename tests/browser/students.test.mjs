@@ -68,7 +68,7 @@ test('a student goes from registration to the archive and back, then is deleted'
     name: 'vesikalik.jpg', mimeType: 'image/jpeg',
     buffer: Buffer.from('/9j/4AAQSkZJRgABAQEASABIAAD/2wBDAP//////////////////////////////////////////////////////////////////////////////////////wAALCAABAAEBAREA/8QAFAABAAAAAAAAAAAAAAAAAAAAA//EABQQAQAAAAAAAAAAAAAAAAAAAAD/2gAIAQEAAD8AN//Z', 'base64'),
   });
-  await ok('Fotograf başarıyla yüklenmiştir.');
+  await ok('Fotoğraf başarıyla yüklenmiştir.');
   assert.match(await ctl('UniImage1').getAttribute('src') ?? await page.locator('img[src*="/resimler/"]').getAttribute('src'),
                new RegExp(`/resimler/${tc}\\.jpg`));
   assert.ok(existsSync(join(photos(), `${tc}.jpg`)));

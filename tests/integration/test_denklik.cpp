@@ -513,7 +513,7 @@ TEST(DenklikFormu, PhotoOnlyAfterAValidNationalIdAndWithoutSaving) {
   const auto tc = gecerliTc(tekSayi());
   e.fire("", "", {}, {{"TcNo", tc}});
   e.upload("UniFileUploadButton1", "foto.jpg", resim());
-  EXPECT_EQ(e.message(), "Fotograf başarıyla yüklenmiştir.");
+  EXPECT_EQ(e.message(), "Fotoğraf başarıyla yüklenmiştir.");
   EXPECT_TRUE(std::filesystem::exists(e.home() / "files" / "resimler" / (tc + ".jpg")));
   EXPECT_EQ(f.UniImage1->url.rfind("/resimler/" + tc + ".jpg", 0), 0u);
   EXPECT_EQ(sql1("SELECT COUNT(*) FROM DenklikOgrenci WHERE TcNo='" + tc + "'"), "0");

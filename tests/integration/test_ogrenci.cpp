@@ -462,7 +462,7 @@ TEST(OgrenciFormu, PhotoNeedsANationalIdAndIsStoredUnderTheNumberOnlyWhenItIsAPi
                             {"foto", resim("png")}}) {
     std::filesystem::remove(foto);
     e.upload("UniFileUploadButton1", ad, icerik);
-    EXPECT_EQ(e.message(), "Fotograf başarıyla yüklenmiştir.") << ad;
+    EXPECT_EQ(e.message(), "Fotoğraf başarıyla yüklenmiştir.") << ad;
     EXPECT_EQ(oku(foto).substr(0, 3), "\xFF\xD8\xFF") << ad;
     EXPECT_EQ(f.UniImage1->url.rfind("/resimler/" + tc + ".jpg", 0), 0u);
   }

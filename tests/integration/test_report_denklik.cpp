@@ -89,10 +89,10 @@ class RaporDenklik : public ::testing::Test {
     } else if (rapor == "Denklik_Ek3") {
       r.tur = 9;
       r.Ek3Ids = ek3Ids;
-      r.SetText("Tarih", "14/12/2026");
+      r.SetText("Tarih", "14.12.2026");
     } else if (rapor == "DenklikDefteri") {
       r.sorgu = TFrmRapor_Denklik::DefterSorgusu(b, 2);
-      r.SetText("BelgeTarihi", "14/12/2026");
+      r.SetText("BelgeTarihi", "14.12.2026");
     } else if (rapor == "DalBasvuruSayilari") {
       r.sorgu = TFrmRapor_Denklik::DalSayilariSorgusu(b, 2);
     } else {
@@ -186,7 +186,7 @@ TEST_F(RaporDenklik, EachFormPrintsItsTextsOnA4WithEmbeddedFontsAndNoFaults) {
         "İstanbul VALİLİĞİ",
         "MİLLİ EĞİTİM MÜDÜRLÜĞÜ",
         "BAŞVURU SONUÇ BELGESİ",
-        "Belge Tarihi : 14/12/2026",
+        "Belge Tarihi : 14.12.2026",
         "Belge Sayısı : 5",
         "BAŞVURU SAHİBİNİN BİLGİLERİ",
         "Ceren Usta",
@@ -225,7 +225,7 @@ TEST_F(RaporDenklik, EachFormPrintsItsTextsOnA4WithEmbeddedFontsAndNoFaults) {
        true,
        {"BELGE DENKLİK DEFTERİ", "Sayfa No: ..............", "Gelen Evrakın", "Tarih ve Sayısı",
         "Değerlendirmeye", "Alınan Belgeler", "Denklik Belge", "Tarihi ve Numarası", "Belgenin Kişiye",
-        "Kazandırdığı Haklar", "Meslek Dalı", "Açıklamalar", "(Toplam Süre)", "14/12/2026 - 7",
+        "Kazandırdığı Haklar", "Meslek Dalı", "Açıklamalar", "(Toplam Süre)", "14.12.2026 - 7",
         "Kadıköy Mesleki Eğitim Merkezi", "Müdür Yardımcısı"}},
       {"DalBasvuruSayilari",
        1,
@@ -334,10 +334,10 @@ TEST_F(RaporDenklik, ResultCodesMarkTheLevelCellsResultBoxesAndRights) {
   // Register: the rights of the decoded result, also for a bare key; the kinds of the documents.
   const auto defter = pdfprobe::text(calistir("DenklikDefteri").dosya);
   EXPECT_NE(lineWith(defter, "Ceren Usta")
-                .find("14/12/2026 - 5 Ustalık sınavlarına girmesi Web Programcılığı 9 yıl"),
+                .find("14.12.2026 - 5 Ustalık sınavlarına girmesi Web Programcılığı 9 yıl"),
             std::string::npos)
       << defter;
-  EXPECT_NE(lineWith(defter, "Emre Doğrudan").find("14/12/2026 - 11"), std::string::npos) << defter;
+  EXPECT_NE(lineWith(defter, "Emre Doğrudan").find("14.12.2026 - 11"), std::string::npos) << defter;
   EXPECT_EQ(countOf(defter, "Doğrudan kalfalık belgesi"), 1);  // Emre's bare 2
   EXPECT_NE(lineWith(defter, "Ayşe Kalfa").find("SGK Hizmet Dökümü,Diploma"), std::string::npos) << defter;
   std::vector<std::size_t> adlar;
@@ -435,7 +435,7 @@ TEST_F(RaporDenklik, ButtonsPrintWhatTheyAreGivenAndSayWhatIsMissing) {
                                           frame.UniButton7.caption, frame.UniButton8.caption,
                                           frame.UniButton1.caption};
   EXPECT_EQ(captions,
-            (std::vector<std::string>{"BAŞVURU DEĞERLENDİRME LİSTESİ (EK-2)", "BAŞVRU SONUÇ BELGESİ (EK-3)",
+            (std::vector<std::string>{"BAŞVURU DEĞERLENDİRME LİSTESİ (EK-2)", "BAŞVURU SONUÇ BELGESİ (EK-3)",
                                       "DENKLİK DEFTERİ", "DALLARA GÖRE BAŞVURU SAYILARI", "KAYIT ZARFI"}));
   auto mesaj = [&](void (TFrmRapor_Denklik::*click)(), const char* text) {
     (frame.*click)();
@@ -459,6 +459,8 @@ TEST_F(RaporDenklik, ButtonsPrintWhatTheyAreGivenAndSayWhatIsMissing) {
   mesaj(&TFrmRapor_Denklik::UniButton6Click, "Lütfen aday seçimi yapınız!");
   frame.UniDBGrid2.fire("tick", "4:1");  // by name: Emre
   frame.UniDBGrid2.fire("tick", "0:1");  // Ayşe
+  // The document date prints as the picker holds it, like every other date on the page.
+  frame.BelgeTarihi.setText("14.12.2026");
   auto once = cachedPdfs();
   frame.UniButton6Click();
   ASSERT_EQ(session->forms().size(), 1u);
@@ -468,6 +470,7 @@ TEST_F(RaporDenklik, ButtonsPrintWhatTheyAreGivenAndSayWhatIsMissing) {
   EXPECT_EQ(pdfprobe::pages(ek3), 2);
   EXPECT_NE(pdfprobe::pageText(ek3, 1).find("Ayşe Kalfa"), std::string::npos);
   EXPECT_NE(pdfprobe::pageText(ek3, 2).find("Emre Doğrudan"), std::string::npos);
+  EXPECT_NE(squeezed(pdfprobe::pageText(ek3, 1)).find("Belge Tarihi : 14.12.2026"), std::string::npos);
   viewer->close();
 
   // The tick of the heading ticks every candidate of the list, which is not paged.
@@ -485,7 +488,9 @@ TEST_F(RaporDenklik, ButtonsPrintWhatTheyAreGivenAndSayWhatIsMissing) {
   session->forms().back()->close();
 
   yazdi(&TFrmRapor_Denklik::UniButton5Click, "Denklik_Ek2");
+  once = cachedPdfs();
   yazdi(&TFrmRapor_Denklik::UniButton7Click, "DenklikDefteri");
+  EXPECT_NE(lineWith(pdfprobe::text(newPdf(once)), "Ayşe Kalfa").find("14.12.2026 - 7"), std::string::npos);
   yazdi(&TFrmRapor_Denklik::UniButton8Click, "DalBasvuruSayilari");
   const auto yazilan = cachedPdfs().size();
 

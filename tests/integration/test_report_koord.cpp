@@ -230,7 +230,7 @@ TEST_F(RaporKoord, EachFormPrintsItsTextsOnA4WithEmbeddedFontsAndNoFaults) {
         "Adı SOYADI Koordinatör Müdür Yardımcısı",
         "Kaşe - İmza",
         "Bu çizelge, işletme tarafından tutulacak,",
-        "(İ), (H), (R )sembolleri ile gösterilen devamsılıklarn toplamı özürlü devamsızlık sütununa "
+        "(İ), (H), (R) sembolleri ile gösterilen devamsızlıkların toplamı özürlü devamsızlık sütununa "
         "yazılacaktır.",
         "Devamlılığın Gösterileceği Semboller Devamsızlığın Gösterileceği Semboller",
         "X : İşletmede İ : İzinli",

@@ -192,7 +192,7 @@ TEST_F(RaporSinav, EachTemplatePrintsItsTextsOnA4WithEmbeddedFontsAndNoFaults) {
        false,
        1,
        {"Kadıköy Mesleki Eğitim Merkezi", "2023-EKİM Dönemi Öğretmen Görev Sayıları", "S.No", "Adı Soyadı",
-        "Alanı", "Komisyon", "Sayısı", "Gözcü", "TOPLAM", "Makine Teknolojisi", "15/03/2024",
+        "Alanı", "Komisyon", "Sayısı", "Gözcü", "TOPLAM", "Makine Teknolojisi", "15.03.2024",
         "İncelenmiştir.", "Komisyon Başkanı"}},
       {"ImzaCizelgesi",
        2,
@@ -432,7 +432,7 @@ TEST_F(RaporSinav, ScreenPresetsThePeriodAndChoosingOneSwitchesTheSessionsLists)
                                           f.UniButton1.caption,  f.UniButton2.caption,  f.UniButton3.caption};
   EXPECT_EQ(captions,
             (std::vector<std::string>{"SINAV LİSTESİ", "ÖĞRETMEN EL PROGRAMLARI", "ÖĞRETMEN GÖREV SAYILARI",
-                                      "KOMİSYON İMZA ÇİZELGESİ", "GÖZCÜ İMZA ÇİCELGESİ", "NOT ÇİZELGESİ",
+                                      "KOMİSYON İMZA ÇİZELGESİ", "GÖZCÜ İMZA ÇİZELGESİ", "NOT ÇİZELGESİ",
                                       "ADAY İMZA ÇİZELGESİ", "SINAV SONUÇ TUTANAĞI", "SINAV TUTANAĞI"}));
   EXPECT_EQ(f.UniDBGrid1.source->rowCount(), 3);
 
