@@ -74,7 +74,7 @@ TEST_F(ReportScreens, ViewerWithNothingToPrintSaysSoAndAFailedRunShowsNoWindow) 
 // A name longer than its box on the apprentice form: the form still prints, the viewer says under
 // the document which text was cut, and the log names the template and the student.
 TEST_F(ReportScreens, ACutTextIsNamedUnderTheViewerAndLoggedWithItsRecord) {
-  db.run("UPDATE MepOgrenci SET AdiSoyadi = CONCAT('Ali Çelik ', REPEAT('Uzunsoyadlı ', 12)) WHERE id = 5");
+  db.run("UPDATE MepOgrenci SET AdiSoyadi = CONCAT('Ali Çelik ', REPEAT('Uzunsoyadlı ', 10)) WHERE id = 5");
   TFrmRapor_Ogrenci frame(ctx());
   ::testing::internal::CaptureStderr();
   frame.UniButton1Click();
