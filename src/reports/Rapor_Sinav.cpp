@@ -94,7 +94,7 @@ ReportStatement TFrmRapor_Sinav::GorevSayilariSorgusu(long long donem) {
       "Ogretmen_id=a.Ogretmen_id AND Sinav_id IN (SELECT Sinav_id FROM Sinavlar WHERE Donem_id=?)) AS Toplam "
       "FROM SinavGorevlileri AS a LEFT JOIN Ogretmenler AS b ON a.Ogretmen_id=b.Ogretmen_id LEFT JOIN "
       "Alanlar AS c ON b.Alan_id=c.Alan_id LEFT JOIN Sinavlar AS d ON a.Sinav_id=d.Sinav_id WHERE "
-      "d.Donem_id=? GROUP BY a.Ogretmen_id",
+      "d.Donem_id=? GROUP BY a.Ogretmen_id ORDER BY c.AlanAdi, b.AdiSoyadi",
       {donem, donem, donem, donem}};
 }
 

@@ -128,6 +128,8 @@ TEST_F(RaporSinav, EachTemplatePrintsItsTextsOnA4WithEmbeddedFontsAndNoFaults) {
         "Say",
         "Komisyon Görevlileri",
         "Gözcüler",
+        "Alan: Bilişim Teknolojileri",
+        "Alan: Makine Teknolojisi",
         "28.10.2023 09:00",
         "30.10.2023 10:00",
         "Teknolojileri",
@@ -342,6 +344,13 @@ TEST_F(RaporSinav, DutyCountsPerTeacher) {
     EXPECT_EQ(line.substr(line.size() - 5), sayilar) << line;
   }
   EXPECT_EQ(text.find("Fırat Boş"), std::string::npos);
+  // By field: a heading for each field before its teachers.
+  EXPECT_EQ(countOf(text, "Alanı: "), 2) << text;
+  const auto bilisim = text.find("Alanı: Bilişim Teknolojileri"),
+             makine = text.find("Alanı: Makine Teknolojisi");
+  EXPECT_LT(bilisim, text.find("Ahmet Kaya"));
+  EXPECT_LT(text.find("Ece Şen"), makine);
+  EXPECT_LT(makine, text.find("Zeynep Işık"));
 }
 
 // Whichever picker holds the later day, the sheets run from the earlier one, a day each; a day

@@ -24,15 +24,17 @@ void driver::KoordListesi(DriverRun& d) {
       "b.AdiSoyadi as KoordAdiSoyadi, c.IsletmeAdi FROM MepOgrenci AS a LEFT JOIN Ogretmenler AS b ON "
       "a.KoordOgr_id=b.Ogretmen_id LEFT JOIN Isletmeler AS c ON a.Isletme_id=c.Isletme_id WHERE "
       "a.arsiv=0 AND ";
+  // By workplace, as the list of one teacher: the template prints a group per workplace.
+  constexpr const char* kSira = " ORDER BY c.IsletmeAdi, a.AdiSoyadi";
   auto& liste = d.dm.Rpr_OgretmenListesi;
   const auto count = liste.recordCount();
   liste.first();
   for (std::size_t i = 0; i < count; ++i) {
     const auto koord = liste.fieldByName("Ogretmen_id");
     if (koord.isNull())
-      d.pass.run(std::string(kSecim) + "b.Ogretmen_id IS NULL");
+      d.pass.run(std::string(kSecim) + "b.Ogretmen_id IS NULL" + kSira);
     else
-      d.pass.run(std::string(kSecim) + "a.KoordOgr_id=?", {data::Param::key(koord.asString())});
+      d.pass.run(std::string(kSecim) + "a.KoordOgr_id=?" + kSira, {data::Param::key(koord.asString())});
     liste.next();
   }
 }
