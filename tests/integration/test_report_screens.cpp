@@ -86,6 +86,7 @@ TEST_F(ReportScreens, ACutTextIsNamedUnderTheViewerAndLoggedWithItsRecord) {
   EXPECT_FALSE(viewer()->sonuc.dosya.empty());
   EXPECT_NE(log.find("Rapor CirakFormu, geçiş 1 (5): Page 1: text does not fit its box"), std::string::npos)
       << log;
+  EXPECT_EQ(log.find("Uzunsoyadlı"), std::string::npos) << log;  // the log names the record, not the person
   std::string html;
   viewer()->render(html);
   EXPECT_NE(html.find("Bazı alanlar sığmadı:"), std::string::npos);

@@ -634,12 +634,11 @@ TEST_F(ReportEngine, TextsThatDoNotFitTheirBoxesAreRecorded) {
   r.bind("A", source);
   r.prepare();
   ASSERT_EQ(r.errors().size(), 3u) << ::testing::PrintToString(r.errors());  // the growing band takes it
-  EXPECT_NE(r.errors()[0].find("Page 1: text does not fit its box at 10.0, 10.0 (40.0 x 4.5 mm): 'Çok uzun"),
-            std::string::npos)
-      << r.errors()[0];
+  EXPECT_EQ(r.errors()[0], "Page 1: text does not fit its box at 10.0, 10.0 (40.0 x 4.5 mm)");
   EXPECT_NE(r.errors()[1].find("at 10.0, 20.0"), std::string::npos) << r.errors()[1];
   // A row's text names its row; each cut text is listed once for whoever shows them.
-  EXPECT_NE(r.errors()[2].find("'Ali Ali Ali Ali' (A row 1)"), std::string::npos) << r.errors()[2];
+  EXPECT_NE(r.errors()[2].find("(A row 1)"), std::string::npos) << r.errors()[2];
+  EXPECT_EQ(r.errors()[2].find("Ali"), std::string::npos) << r.errors()[2];  // no data in the faults
   EXPECT_EQ(r.cutTexts(),
             (std::vector<std::string>{"Çok uzun bir ad ve soyadı, kutusuna hi…", "Ali Ali Ali Ali"}));
 }

@@ -439,11 +439,12 @@ class Report::Run : public Scope {
     if (shown.size() < t.text.size()) shown += "…";
     char where[128];
     std::snprintf(where, sizeof where,
-                  "Page %zu: text does not fit its box at %.1f, %.1f (%.1f x %.1f mm): '",
+                  "Page %zu: text does not fit its box at %.1f, %.1f (%.1f x %.1f mm)",
                   r_.document_.pages.size(), t.box.x, t.box.y, t.box.w, t.box.h);
-    // The row whose text it is, where a data band printed it.
+    // The row whose text it is, where a data band printed it. The text itself, often a person's
+    // name, goes only to whoever shows the cut texts, never into a log.
     const auto row = rowAlias_ ? " (" + *rowAlias_ + " row " + std::to_string(line_) + ")" : std::string();
-    fault(where + shown + "'" + row);
+    fault(where + row);
     if (std::find(r_.cut_.begin(), r_.cut_.end(), shown) == r_.cut_.end()) r_.cut_.push_back(shown);
   }
 
