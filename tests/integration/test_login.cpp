@@ -2,7 +2,9 @@
 // session list's lock, and a missing or broken accounts store.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "support/TestHost.hpp"
@@ -170,6 +172,56 @@ TEST_F(Login, RepeatedFailuresFromOneAddressWaitLongerAndAreLogged) {
   // Another address is not held up.
   auto other = host.open("10.0.10.2");
   EXPECT_TRUE(host.loginPost(other, "veli", "gizli"));
+}
+
+TEST_F(Login, ADelayedLoginAnswersLaterWithoutHoldingUpAnotherSession) {
+  host.settings.loginDelay = host.settings.loginDelayMax = std::chrono::milliseconds(3000);
+  RegisterLoginPage(host.server->server().sessions(), host.settings);
+  auto user = host.open("10.0.11.1");
+  ASSERT_TRUE(host.loginPost(user, "Ali", "Şifre1"));
+  auto attacker = host.open("10.0.11.2");
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(host.loginPost(attacker, "Ali", "yanlış"));
+  host.messages(attacker);
+  std::string button, name, password;
+  {
+    auto s = host.session(attacker);
+    std::lock_guard lock(s->mutex());
+    button = s->findControl("UniButton1")->id();
+    name = s->findControl("txtKullanici")->id();
+    password = s->findControl("txtSifre")->id();
+  }
+  // More waiting attempts from the one address than the server has workers.
+  const auto start = std::chrono::steady_clock::now();
+  std::atomic<int> answered{0};
+  std::mutex m;
+  std::vector<std::pair<int, std::chrono::steady_clock::duration>> answers;
+  std::vector<std::thread> attempts;
+  for (int i = 0; i < 40; ++i)
+    attempts.emplace_back([&] {
+      auto c = host.client(attacker);
+      c.set_read_timeout(60, 0);
+      auto r = c.Post("/event", httplib::Headers{{"HX-Request", "true"}},
+                      httplib::Params{{"_c", button}, {"_e", "click"}, {name, "Ali"}, {password, "yanlış"}});
+      ++answered;
+      std::lock_guard lock(m);
+      answers.emplace_back(r ? r->status : 0, std::chrono::steady_clock::now() - start);
+    });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // all of them in
+  // The logged-in user is served meanwhile, ahead of every waiting attempt.
+  EXPECT_EQ(host.fire(user, "UniTreeMenu1", "click", host.node(user, "MenuOgrenci")), "");
+  EXPECT_EQ(answered, 0);
+  for (int i = 0; i < 300 && answered == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  {
+    std::lock_guard lock(m);
+    ASSERT_FALSE(answers.empty());
+    EXPECT_EQ(answers.front().first, 200);
+    EXPECT_GE(answers.front().second, std::chrono::milliseconds(3000));
+  }
+  EXPECT_EQ(host.messages(attacker), std::vector<std::string>{Wrong});
+  // The rest wait their turns, one after another; stopping the server answers them all.
+  host.server.reset();
+  for (auto& t : attempts) t.join();
+  EXPECT_EQ(answers.size(), 40u);
 }
 
 TEST_F(Login, SecondSessionWithTheSameNameWaitsUntilTheFirstEnds) {
