@@ -392,28 +392,32 @@ std::string controlId(web::Server& server, const std::string& sid, const char* n
   return c->id();
 }
 
-// One address, 32 connections: each posts a login with a wrong password to the address's session,
-// waits for the answer however late it comes, and posts the next.
+// One address, 32 connections: each closes the message of the last failure and posts a login with
+// a wrong password to the address's session, waiting for each answer however late it comes.
 void failingLogins(int port, web::Server& server, const std::atomic<bool>& stop, Attack& a) {
   const std::string from = "127.4.0.1", sid = sessionOf(from, port);
-  const auto body = "_c=" + controlId(server, sid, "UniButton1") + "&_e=click&" +
-                    controlId(server, sid, "txtKullanici") + "=admin&" + controlId(server, sid, "txtSifre") +
-                    "=yanlis";
-  const auto request = "POST /event HTTP/1.1\r\nHost: bench\r\nHX-Request: true\r\nConnection: close\r\n"
-                       "Content-Type: application/x-www-form-urlencoded\r\nCookie: sid=" +
-                       sid + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  const auto post = [&](const std::string& body) {
+    return "POST /event HTTP/1.1\r\nHost: bench\r\nHX-Request: true\r\nConnection: close\r\n"
+           "Content-Type: application/x-www-form-urlencoded\r\nCookie: sid=" +
+           sid + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  };
+  const auto close = post("_c=_dialog&_e=answer&_a=yes"),
+             login = post("_c=" + controlId(server, sid, "UniButton1") + "&_e=click&" +
+                          controlId(server, sid, "txtKullanici") + "=admin&" + controlId(server, sid, "txtSifre") +
+                          "=yanlis");
   std::vector<std::thread> connections;
   for (int k = 0; k < 32; ++k)
     connections.emplace_back([&] {
-      while (!stop) {
+      for (bool attempt = false; !stop; attempt = !attempt) {
         Socket s(from, port);
-        if (!s || !s.send(request)) {
+        if (!s || !s.send(attempt ? login : close)) {
           std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the address's connections are in use
           continue;
         }
-        ++a.posts;
         while (!stop && !s.answered()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (!stop) a.answered(s.status());
+        if (stop || !attempt) continue;
+        ++a.posts;
+        a.answered(s.status());
       }
     });
   for (auto& c : connections) c.join();
@@ -770,7 +774,7 @@ int main(int argc, char** argv) {
                   failingLogins(port, server, stop, a);
                 });
     ok = report("7. one address failing logins on 32 connections:", logins, seconds);
-    std::printf("   login attempts posted %ld, answers:%s\n", logins.attack.posts.load(),
+    std::printf("   login attempts answered%s\n",
                 logins.attack.answers().c_str());
     met = within(logins) && ok && met;
 

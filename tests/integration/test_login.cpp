@@ -217,11 +217,10 @@ TEST_F(Login, ADelayedLoginAnswersLaterWithoutHoldingUpAnotherSession) {
     EXPECT_EQ(answers.front().first, 200);
     EXPECT_GE(answers.front().second, std::chrono::milliseconds(3000));
   }
-  EXPECT_EQ(host.messages(attacker), std::vector<std::string>{Wrong});
-  // The rest wait their turns, one after another; stopping the server answers them all.
-  host.server.reset();
+  // The others waited their turn behind it, then met the page under its message.
   for (auto& t : attempts) t.join();
   EXPECT_EQ(answers.size(), 40u);
+  EXPECT_EQ(host.messages(attacker), std::vector<std::string>{Wrong});
 }
 
 TEST_F(Login, SecondSessionWithTheSameNameWaitsUntilTheFirstEnds) {

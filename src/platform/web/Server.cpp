@@ -352,25 +352,28 @@ struct Server::Access {
     if (r->working) return MHD_YES;
     r->working = true;
     r->uploadOut.close();
-    server.enqueue(*r);
-    return r->reply ? queue(*r) : MHD_YES;
+    return server.enqueue(*r) ? MHD_YES : queue(*r);
   }
 };
 
-void Server::enqueue(Request& r) {
+bool Server::enqueue(Request& r) {
   {
     std::lock_guard lock(jobsMutex_);
-    if (stopping_) return (void)noStore(r.answer(503));
+    if (stopping_) {
+      noStore(r.answer(503));
+      return false;
+    }
     MHD_suspend_connection(r.connection);
     if (r.session) {
       r.turn = r.session.get();
       auto& waiting = turns_[r.turn];
       waiting.push_back(&r);
-      if (waiting.size() > 1) return;  // the session's running request passes the turn on
+      if (waiting.size() > 1) return true;  // the session's running request passes the turn on
     }
     jobs_.emplace_back([this, &r] { run(r); });
   }
   jobsWake_.notify_one();
+  return true;
 }
 
 void Server::run(Request& r) {

@@ -108,8 +108,9 @@ class Server {
  private:
   // A request whose head has arrived: refused at once, served at once, or given a body first.
   void begin(Request& r);
-  // A request whose body has arrived: run on a worker when its session's turn comes.
-  void enqueue(Request& r);
+  // A request whose body has arrived: run on a worker when its session's turn comes; false when
+  // it is answered at once (the server is stopping).
+  bool enqueue(Request& r);
   void run(Request& r);     // on a worker; postpones the request or answers it
   void finish(Request& r);  // answers, and gives the session's next request its turn
   void work(Request& r);    // the page, the event
