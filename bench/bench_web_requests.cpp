@@ -46,8 +46,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -375,7 +375,8 @@ void largePosts(int k, int port, const std::atomic<bool>& stop, Attack& a) {
 // The session of a peer of the attack: its first page, requested from that address itself.
 std::string sessionOf(const std::string& from, int port) {
   Socket s(from, port);
-  if (!s || !s.send("GET / HTTP/1.1\r\nHost: bench\r\nConnection: close\r\n\r\n")) die("no session for " + from);
+  if (!s || !s.send("GET / HTTP/1.1\r\nHost: bench\r\nConnection: close\r\n\r\n"))
+    die("no session for " + from);
   const auto page = s.readAll();
   const auto at = page.find("sid="), end = page.find(';', at);
   if (at == std::string::npos) die("no session cookie for " + from);
@@ -403,15 +404,16 @@ void failingLogins(int port, web::Server& server, const std::atomic<bool>& stop,
   };
   const auto close = post("_c=_dialog&_e=answer&_a=yes"),
              login = post("_c=" + controlId(server, sid, "UniButton1") + "&_e=click&" +
-                          controlId(server, sid, "txtKullanici") + "=admin&" + controlId(server, sid, "txtSifre") +
-                          "=yanlis");
+                          controlId(server, sid, "txtKullanici") + "=admin&" +
+                          controlId(server, sid, "txtSifre") + "=yanlis");
   std::vector<std::thread> connections;
   for (int k = 0; k < 32; ++k)
     connections.emplace_back([&] {
       for (bool attempt = false; !stop; attempt = !attempt) {
         Socket s(from, port);
         if (!s || !s.send(attempt ? login : close)) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the address's connections are in use
+          // The address's connections are all in use.
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
           continue;
         }
         while (!stop && !s.answered()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -507,8 +509,8 @@ void typingUnder(UnderAttack& out, const web::ServerConfig& config, const Fill& 
 // The figures of a run of typing sessions, and whether no key-up failed.
 bool report(const char* step, const UnderAttack& u, int seconds) {
   const auto& t = u.typed.times;
-  std::printf("%s %d sessions for %d s: %zu key-ups, p50 %.2f ms, p99 %.2f ms, max %.2f ms, errors %zu\n", step,
-              50, seconds, t.size(), percentile(t, .5), percentile(t, .99), percentile(t, 1),
+  std::printf("%s %d sessions for %d s: %zu key-ups, p50 %.2f ms, p99 %.2f ms, max %.2f ms, errors %zu\n",
+              step, 50, seconds, t.size(), percentile(t, .5), percentile(t, .99), percentile(t, 1),
               u.typed.errors.size());
   for (size_t i = 0; i < u.typed.errors.size() && i < 5; ++i)
     std::printf("   failed: %s\n", u.typed.errors[i].c_str());
@@ -748,13 +750,15 @@ int main(int argc, char** argv) {
       return ok;
     };
 
-    typingUnder(slow, config, list, seconds, [](int port, web::Server&, const std::atomic<bool>& stop, Attack& a) {
-      std::thread slowOnes([&] { slowClients(port, stop, a); });
-      std::array<std::thread, 20> posters;
-      for (int k = 0; k < 20; ++k) posters[k] = std::thread([&, k] { largePosts(k, port, stop, a); });
-      for (auto& t : posters) t.join();
-      slowOnes.join();
-    });
+    typingUnder(slow, config, list, seconds,
+                [](int port, web::Server&, const std::atomic<bool>& stop, Attack& a) {
+                  std::thread slowOnes([&] { slowClients(port, stop, a); });
+                  std::array<std::thread, 20> posters;
+                  for (int k = 0; k < 20; ++k)
+                    posters[k] = std::thread([&, k] { largePosts(k, port, stop, a); });
+                  for (auto& t : posters) t.join();
+                  slowOnes.join();
+                });
     bool ok = report("6. slow connections and large posts:", slow, seconds);
     const double slowP99 = percentile(slow.typed.times, .99);
     std::printf(
@@ -765,8 +769,8 @@ int main(int argc, char** argv) {
             static_cast<double>(std::max(slow.attack.posts.load(), 1L)),
         slow.attack.answers().c_str());
     ok = ok && slowP99 < 200 && slow.peak < 300;
-    std::printf("   p99 %.2f × the quiet run's; goal: no error, p99 < 200 ms, under 300 MB %s\n", slowP99 / quietP99,
-                ok ? "met" : "MISSED");
+    std::printf("   p99 %.2f × the quiet run's; goal: no error, p99 < 200 ms, under 300 MB %s\n",
+                slowP99 / quietP99, ok ? "met" : "MISSED");
     met = met && ok;
 
     typingUnder(logins, config, login, seconds,
@@ -774,12 +778,13 @@ int main(int argc, char** argv) {
                   failingLogins(port, server, stop, a);
                 });
     ok = report("7. one address failing logins on 32 connections:", logins, seconds);
-    std::printf("   login attempts answered%s\n",
-                logins.attack.answers().c_str());
+    std::printf("   login attempts answered%s\n", logins.attack.answers().c_str());
     met = within(logins) && ok && met;
 
     typingUnder(multipart, config, list, seconds,
-                [](int port, web::Server&, const std::atomic<bool>& stop, Attack& a) { multipartPosts(port, stop, a); });
+                [](int port, web::Server&, const std::atomic<bool>& stop, Attack& a) {
+                  multipartPosts(port, stop, a);
+                });
     ok = report("8. 21 MB multipart posts before login, 32 at once:", multipart, seconds);
     std::printf("   posts %ld, %.2f MB of each sent before the server answered or closed, answers:%s\n",
                 multipart.attack.posts.load(),
@@ -810,7 +815,8 @@ int main(int argc, char** argv) {
                                      {controlId(server, b.sid, "txtSifre"), "yanlis"}};
         const auto t = Clock::now();
         const auto r = client.Post(
-            "/event", {{"X-Forwarded-For", b.address}, {"HX-Request", "true"}, {"Cookie", "sid=" + b.sid}}, values);
+            "/event", {{"X-Forwarded-For", b.address}, {"HX-Request", "true"}, {"Cookie", "sid=" + b.sid}},
+            values);
         const double took = ms(Clock::now() - t);
         if (!r || r->body.find("Yanlış Kullanıcı Adı veya Şifre") == std::string::npos)
           die("a wrong login was not refused");
@@ -819,8 +825,10 @@ int main(int argc, char** argv) {
     server.stop();
     const double mk = median(known), mu = median(unknown);
     const double spread = std::max(mk, mu) / std::min(mk, mu) - 1;
-    std::printf("9. login, 20 tries each: wrong password median %.1f ms, unknown name median %.1f ms, %.1f %% apart\n",
-                mk, mu, spread * 100);
+    std::printf(
+        "9. login, 20 tries each: wrong password median %.1f ms, unknown name median %.1f ms, %.1f %% "
+        "apart\n",
+        mk, mu, spread * 100);
     std::printf("   goal: within 10 %% %s\n", spread <= 0.10 ? "met" : "MISSED");
     met = met && spread <= 0.10;
   }

@@ -714,8 +714,8 @@ TEST(WebServer, ALargeBodyIsRefusedOnItsHeadBeforeAByteOfItIsRead) {
   std::vector<std::unique_ptr<Raw>> burst;
   for (int i = 0; i < 32; ++i) {
     burst.push_back(std::make_unique<Raw>(host.server->port()));
-    burst.back()->send("POST /event HTTP/1.1\r\nHost: x\r\nContent-Length: 22020096\r\n" + multipart + cookie +
-                       "\r\n--x\r\nContent-Disposition: form-data; name=\"_c\"\r\n\r\n");
+    burst.back()->send("POST /event HTTP/1.1\r\nHost: x\r\nContent-Length: 22020096\r\n" + multipart +
+                       cookie + "\r\n--x\r\nContent-Disposition: form-data; name=\"_c\"\r\n\r\n");
   }
   for (auto& raw : burst) EXPECT_EQ(raw->read(3s).substr(0, 12), "HTTP/1.1 413");
 }
@@ -729,16 +729,18 @@ TEST(WebServer, AfterLoginAMultipartValueIsBoundedLikeAnEventAndTheFileGoesToDis
   httplib::Headers h{{"X-Forwarded-For", b.address}, {"HX-Request", "true"}, {"Cookie", "sid=" + b.sid}};
   const auto id = host.id(b.sid, "Yukle");
   // A value larger than an event may carry is refused once it passes the limit.
-  auto r = c.Post("/event", h,
-                  httplib::MultipartFormDataItems{
-                      {"_c", id, "", ""}, {"_e", "upload", "", ""}, {"not", std::string(65 * 1024, 'x'), "", ""}});
+  auto r =
+      c.Post("/event", h,
+             httplib::MultipartFormDataItems{
+                 {"_c", id, "", ""}, {"_e", "upload", "", ""}, {"not", std::string(65 * 1024, 'x'), "", ""}});
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 413);
   EXPECT_EQ(r->body, "İstek çok büyük; lütfen daha kısa bir metin giriniz.");
   // A file larger than that is no value: it reaches the control, whose own limit refuses it.
   r = c.Post("/event", h,
-             httplib::MultipartFormDataItems{
-                 {"_c", id, "", ""}, {"_e", "upload", "", ""}, {"_file", std::string(200 * 1024, 'x'), "b.txt", ""}});
+             httplib::MultipartFormDataItems{{"_c", id, "", ""},
+                                             {"_e", "upload", "", ""},
+                                             {"_file", std::string(200 * 1024, 'x'), "b.txt", ""}});
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 200);
   EXPECT_NE(r->body.find("Dosya çok büyük: en fazla 1 KB yüklenebilir."), std::string::npos) << r->body;
