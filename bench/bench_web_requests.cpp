@@ -506,6 +506,17 @@ void typingUnder(UnderAttack& out, const web::ServerConfig& config, const Fill& 
   out.peak = std::max(peak.load(), residentMb("VmHWM:"));
 }
 
+// A started server whose every session begins on the program's login page.
+std::unique_ptr<web::Server> loginServer(const web::ServerConfig& config, const Settings& settings) {
+  auto self = std::make_shared<web::Server*>(nullptr);
+  auto server = std::make_unique<web::Server>(config, [self, settings](web::Session& s) {
+    s.setPage(std::make_unique<TUniLoginForm1>(s, (*self)->sessions(), settings));
+  });
+  *self = server.get();
+  server->start();
+  return server;
+}
+
 // The figures of a run of typing sessions, and whether no key-up failed.
 bool report(const char* step, const UnderAttack& u, int seconds) {
   const auto& t = u.typed.times;
@@ -688,12 +699,8 @@ int main(int argc, char** argv) {
   // followed by a request here, so the discard of unused sessions is held off.
   {
     config.shadowTimeout = std::chrono::hours(1);
-    web::Server* self = nullptr;
-    web::Server server(config, [&](web::Session& s) {
-      s.setPage(std::make_unique<TUniLoginForm1>(s, self->sessions(), settings));
-    });
-    self = &server;
-    server.start();
+    auto login = loginServer(config, settings);
+    auto& server = *login;
     httplib::Client client("127.0.0.1", server.port());
     keepAlive(client);
     for (int i = 0; i < 20; ++i) open(client, server, "10.2.0." + std::to_string(i + 1));  // warm-up
@@ -797,12 +804,8 @@ int main(int argc, char** argv) {
   // 9. Login timing: a wrong password for an existing account against an unknown name, each try
   // from an address of its own (no login delay), after two rounds of warm-up.
   {
-    web::Server* self = nullptr;
-    web::Server server(config, [&](web::Session& s) {
-      s.setPage(std::make_unique<TUniLoginForm1>(s, self->sessions(), settings));
-    });
-    self = &server;
-    server.start();
+    auto login = loginServer(config, settings);
+    auto& server = *login;
     httplib::Client client("127.0.0.1", server.port());
     keepAlive(client);
     std::vector<double> known, unknown;
