@@ -180,8 +180,10 @@ TEST_F(Login, ADelayedLoginAnswersLaterWithoutHoldingUpAnotherSession) {
   auto user = host.open("10.0.11.1");
   ASSERT_TRUE(host.loginPost(user, "Ali", "Şifre1"));
   auto attacker = host.open("10.0.11.2");
-  for (int i = 0; i < 5; ++i) EXPECT_FALSE(host.loginPost(attacker, "Ali", "yanlış"));
-  host.messages(attacker);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_FALSE(host.loginPost(attacker, "Ali", "yanlış"));
+    EXPECT_EQ(host.messages(attacker), std::vector<std::string>{Wrong});
+  }
   std::string button, name, password;
   {
     auto s = host.session(attacker);
