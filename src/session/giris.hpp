@@ -52,9 +52,10 @@ class TUniLoginForm1 : public web::Frame {
   web::Edit& txtSifre;
   web::Button& UniButton1;
 
-  // "GİRİŞ": checks the account (after the wait of an address with many failures), then under the
-  // session list's lock refuses a user name already in a session and claims it; then attaches the
-  // session module, renews the session id and shows the main page.
+  // "GİRİŞ": checks the account (the attempt of an address with many failures is postponed by its
+  // wait and answered after it), then under the session list's lock refuses a user name already in
+  // a session and claims it; then attaches the session module, renews the session id and shows the
+  // main page.
   void UniButton1Click();
 
  private:
