@@ -44,7 +44,6 @@ web::Texts HostTexts() {
   t.loading = "Yükleniyor...";
   t.invalidSession = "Geçersiz oturum veya oturum süresi sona erdi";
   t.sessionEnded = "Web oturumu sonlandırıldı.";
-  t.connectionLost = "Bağlantı hatası.";
   t.retrying = "Yeniden bağlanılıyor...";
   t.sessionBeingCreated = "Bu adresten bir oturum şu anda açılıyor. Lütfen biraz sonra yeniden deneyin.";
   t.ok = "Tamam";

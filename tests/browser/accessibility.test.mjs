@@ -31,10 +31,7 @@ async function internalNamesShown() {
 
 test('names, tabs and arrow keys on the shell and the student screens', async () => {
   const { page } = app;
-  await page.goto(app.url);
-  await ctl('txtKullanici').fill('ogretmen');
-  await ctl('txtSifre').fill('erisim-sifre');
-  await act(() => page.getByRole('button', { name: 'GİRİŞ' }).click());
+  await app.start('ogretmen');
 
   const menu = page.getByRole('tree', { name: 'Menü' });
   await menu.waitFor();

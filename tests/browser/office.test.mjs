@@ -48,10 +48,7 @@ const archived = { name: 'Arşivlenecek DÖRDÜNCÜ', tc: tcNo('545678912') };
 async function start() {
   for (const s of [imported, gone, goneWhileOpen, archived]) s.id = student(s.name, s.tc);
   const { page } = app;
-  await page.goto(app.url);
-  await ctl('txtKullanici').fill('sekreter');
-  await ctl('txtSifre').fill('ofis-sifre');
-  await act(() => page.getByRole('button', { name: 'GİRİŞ' }).click());
+  await app.start('sekreter');
   await act(() => page.locator('.tv-node', { hasText: 'Öğrenci İşlemleri' }).click());
   await ctl('UniLabel1').waitFor();
 }

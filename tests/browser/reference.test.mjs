@@ -32,10 +32,7 @@ const navButton = (nav, n) => ctl(nav).locator(`button[data-nav="${n}"]`);
 
 test('reference data is kept and given out in bulk from the browser', async () => {
   const { page } = app;
-  await page.goto(app.url);
-  await ctl('txtKullanici').fill('ogretmen');
-  await ctl('txtSifre').fill('deneme-sifre');
-  await page.getByRole('button', { name: 'GİRİŞ' }).click();
+  await app.start('ogretmen');
   await page.locator('.tv-node', { hasText: 'Bilgi Girişi' }).click();
   await page.locator('.tv-node', { hasText: 'Sabit Bilgiler' }).click();
   await ctl('AsgariUcret').waitFor();

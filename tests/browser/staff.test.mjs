@@ -67,10 +67,7 @@ async function uploadAndSee(file, content, before) {
 
 test('a workplace is added, edited, given a document twice and deleted', async () => {
   const { page } = app;
-  await page.goto(app.url);
-  await ctl('txtKullanici').fill('ogretmen');
-  await ctl('txtSifre').fill('deneme-sifre');
-  await page.getByRole('button', { name: 'GİRİŞ' }).click();
+  await app.start('ogretmen');
   await page.locator('.tv-node', { hasText: 'Bilgi Girişi' }).click();
   await page.locator('.tv-node', { hasText: 'İşletmeler' }).click();
   await ctl('UniButton1').waitFor();

@@ -177,6 +177,7 @@ void Grid::fire(std::string_view event, std::string_view arg) {
     auto r = row(current);
     if (r.empty()) return;
     source->select(current);
+    if (pageSize > 0) page = current / pageSize;  // a row reached with the keys may be on another page
     if (ticks && singleTick) {
       clearTicks();
       tick(current, true);
@@ -243,12 +244,18 @@ void Grid::render(std::string& out) const {
   out += "<div";
   commonAttrs(out, "tv-grid");
   attrIf(out, loadMask, "data-loadmask");
+  // The table is one tab stop: the keys move its current row (app.js), announced through
+  // aria-activedescendant; the rows' own ticks and buttons are left out of the tab order.
+  const auto rowId = [&](int r) { return id() + "-r" + std::to_string(r); };
   out +=
       "><div class=\"tv-grid-scroll\"><table class=\"table table-sm table-hover table-bordered\" "
-      "role=\"grid\"";
+      "role=\"grid\" tabindex=\"0\" data-grid";
   if (widths > 0) attr(out, "style", (allSized ? "width:" : "min-width:") + std::to_string(widths) + "px");
   attrIf(out, !accessibleName.empty(), "aria-label", accessibleName);
-  out += "><thead><tr>";
+  attr(out, "aria-rowcount", std::to_string(rows + 1));
+  attrIf(out, ticks && !singleTick, "aria-multiselectable", "true");
+  attrIf(out, current >= first && current < last, "aria-activedescendant", rowId(current));
+  out += "><thead><tr aria-rowindex=\"1\">";
   if (ticks && singleTick) {
     out += "<th scope=\"col\" class=\"tv-tick\"></th>";
   } else if (ticks) {
@@ -298,7 +305,7 @@ void Grid::render(std::string& out) const {
   std::vector<std::pair<std::string, std::string>> buttons;
   for (size_t b = 0; b < actions_.size(); ++b) {
     auto& [head, tail] = buttons.emplace_back();
-    head = "<button type=\"button\" class=\"btn btn-sm btn-link tv-action\"";
+    head = "<button type=\"button\" class=\"btn btn-sm btn-link tv-action\" tabindex=\"-1\"";
     eventAttrs(head, id(), "action", std::to_string(b) + ":");
     head.resize(head.size() - 1);
     tail = "\"";
@@ -313,7 +320,9 @@ void Grid::render(std::string& out) const {
     out += "<tr data-row=\"";
     out += number;
     out += '"';
-    if (r == current) out += " class=\"table-active\" aria-selected=\"true\"";
+    attr(out, "id", rowId(r));
+    attr(out, "aria-rowindex", std::to_string(r + 2));
+    out += r == current ? " class=\"table-active\" aria-selected=\"true\"" : " aria-selected=\"false\"";
     if (!editingThis) {
       out += rowClick;
       out += number;
@@ -323,7 +332,7 @@ void Grid::render(std::string& out) const {
     out += '>';
     if (ticks) {
       bool on = r < rows && ticked_.count(keyAt(*source, fields, r));
-      out += "<td class=\"tv-tick\"><input type=\"checkbox\" class=\"form-check-input\" data-tick";
+      out += "<td class=\"tv-tick\"><input type=\"checkbox\" class=\"form-check-input\" tabindex=\"-1\" data-tick";
       attr(out, "data-ctl", id());
       attr(out, "data-arg", std::to_string(r));
       attr(out, "aria-label", std::to_string(r + 1));

@@ -10,7 +10,6 @@ struct Texts {
   std::string loading = "Loading...";
   std::string invalidSession = "Invalid or expired session";
   std::string sessionEnded = "Session ended.";
-  std::string connectionLost = "Connection Error";
   std::string retrying = "Retrying...";
   std::string sessionBeingCreated = "A session is already being created from this address. Please try again.";
   std::string ok = "OK", yes = "Yes", no = "No", close = "Close", cancel = "Cancel";
