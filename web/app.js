@@ -10,8 +10,11 @@ import './app/keyboard.js';
 
 document.addEventListener('click', (e) => {
   if (comboClick(e)) return;
-  // Inputs inside clickable rows (ticks) and upload labels keep their own behaviour.
-  if (e.target.closest('input, select, textarea, label.tv-upload')) return;
+  // An upload button opens the file chooser of the file input beside it.
+  const upload = e.target.closest('button.tv-upload');
+  if (upload) return upload.nextElementSibling.click();
+  // Inputs inside clickable rows (ticks) keep their own behaviour.
+  if (e.target.closest('input, select, textarea')) return;
   const el = e.target.closest('[data-ctl][data-event]');
   if (!el || el.disabled || el.matches('input')) return;
   e.preventDefault();

@@ -252,7 +252,7 @@ void TFrmYeniDenklikKayit::UniButton1Click() {
   }
   dm_.genel.close();
   dm_.DenklikListesi.refresh();
-  close();
+  closeSaved();
 }
 
 bool TFrmYeniDenklikKayit::kaydet(long long denklikNo) {

@@ -171,7 +171,7 @@ void TFrmYeniSinav::UniButton1Click() {
     throw;
   }
   yenile();
-  if (kaydedildi) close();
+  if (kaydedildi) closeSaved();
 }
 
 bool TFrmYeniSinav::kaydet() {

@@ -66,6 +66,8 @@ web::Texts HostTexts() {
   t.gridPage = "Sayfa";
   t.gridOf = "/";
   t.gridRows = "Tümünü seç";
+  t.gridTick = "Seçim";
+  t.saved = "Kayıt kaydedildi.";
   t.datePlaceholder = "gg/aa/yyyy";
   t.dateTimePlaceholder = "gg/aa/yyyy ss:dd";
   t.openList = "Listeyi aç";

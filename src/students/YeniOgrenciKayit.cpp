@@ -292,7 +292,7 @@ void TFrmYeniOgrenciKayit::OgrenciKaydetClick() {
   // Every other session's save waits for the lock: the list is read again without it.
   kilit.reset();
   dm_.OgrenciListesi.refresh();
-  close();
+  closeSaved();
 }
 
 void TFrmYeniOgrenciKayit::UniFileUploadButton1Completed(const std::filesystem::path& stored,

@@ -303,6 +303,7 @@ TEST(Donemler, DeletingAYearTakesTheTypedWordExactly) {
   }
   olay(e, f.GrdEgtOgrDonem, "click", std::to_string(r));
   nav(e, f.DbNavEgtOgrDonem, Sil);
+  EXPECT_EQ(e.dialog()->subject, k.yilAdi);  // the prompt names the year it deletes
   EXPECT_EQ(
       e.dialogText(),
       "<span style=\"color:red;font-weight:bold;\">Seçili Eğitim-Öğretim yılını silmek istediğinizden emin "

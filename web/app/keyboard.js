@@ -58,11 +58,10 @@ document.addEventListener('keydown', (e) => {
   }
   if (is(el, '[role=tab]') && moveInTabs(el, e.key)) return e.preventDefault();
   if (is(el, '.tv-node') && moveInTree(el, e.key)) return e.preventDefault();
-  // Tabs, tree items and labels acting as buttons answer Enter and Space like buttons.
-  if ((e.key === 'Enter' || e.key === ' ') && is(el, '[role=tab],.tv-node,label.tv-upload')) {
+  // Tabs and tree items answer Enter and Space like buttons.
+  if ((e.key === 'Enter' || e.key === ' ') && is(el, '[role=tab],.tv-node')) {
     e.preventDefault();
-    if (el.matches('label.tv-upload')) el.querySelector('input[type=file]').click();
-    else fireFrom(el);
+    fireFrom(el);
   }
 });
 

@@ -117,8 +117,25 @@ function download() {
   a.remove();
 }
 
+// A message, confirmation or prompt takes the focus (its autofocus) and, once answered, gives it
+// back to where it was when the message came: the same element, or the one that replaced it.
+let lastFocus = null;
+let opener = undefined;  // undefined: no message on screen
+document.addEventListener('focusin', (e) => {
+  if (!e.target.closest('.tv-message')) lastFocus = e.target;
+});
+function giveFocusBack(root) {
+  const message = root.querySelector('.tv-message');
+  if (message && opener === undefined) opener = lastFocus;
+  if (message || opener === undefined) return;
+  const el = opener && (opener.isConnected ? opener : opener.id && document.getElementById(opener.id));
+  opener = undefined;
+  if (el && el !== document.activeElement) el.focus();
+}
+
 export function afterSwap() {
   const root = app();
+  giveFocusBack(root);
   followRendering(root);
   makePickers();
   restoreKept();

@@ -120,6 +120,19 @@ GridRow Grid::row(int index) const {
   return rowOf(*source, fieldsOf(*source, columns_), index);
 }
 
+std::string Grid::describe(int index) const {
+  std::string out;
+  if (!source || index < 0 || index >= source->rowCount()) return out;
+  for (auto& c : columns_) {
+    if (!c.visible) continue;
+    auto text = c.shown(source->text(index, source->fieldIndex(c.field)));
+    if (text.empty()) continue;
+    if (!out.empty()) out += " – ";
+    out += text;
+  }
+  return out;
+}
+
 std::string Grid::keyOf(int index) const {
   if (!source || columns_.empty()) return {};
   return source->text(index, source->fieldIndex(columns_.front().field));
@@ -257,7 +270,8 @@ void Grid::render(std::string& out) const {
   attrIf(out, current >= first && current < last, "aria-activedescendant", rowId(current));
   out += "><thead><tr aria-rowindex=\"1\">";
   if (ticks && singleTick) {
-    out += "<th scope=\"col\" class=\"tv-tick\"></th>";
+    out += "<th scope=\"col\" class=\"tv-tick\"><span class=\"visually-hidden\">" + escape(texts().gridTick) +
+           "</span></th>";
   } else if (ticks) {
     out += "<th scope=\"col\" class=\"tv-tick\"><input type=\"checkbox\" class=\"form-check-input\"";
     attr(out, "aria-label", texts().gridRows);
@@ -332,7 +346,9 @@ void Grid::render(std::string& out) const {
     out += '>';
     if (ticks) {
       bool on = r < rows && ticked_.count(keyAt(*source, fields, r));
-      out += "<td class=\"tv-tick\"><input type=\"checkbox\" class=\"form-check-input\" tabindex=\"-1\" data-tick";
+      out +=
+          "<td class=\"tv-tick\"><input type=\"checkbox\" class=\"form-check-input\" tabindex=\"-1\" "
+          "data-tick";
       attr(out, "data-ctl", id());
       attr(out, "data-arg", std::to_string(r));
       attr(out, "aria-label", std::to_string(r + 1));
@@ -417,10 +433,13 @@ void Navigator::click(NavButton button) {
     auto* v = view();
     if (!v) return run(button);
     int row = grid.current;
-    v->session().confirm(texts().confirmDelete, [this, row] {
-      grid.current = row;
-      run(NavButton::Delete);
-    });
+    // The prompt names the record it deletes.
+    const auto record = grid.describe(row);
+    v->session().confirm(record.empty() ? texts().confirmDelete : texts().confirmDelete + "\n" + record,
+                         [this, row] {
+                           grid.current = row;
+                           run(NavButton::Delete);
+                         });
     return;
   }
   run(button);

@@ -23,6 +23,9 @@ struct Texts {
   std::string navInsert = "Insert", navDelete = "Delete", navEdit = "Edit", navPost = "Post",
               navCancel = "Cancel", navRefresh = "Refresh";
   std::string gridPage = "Page", gridOf = "of", gridRows = "rows";
+  std::string gridTick = "Chosen";
+  std::string saved = "Saved.";  // read out when a form closes after a save  // the header of a tick column
+                                 // where one row at most is ticked
   std::string datePlaceholder = "dd/mm/yyyy";
   std::string dateTimePlaceholder = "dd/mm/yyyy hh:mm";
   std::string openList = "Open the list";  // the drop-down arrow of a combo box
