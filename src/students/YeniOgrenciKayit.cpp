@@ -79,7 +79,7 @@ TFrmYeniOgrenciKayit::TFrmYeniOgrenciKayit(const ScreenContext& ctx)
   auto& resim = alt.add<web::Panel>("UniContainerPanel4");
   UniImage1 = &resim.add<web::Image>("UniImage1");
   Devamsiz = &resim.add<web::CheckBox>("Devamsiz", "Sürekli Devamsız");
-  Devamsiz->style = "color:#FF0000;font-weight:bold;";
+  Devamsiz->style = "color:var(--tv-red);font-weight:bold;";
   UniFileUploadButton1 = &alt.add<web::FileUpload>("UniFileUploadButton1", "Fotograf Yükle");
   fotograf_ = std::make_unique<Fotograf>(ctx_.settings(), *UniImage1, *UniFileUploadButton1);
   UniFileUploadButton1->onCompleted = [this](const std::filesystem::path& p, const std::string& n) {

@@ -40,7 +40,8 @@ async function violations() {
   if (!(await page.evaluate(() => 'axe' in window))) await page.evaluate(axeSource);
   return page.evaluate(async () => {
     const { violations } = await window.axe.run(document, { resultTypes: ['violations'] });
-    return violations.map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+    return violations.map((v) => `${v.id} (${v.impact}): ` +
+                                 v.nodes.map((n) => `${n.target.join(' ')} ${n.any[0]?.message ?? ''}`).join('; '));
   });
 }
 
@@ -279,7 +280,7 @@ async function unreachable(scope) {
     await control.scrollIntoViewIfNeeded();
     const reached = await control.evaluate((el) => {
       const r = el.getBoundingClientRect();
-      const [x, y] = [r.left + Math.min(r.width / 2, 8), r.top + r.height / 2];
+      const [x, y] = [r.left + Math.min(r.width / 2, 8), r.top + Math.min(r.height / 2, 8)];
       if (x < 0 || y < 0 || x > innerWidth || y > innerHeight) return false;
       const top = document.elementFromPoint(x, y);
       return !!top && (el.contains(top) || top.contains(el) || top.closest('label') === el.labels?.[0]);

@@ -154,10 +154,12 @@ export function pageHelpers(pageOf) {
 // an accounts store with `institution` and `users` (name: password), the program on it and the
 // tests' database, and one page of a fresh Chromium with `viewport`. The returned object gets
 // work, accounts, origin, url, the program's pid, context and page in before(); its helpers may be
-// taken at once. start(user) opens the program and logs in as `user` (the first of `users`).
+// taken at once. start(user) opens the program in a new session and logs in as `user` (the first
+// of `users`).
 export function useProgram(name, { institution, users, viewport }) {
   const app = { ...pageHelpers(() => app.page) };
   app.start = async (user = Object.keys(users)[0]) => {
+    await app.context.clearCookies();
     await app.page.goto(app.url);
     await app.login(user, users[user]);
   };

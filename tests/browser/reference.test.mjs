@@ -70,7 +70,7 @@ test('reference data is kept and given out in bulk from the browser', async () =
   await page.locator('#tv-prompt').waitFor();
   assert.match(await page.locator('#tv-dialog-text').innerText(), /!!! DİKKAT BU İŞLEM GERİ DÖNDÜRÜLEMEZ !!!/);
   assert.equal(await page.locator('#tv-dialog-text span').first().evaluate((e) => getComputedStyle(e).color),
-               'rgb(255, 0, 0)');
+               'rgb(212, 0, 0)');
   await app.shot('reference-period-prompt');
   await page.locator('#tv-prompt').fill('EVET');
   await act(() => page.getByRole('button', { name: 'Tamam' }).click());
