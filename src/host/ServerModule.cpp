@@ -70,6 +70,7 @@ web::Texts HostTexts() {
   t.saved = "Kayıt kaydedildi.";
   t.datePlaceholder = "gg/aa/yyyy";
   t.dateTimePlaceholder = "gg/aa/yyyy ss:dd";
+  t.dateTimeRefused = "Tarih ve saati gg/aa/yyyy ss:dd biçiminde yazınız.";
   t.openList = "Listeyi aç";
   return t;
 }

@@ -45,77 +45,43 @@ async function violations() {
   });
 }
 
-// Every screen, form, tab and dialog, in the order a user reaches them.
+// Every screen, form, tab and dialog, in the order a user reaches them: each entry's steps lead
+// from the one before to it.
+const steps = (...list) => async () => {
+  for (const step of list) await step();
+};
+const click = (name) => () => act(() => ctl(name).click());
 const screens = [
   ['login page', async () => {
     await app.page.goto(app.url);
     await ctl('txtKullanici').waitFor();
   }],
   ['message', () => app.login('ogretmen', 'yanlış')],
-  ['main page', async () => {
-    await answerNo();
-    await app.login('ogretmen', 'erisim-sifre');
-    await ctl('KurumAdi').waitFor();
-  }],
+  ['main page', steps(answerNo, () => app.login('ogretmen', 'erisim-sifre'))],
   ['student list', menu('Öğrenci İşlemleri')],
   ['student form', button('Yeni Öğrenci Ekle')],
   ['workplace quick-add panel', button('Yeni İşletme Ekle')],
-  ['master quick-add panel', async () => {
-    await act(() => ctl('IsletmeVazgec').click());
-    await button('Yeni Usta Öğretici Ekle')();
-  }],
-  ['teacher quick-add panel', async () => {
-    await act(() => ctl('UstaVazgec').click());
-    await button('Yeni Öğretmen Ekle')();
-  }],
-  ['class quick-add panel', async () => {
-    await act(() => ctl('OgrVazgec').click());
-    await button('Yeni Sınıf Ekle')();
-  }],
-  ['confirmation', async () => {
-    await closeForm();
-    await act(() => app.page.locator('[data-name="UniDBGrid1"] button[aria-label="Sil"]').first().click());
-  }],
-  ['candidate list', async () => {
-    await answerNo();
-    await menu('Denklik İşlemleri')();
-  }],
+  ['master quick-add panel', steps(click('IsletmeVazgec'), button('Yeni Usta Öğretici Ekle'))],
+  ['teacher quick-add panel', steps(click('UstaVazgec'), button('Yeni Öğretmen Ekle'))],
+  ['class quick-add panel', steps(click('OgrVazgec'), button('Yeni Sınıf Ekle'))],
+  ['confirmation', steps(closeForm, () => act(() => ctl('UniDBGrid1').locator('button[aria-label="Sil"]').first().click()))],
+  ['candidate list', steps(answerNo, menu('Denklik İşlemleri'))],
   ['candidate form', button('Yeni Denklik Kaydı Ekle')],
   ['period panel', button('Yeni Denklik Dönemi Ekle')],
-  ['exam list', async () => {
-    await closeForm();
-    await menu('Sınav İşlemleri')();
-  }],
+  ['exam list', steps(closeForm, menu('Sınav İşlemleri'))],
   ['exam form', button('Yeni Sınav Ekle')],
-  ['fixed information', async () => {
-    await closeForm();
-    await menu('Bilgi Girişi', 'Sabit Bilgiler')();
-  }],
+  ['fixed information', steps(closeForm, menu('Bilgi Girişi', 'Sabit Bilgiler'))],
   ['fields, branches and courses', tab('Alan-Dal-Ders')],
   ['periods and classes', tab('Denklik / Eğt-Öğr. / Sınıf')],
-  ['prompt', async () => {
-    await act(() => ctl('GrdDenklikDonem').locator('tbody tr').first().click());
-    await act(() => ctl('DbNavDenklikDonem').locator('button[data-nav="1"]').click());
-  }],
-  ['teacher list', async () => {
-    await answerNo();
-    await menu('Öğretmenler')();
-  }],
+  ['prompt', steps(() => act(() => ctl('GrdDenklikDonem').locator('tbody tr').first().click()),
+                   () => act(() => ctl('DbNavDenklikDonem').locator('button[data-nav="1"]').click()))],
+  ['teacher list', steps(answerNo, menu('Öğretmenler'))],
   ['teacher form', button('Yeni Öğretmen Ekle')],
-  ['workplace list', async () => {
-    await closeForm();
-    await menu('İşletmeler')();
-  }],
+  ['workplace list', steps(closeForm, menu('İşletmeler'))],
   ['workplace form', button('Yeni İşletme Ekle')],
-  ['master list', async () => {
-    await closeForm();
-    await menu('Usta Öğreticiler')();
-  }],
+  ['master list', steps(closeForm, menu('Usta Öğreticiler'))],
   ['master form', button('Usta Öğretici Ekle')],
-  ['bulk operations', async () => {
-    await closeForm();
-    await menu('Toplu İşlemler')();
-  }],
+  ['bulk operations', steps(closeForm, menu('Toplu İşlemler'))],
   ['student reports', menu('Raporlar')],
   ['equivalence reports', tab('Denklik Raporları')],
   ['exam reports', tab('Sınav Raporları')],

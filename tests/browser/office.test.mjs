@@ -259,8 +259,9 @@ test('7: small things: a red bold caption, an empty photo frame, panels and the 
   const { page } = app;
   await newStudentForm();
   const caption = page.locator('label', { hasText: 'Sürekli Devamsız' });
+  // The layout's red, darkened to read on the form's colour (app.css).
   assert.deepEqual(await caption.evaluate((l) => [getComputedStyle(l).color, getComputedStyle(l).fontWeight]),
-                   ['rgb(255, 0, 0)', '700']);
+                   ['rgb(212, 0, 0)', '700']);
   // No photo yet: an empty frame, not a broken image with its alt text.
   const photo = ctl('UniImage1');
   assert.equal(await photo.evaluate((e) => e.tagName === 'IMG' && !(e.complete && e.naturalWidth > 0)), false);

@@ -229,7 +229,7 @@ TEST(AlanDalDers, FieldButtonsAddUpdateAndDelete) {
   // Alan 1 keeps its branches when deleted; No keeps the field.
   olay(e, f.GrdAlan, "click", std::to_string(satir(f.GrdAlan, 1, "Bilişim Teknolojileri")));
   e.click("AlanSil");
-  EXPECT_EQ(e.dialogText(), "Seçili Alanı silmek istediğinizden emin misiniz?");
+  EXPECT_EQ(e.dialogText(), "Seçili Alanı silmek istediğinizden emin misiniz?\nBilişim Teknolojileri");
   e.answer(false);
   EXPECT_EQ(sql1("SELECT COUNT(*) FROM Alanlar WHERE Alan_id=1"), "1");
   EXPECT_EQ(f.AlanSil.caption, "Alan Sil");

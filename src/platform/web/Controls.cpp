@@ -350,6 +350,7 @@ bool DateTimePicker::setText(std::string_view text) {
   auto t = strictDayTime(text);
   if (!t) return false;
   text_ = std::move(*t);
+  refusal.clear();
   return true;
 }
 
@@ -363,8 +364,10 @@ bool DateTimePicker::acceptValue(std::string_view v) {
   const auto t = strictDayTime(v);
   if (!t) {
     ++refused_;
+    refusal = texts().dateTimeRefused;
     return false;
   }
+  refusal.clear();
   if (*t == text_) return false;
   text_ = *t;
   return true;

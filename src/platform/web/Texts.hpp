@@ -28,6 +28,7 @@ struct Texts {
                                  // where one row at most is ticked
   std::string datePlaceholder = "dd/mm/yyyy";
   std::string dateTimePlaceholder = "dd/mm/yyyy hh:mm";
+  std::string dateTimeRefused = "Type a day and a time: dd/mm/yyyy hh:mm.";  // shown under the field
   std::string openList = "Open the list";  // the drop-down arrow of a combo box
 };
 
