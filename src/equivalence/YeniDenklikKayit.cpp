@@ -73,7 +73,7 @@ TFrmYeniDenklikKayit::TFrmYeniDenklikKayit(const ScreenContext& ctx)
   };
   UniButton1 = &alt.add<web::Button>("UniButton1", "KAYDET");
   UniButton1->cssClass = buton::Kaydet;
-  UniButton1->style = "color:#FFFFFF;font-size:19px;";
+  UniButton1->style = "color:#FFFFFF;font-size:1.1875rem;";
   UniButton1->onClick = [this] { UniButton1Click(); };
 
   // Over the right field set while a period is being added.

@@ -87,7 +87,7 @@ TFrmYeniOgrenciKayit::TFrmYeniOgrenciKayit(const ScreenContext& ctx)
   };
   OgrenciKaydet = &alt.add<web::Button>("OgrenciKaydet", "KAYDET");
   OgrenciKaydet->cssClass = buton::Kaydet;
-  OgrenciKaydet->style = "color:#FFFFFF;font-size:19px;";
+  OgrenciKaydet->style = "color:#FFFFFF;font-size:1.1875rem;";
   OgrenciKaydet->onClick = [this] { OgrenciKaydetClick(); };
 
   // The columns of MepOgrenci in the order of the form's INSERT and UPDATE.

@@ -86,6 +86,8 @@ test('a workplace is added, edited, given a document twice and deleted', async (
   await act(() => ctl('IsletmeKaydet').click());
   await ctl('IsletmeKaydet').waitFor({ state: 'detached' });
   await row().waitFor();
+  // The form closed without a word on screen: the polite live region says it was saved.
+  assert.equal(await page.getByRole('status').filter({ hasText: 'Kayıt kaydedildi.' }).getAttribute('aria-live'), 'polite');
 
   await act(() => row().getByRole('button', { name: 'Düzenle' }).click());
   assert.equal(await ctl('IsletmeAdi').inputValue(), name);
