@@ -652,10 +652,11 @@ void TreeMenu::fire(std::string_view event, std::string_view arg) {
 }
 
 void TreeMenu::render(std::string& out) const {
+  // The menu is the page's navigation.
   out += "<nav";
+  commonAttrs(out, "tv-menu");
   attrIf(out, !accessibleName.empty(), "aria-label", accessibleName);
-  out += "><ul role=\"tree\"";
-  commonAttrs(out, "tv-tree");
+  out += "><ul role=\"tree\" class=\"tv-tree\"";
   attrIf(out, !accessibleName.empty(), "aria-label", accessibleName);
   out += '>';
   renderNodes(out, nodes, id(), selected, 1);
@@ -753,9 +754,13 @@ void HtmlFrame::render(std::string& out) const {
   out += "></iframe>";
 }
 
+// A button that opens the file chooser of the hidden file input beside it (app.js), in one element.
 void FileUpload::render(std::string& out) const {
-  out += "<button type=\"button\"";
-  commonAttrs(out, "btn btn-sm btn-outline-primary tv-upload");
+  out += "<span class=\"tv-upload-box\"";
+  attr(out, "id", id());
+  attrIf(out, !visible, "hidden");
+  out += "><button type=\"button\"";
+  commonAttrs(out, "btn btn-sm btn-outline-primary tv-upload", false);
   attrIf(out, !enabled, "disabled");
   out += '>' + icon("upload") + " " + escape(caption) + "</button><input type=\"file\" hidden";
   attr(out, "id", id() + "-in");
@@ -764,7 +769,7 @@ void FileUpload::render(std::string& out) const {
   attr(out, "data-too-large", web::fileTooLarge(maxBytes));
   attrIf(out, !filter.empty(), "accept", filter);
   attrIf(out, !enabled, "disabled");
-  out += '>';
+  out += "></span>";
 }
 
 }  // namespace web
