@@ -73,7 +73,7 @@ TFrmYeniDenklikKayit::TFrmYeniDenklikKayit(const ScreenContext& ctx)
   };
   UniButton1 = &alt.add<web::Button>("UniButton1", "KAYDET");
   UniButton1->cssClass = buton::Kaydet;
-  UniButton1->style = "color:#FFFFFF;font-size:19px;";
+  UniButton1->style = "color:#FFFFFF;font-size:1.1875rem;";
   UniButton1->onClick = [this] { UniButton1Click(); };
 
   // Over the right field set while a period is being added.
@@ -260,7 +260,7 @@ void TFrmYeniDenklikKayit::UniButton1Click() {
   if (!kayitli) fotograf_->kaydedildi(*this, TcNo->text);
   dm_.genel.close();
   dm_.DenklikListesi.refresh();
-  close();
+  closeSaved();
 }
 
 bool TFrmYeniDenklikKayit::kaydet(long long denklikNo) {

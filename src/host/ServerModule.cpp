@@ -45,7 +45,6 @@ web::Texts HostTexts() {
   t.loading = "Yükleniyor...";
   t.invalidSession = "Geçersiz oturum veya oturum süresi sona erdi";
   t.sessionEnded = "Web oturumu sonlandırıldı.";
-  t.connectionLost = "Bağlantı hatası.";
   t.retrying = "Yeniden bağlanılıyor...";
   t.sessionBeingCreated = "Bu adresten bir oturum şu anda açılıyor. Lütfen biraz sonra yeniden deneyin.";
   t.ok = "Tamam";
@@ -68,8 +67,11 @@ web::Texts HostTexts() {
   t.gridPage = "Sayfa";
   t.gridOf = "/";
   t.gridRows = "Tümünü seç";
+  t.gridTick = "Seçim";
+  t.saved = "Kayıt kaydedildi.";
   t.datePlaceholder = "gg/aa/yyyy";
   t.dateTimePlaceholder = "gg/aa/yyyy ss:dd";
+  t.dateTimeRefused = "Tarih ve saati gg/aa/yyyy ss:dd biçiminde yazınız.";
   t.openList = "Listeyi aç";
   return t;
 }

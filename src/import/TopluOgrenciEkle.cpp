@@ -118,7 +118,7 @@ TFrmTopluOgrenciEkle::TFrmTopluOgrenciEkle(const ScreenContext& ctx, int tur, st
   alt.style = "gap:12px;align-items:center;";
   UniButton1 = &alt.add<web::Button>("UniButton1", "KAYDET");
   UniButton1->cssClass = buton::Kaydet;
-  UniButton1->style = "color:#FFFFFF;font-family:Arial,sans-serif;font-size:16px;";
+  UniButton1->style = "color:#FFFFFF;font-family:Arial,sans-serif;font-size:1rem;";
   UniButton1->onClick = [this] { UniButton1Click(); };
   KayitOnay = &alt.add<web::CheckBox>("KayitOnay", "Kaydetme İşlemini Onaylıyorum.");
   onShow = [this] { UniFormShow(); };

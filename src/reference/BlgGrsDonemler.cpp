@@ -100,10 +100,12 @@ bool TFrmBlgGrsDonemler::DbNavEgtOgrDonemBeforeAction(web::NavButton button) {
   if (button != web::NavButton::Delete) return false;
   if (!satirli(GrdEgtOgrDonem)) return true;
   const auto satir = GrdEgtOgrDonem.currentRow();
-  promptMarkup(egtOgrSoru + evetYazin + dikkat,
-               [this, id = satir.integer(0), donem = satir.text(1)](const std::string& yazilan) {
-                 PromptEgtOgrSil(yazilan, id, donem);
-               });
+  promptMarkup(
+      egtOgrSoru + evetYazin + dikkat,
+      [this, id = satir.integer(0), donem = satir.text(1)](const std::string& yazilan) {
+        PromptEgtOgrSil(yazilan, id, donem);
+      },
+      satir.text(1));
   return true;
 }
 
@@ -111,10 +113,12 @@ bool TFrmBlgGrsDonemler::DbNavDenklikDonemBeforeAction(web::NavButton button) {
   if (button != web::NavButton::Delete) return false;
   if (!satirli(GrdDenklikDonem)) return true;
   const auto satir = GrdDenklikDonem.currentRow();
-  promptMarkup(donemSoru + evetYazin + dikkat,
-               [this, id = satir.integer(0), donem = satir.text(1)](const std::string& yazilan) {
-                 PromptDonemSil(yazilan, id, donem);
-               });
+  promptMarkup(
+      donemSoru + evetYazin + dikkat,
+      [this, id = satir.integer(0), donem = satir.text(1)](const std::string& yazilan) {
+        PromptDonemSil(yazilan, id, donem);
+      },
+      satir.text(1));
   return true;
 }
 

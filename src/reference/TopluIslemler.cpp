@@ -87,7 +87,7 @@ web::Grid& TFrmTopluIslemler::liste(const char* panel, const char* name, data::D
   g.ticks = true;
   g.pageSize = 50;
   g.loadMask = true;
-  g.style = "font-size:13px;";
+  g.style = "font-size:.8125rem;";
   auto& bar = p.add<web::Panel>(std::string(name) + "Secim");
   bar.row = true;
   bar.style = "gap:12px;align-items:flex-end;flex-wrap:wrap;";

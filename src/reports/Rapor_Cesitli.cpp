@@ -16,6 +16,7 @@ TFrmRapor_Cesitli::TFrmRapor_Cesitli(const ScreenContext& ctx)
   auto& bar = get<web::Panel>("UniPanel1");
   bar.row = true;
   bar.color = "#2E8B57";
+  SinifListesi.accessibleName = "Sınıf";
   UniButton1.cssClass = "btn btn-light";
   UniButton1.onClick = [this] { UniButton1Click(); };
 }

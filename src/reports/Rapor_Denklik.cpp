@@ -28,7 +28,7 @@ TFrmRapor_Denklik::TFrmRapor_Denklik(const ScreenContext& ctx)
   SiralamaTuru.text = "Denklik No";
   auto& g = UniDBGrid2;
   g.accessibleName = "Denklik Listesi";
-  g.style = "font-size:12px;";
+  g.style = "font-size:.75rem;";
   g.column("id", "id", 64).hidden();
   g.column("AdiSoyadi", "ADI SOYADI", 200);
   g.column("TcNo", "T.C. NO", 110).sort();

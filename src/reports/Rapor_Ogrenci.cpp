@@ -20,7 +20,7 @@ TFrmRapor_Ogrenci::TFrmRapor_Ogrenci(const ScreenContext& ctx)
   UniPanel1.row = true;
   auto& g = UniDBGrid1;
   g.accessibleName = "Öğrenci Listesi";
-  g.style = "font-size:12px;";
+  g.style = "font-size:.75rem;";
   g.column("id", "id", 64).hidden();
   g.column("AdiSoyadi", "ADI SOYADI", 200);
   g.column("TcNo", "T.C. NO", 110).sort();

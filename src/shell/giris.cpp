@@ -27,6 +27,8 @@ TUniLoginForm1::TUniLoginForm1(web::Session& session, web::SessionList& sessions
       settings_(std::move(settings)),
       throttle_(throttle ? std::move(throttle) : std::make_shared<LoginThrottle>(settings_)) {
   caption = "Kullanıcı Giriş";
+  captionHeading = true;
+  landmark = "main";
   width = 805;
   height = 391;
   cssClass = "tv-login";

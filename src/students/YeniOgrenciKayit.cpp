@@ -79,7 +79,7 @@ TFrmYeniOgrenciKayit::TFrmYeniOgrenciKayit(const ScreenContext& ctx)
   auto& resim = alt.add<web::Panel>("UniContainerPanel4");
   UniImage1 = &resim.add<web::Image>("UniImage1");
   Devamsiz = &resim.add<web::CheckBox>("Devamsiz", "Sürekli Devamsız");
-  Devamsiz->style = "color:#FF0000;font-weight:bold;";
+  Devamsiz->style = "color:var(--tv-red);font-weight:bold;";
   UniFileUploadButton1 = &alt.add<web::FileUpload>("UniFileUploadButton1", "Fotoğraf Yükle");
   fotograf_ = std::make_unique<Fotograf>(ctx_.settings(), *UniImage1, *UniFileUploadButton1);
   UniFileUploadButton1->onCompleted = [this](const std::filesystem::path& p, const std::string& n) {
@@ -87,7 +87,7 @@ TFrmYeniOgrenciKayit::TFrmYeniOgrenciKayit(const ScreenContext& ctx)
   };
   OgrenciKaydet = &alt.add<web::Button>("OgrenciKaydet", "KAYDET");
   OgrenciKaydet->cssClass = buton::Kaydet;
-  OgrenciKaydet->style = "color:#FFFFFF;font-size:19px;";
+  OgrenciKaydet->style = "color:#FFFFFF;font-size:1.1875rem;";
   OgrenciKaydet->onClick = [this] { OgrenciKaydetClick(); };
 
   // The columns of MepOgrenci in the order of the form's INSERT and UPDATE.
@@ -300,7 +300,7 @@ void TFrmYeniOgrenciKayit::OgrenciKaydetClick() {
   fotograf_->kaydedildi(*this, TcNo->text);
   kilit.reset();
   dm_.OgrenciListesi.refresh();
-  close();
+  closeSaved();
 }
 
 void TFrmYeniOgrenciKayit::UniFileUploadButton1Completed(const std::filesystem::path& stored,

@@ -28,10 +28,7 @@ after(() => {
 
 test('a candidate is registered in a new period, documented, archived and sent back', async () => {
   const { page } = app;
-  await page.goto(app.url);
-  await ctl('txtKullanici').fill('memur');
-  await ctl('txtSifre').fill('deneme-sifre');
-  await page.getByRole('button', { name: 'GİRİŞ' }).click();
+  await app.start('memur');
   await page.locator('.tv-node', { hasText: 'Denklik İşlemleri' }).first().click();
   await ctl('UniLabel1').waitFor();
   assert.match(await ctl('UniLabel1').innerText(), /^Kayıt Sayısı: \d+/);

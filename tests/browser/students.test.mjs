@@ -26,10 +26,7 @@ after(() => {
 
 test('a student goes from registration to the archive and back, then is deleted', async () => {
   const { page } = app;
-  await page.goto(app.url);
-  await ctl('txtKullanici').fill('ogretmen');
-  await ctl('txtSifre').fill('deneme-sifre');
-  await page.getByRole('button', { name: 'GİRİŞ' }).click();
+  await app.start('ogretmen');
   await page.locator('.tv-node', { hasText: 'Öğrenci İşlemleri' }).click();
   await ctl('UniLabel1').waitFor();
   assert.match(await ctl('UniLabel1').innerText(), /^Öğrenci Sayısı: \d+/);

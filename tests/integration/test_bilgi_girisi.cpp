@@ -229,7 +229,7 @@ TEST(AlanDalDers, FieldButtonsAddUpdateAndDelete) {
   // Alan 1 keeps its branches when deleted; No keeps the field.
   olay(e, f.GrdAlan, "click", std::to_string(satir(f.GrdAlan, 1, "Bilişim Teknolojileri")));
   e.click("AlanSil");
-  EXPECT_EQ(e.dialogText(), "Seçili Alanı silmek istediğinizden emin misiniz?");
+  EXPECT_EQ(e.dialogText(), "Seçili Alanı silmek istediğinizden emin misiniz?\nBilişim Teknolojileri");
   e.answer(false);
   EXPECT_EQ(sql1("SELECT COUNT(*) FROM Alanlar WHERE Alan_id=1"), "1");
   EXPECT_EQ(f.AlanSil.caption, "Alan Sil");
@@ -303,6 +303,7 @@ TEST(Donemler, DeletingAYearTakesTheTypedWordExactly) {
   }
   olay(e, f.GrdEgtOgrDonem, "click", std::to_string(r));
   nav(e, f.DbNavEgtOgrDonem, Sil);
+  EXPECT_EQ(e.dialog()->subject, k.yilAdi);  // the prompt names the year it deletes
   EXPECT_EQ(
       e.dialogText(),
       "<span style=\"color:red;font-weight:bold;\">Seçili Eğitim-Öğretim yılını silmek istediğinizden emin "

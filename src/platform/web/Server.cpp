@@ -681,10 +681,9 @@ std::string Server::shell(Session& s) const {
       "<link rel=\"stylesheet\" href=\"/lib/app.css\">"
       "<script src=\"/lib/htmx.org/htmx.min.js\"></script>"
       "<script src=\"/lib/flatpickr/flatpickr.min.js\"></script>"
-      "<script src=\"/lib/app.js\" defer></script></head><body";
+      "<script type=\"module\" src=\"/lib/app.js\"></script></head><body";
   attr(out, "data-loading", t.loading);
   attr(out, "data-connection-error", t.connectionError);
-  attr(out, "data-connection-lost", t.connectionLost);
   attr(out, "data-retrying", t.retrying);
   attr(out, "data-max-event", std::to_string(config_.maxEventBytes));
   attr(out, "data-too-large", t.requestTooLarge);
