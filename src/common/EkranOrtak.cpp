@@ -38,9 +38,11 @@ void ZorunluRenkDuzelt(web::Control& c, bool dolu) {
   if (dolu) c.color = renk::Zorunlu();
 }
 
-void dallar(Tdm& dm, std::string_view alanId) {
-  dm.Tbl_Dallar.open("SELECT * FROM Dallar WHERE Alan_id=?", {data::Param::key(alanId, 0)});
+void dallar(data::Dataset& ds, std::string_view alanId) {
+  ds.open("SELECT * FROM Dallar WHERE Alan_id=?", {data::Param::key(alanId, 0)});
 }
+
+void dallar(Tdm& dm, std::string_view alanId) { dallar(dm.Tbl_Dallar, alanId); }
 
 void dersler(Tdm& dm, std::string_view dalId) {
   dm.Tbl_Dersler.open("SELECT * FROM Dersler WHERE Dal_id=?", {data::Param::key(dalId, 0)});

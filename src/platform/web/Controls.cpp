@@ -8,6 +8,7 @@
 #include "platform/base/Text.hpp"
 #include "platform/web/Html.hpp"
 #include "platform/web/Texts.hpp"
+#include "platform/web/View.hpp"
 
 namespace web {
 
@@ -40,9 +41,11 @@ void Label::render(std::string& out) const {
     if (auto* target = const_cast<Control*>(root)->find(forControl)) attr(out, "for", target->id() + "-in");
   }
   out += '>';
-  out += escape(caption);
+  out += escape(shown());
   out += forControl.empty() ? "</span>" : "</label>";
 }
+
+std::string RowCounter::shown() const { return caption + std::to_string(rows ? rows->rowCount() : 0); }
 
 void InputControl::openField(std::string& out) const {
   out += "<div";
@@ -466,6 +469,17 @@ void TabSheet::render(std::string& out) const {
   out += '>';
   renderChildren(out);
   out += "</div>";
+}
+
+void TabSheet::adopted(Control& child) {
+  auto* frame = dynamic_cast<Frame*>(&child);
+  if (!frame) return;
+  try {
+    frame->ready();
+  } catch (...) {
+    release(child);
+    throw;
+  }
 }
 
 TabSheet& PageControl::addTab(std::string caption, bool closable, std::string name) {

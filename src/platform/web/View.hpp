@@ -45,7 +45,13 @@ class Frame : public View {
  public:
   using View::View;
   Handler onReady;  // UniFrameReady: after the frame is placed and shown
+  // Runs onReady the first time only: a frame is made ready once, wherever it is placed (the
+  // session's page, a tab) and however often it is moved.
+  void ready();
   void render(std::string& out) const override;
+
+ private:
+  bool ready_ = false;
 };
 
 // A modal form: created afresh, configured, shown with showModal(), freed when closed.
