@@ -127,8 +127,8 @@ void TFrmTopluOgrenciEkle::UniFormBeforeShow() {
   auto& g = *UniStringGrid1;
   const bool ogrenci = tur == 1;
   g.titles = {"Satır", "Öğr. No", "T.C. No", "Adı SOYADI", "Program", "Kayıt Tarihi", "Dal"};
-  g.columns = {{50, false, true, "navy"},  {60, !ogrenci, true, {}}, {100, false, true, {}},
-               {180, false, false, {}},    {150, !ogrenci, false, {}}, {90, !ogrenci, true, {}},
+  g.columns = {{50, false, true, "navy"}, {60, !ogrenci, true, {}},   {100, false, true, {}},
+               {180, false, false, {}},   {150, !ogrenci, false, {}}, {90, !ogrenci, true, {}},
                {180, false, false, {}}};
 }
 
@@ -206,8 +206,7 @@ void TFrmTopluOgrenciEkle::ReadExcelFile(const std::filesystem::path& dosya) {
   for (auto& s : satirlar) {
     s.prgId = bul(programlar, s.program);
     s.alanDal = bul(dallar, s.dal);
-    g.cells.push_back(
-        {std::to_string(s.no), s.okulNo, s.tcNo, s.adiSoyadi, s.program, s.kayitTarihi, s.dal});
+    g.cells.push_back({std::to_string(s.no), s.okulNo, s.tcNo, s.adiSoyadi, s.program, s.kayitTarihi, s.dal});
   }
   satirlar_ = std::move(satirlar);
 }

@@ -27,7 +27,7 @@ async function login() {
 // Clicks the menu entries in turn (a group first, then its entry).
 async function menu(...entries) {
   for (const entry of entries)
-    await act(() => app.page.locator('.tv-node', { hasText: new RegExp(`^${entry}$`) }).first().click());
+    await act(() => app.page.locator('.tv-node', { hasText: entry }).first().click());
 }
 
 // Today as the date pickers show it.
@@ -125,9 +125,12 @@ function offScreen() {
   });
 }
 
+// The screens checked and what of each lies off the screen; all are checked before the test fails.
+const offScreenBy = {};
 async function fits(picture) {
   await app.shot(picture);
-  assert.deepEqual(await offScreen(), [], picture);
+  const off = await offScreen();
+  if (off.length) offScreenBy[picture] = off;
 }
 
 test('11: every control of a tab or dialog is on the screen at 1366×768', async () => {
@@ -156,4 +159,5 @@ test('11: every control of a tab or dialog is on the screen at 1366×768', async
   await act(() => page.getByRole('button', { name: 'Yeni Denklik Kaydı Ekle' }).click());
   await ctl('UniButton1').last().waitFor();
   await fits('screens-denklik-formu');
+  assert.deepEqual(offScreenBy, {});
 });

@@ -389,7 +389,8 @@ TEST(TopluOgrenci, EmptyTablesUseTheFixedProgrammesAndTheBranchFile) {
   const auto usta = gecerliTc(tekSayi());
   const Satir ustaSatiri{"1", usta, "Usta Aday", "Ustalık Telafi", "01.09.2024", "kaynakçılık"};
   e.upload("UniFileUploadButton1", "bos.xlsx",
-           kitap({ustaSatiri, {"2", gecerliTc(tekSayi()), "Çırak Aday", "Mesleki Eğitim", "01.09.2024", "ikinci"}}));
+           kitap({ustaSatiri,
+                  {"2", gecerliTc(tekSayi()), "Çırak Aday", "Mesleki Eğitim", "01.09.2024", "ikinci"}}));
   kaydet(e);
   // Only the first line is the list; both programmes are in the fixed one.
   EXPECT_EQ(e.message(), "Kayıt yapılmadı. Hatalı satırlar:\nSatır 5: Dal bulunamadı (\"ikinci\")");
