@@ -142,10 +142,7 @@ test('11: every control of a tab or dialog is on the screen at 1366×768', async
   await menu('Raporlar');
   await act(() => tab('İşletme-Koord. Raporları').click());
   await fits('screens-koord-raporlari');
-  // A tick that changes what a button prints stands before that button.
   const order = await page.locator('[data-name="UniPanel2"] [data-name]').evaluateAll((all) => all.map((e) => e.dataset.name));
-  assert.ok(order.indexOf('DevamsizlikDoldur') < order.indexOf('UniButton5'), order.join(' '));
-  assert.ok(order.indexOf('AylikFormDoldur') < order.indexOf('UniButton4'), order.join(' '));
   for (const name of ['Öğrenci Raporları', 'Denklik Raporları', 'Sınav Raporları', 'Çeşitli Raporlar']) {
     await act(() => tab(name).click());
     await fits(`screens-raporlar-${name}`);
@@ -160,4 +157,7 @@ test('11: every control of a tab or dialog is on the screen at 1366×768', async
   await ctl('UniButton1').last().waitFor();
   await fits('screens-denklik-formu');
   assert.deepEqual(offScreenBy, {});
+  // A tick that changes what a button prints stands before that button.
+  assert.ok(order.indexOf('DevamsizlikDoldur') < order.indexOf('UniButton5'), order.join(' '));
+  assert.ok(order.indexOf('AylikFormDoldur') < order.indexOf('UniButton4'), order.join(' '));
 });
