@@ -61,7 +61,7 @@ web::RowCounter& TFrmOgrenci_islemleri::cubuk() {
   buton("UniButton3", "Excel'e Aktar", &TFrmOgrenci_islemleri::UniButton3Click);
   buton("UniButton2", "E-tuvek Toplu Öğrenci Ekle", &TFrmOgrenci_islemleri::UniButton2Click);
   auto& sayi = bar.add<web::RowCounter>("UniLabel1", "Öğrenci Sayısı: ");
-  sayi.style = "margin-left:auto;align-self:center;" + std::string(arialBuyuk);
+  sayi.style = "margin-left:auto;margin-right:16px;align-self:center;" + std::string(arialBuyuk);
   return sayi;
 }
 
