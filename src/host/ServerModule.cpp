@@ -8,6 +8,7 @@
 #include "platform/web/Controls.hpp"
 #include "platform/web/Html.hpp"
 #include "platform/web/Texts.hpp"
+#include "session/AccountsStore.hpp"
 #include "session/ScreenContext.hpp"
 #include "shell/giris.hpp"
 
@@ -107,6 +108,7 @@ void RegisterFirstPage(FirstPage page) {
 }
 
 void RegisterLoginPage(web::SessionList& sessions, const Settings& settings) {
+  passwordCheckWithoutAccount({});  // its hash is made now, not in the first login of an unknown name
   auto throttle = std::make_shared<LoginThrottle>(settings);
   RegisterFirstPage([&sessions, settings, throttle](web::Session& s) -> std::unique_ptr<web::View> {
     return std::make_unique<TUniLoginForm1>(s, sessions, settings, throttle);

@@ -14,7 +14,7 @@ constexpr web::Markup egtOgrSoru =
     "<span style=\"color:red;font-weight:bold;\">Seçili Eğitim-Öğretim yılını silmek istediğinizden emin "
     "misiniz?</span><br/> Dönemi sildiğinizde bu yıla kayıtlı varsa TÜM ÖĞRENCİLER silinecektir. ";
 constexpr web::Markup evetYazin =
-    "<br/>Yinede silmek istiyorsanız aşağıdaki kutucuğa BÜYÜK HARFLERLE <span "
+    "<br/>Yine de silmek istiyorsanız aşağıdaki kutucuğa BÜYÜK HARFLERLE <span "
     "style=\"color:red;font-weight:bold;\">EVET</span> yazarak Tamam butonuna basın!";
 constexpr web::Markup dikkat =
     "<br/><span style=\"color:red;font-weight:bold;\">!!! DİKKAT BU İŞLEM GERİ DÖNDÜRÜLEMEZ !!!</span>";

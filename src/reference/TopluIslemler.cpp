@@ -6,7 +6,7 @@ namespace {
 using Islem = TFrmTopluIslemler::Islem;
 
 const Islem koordinator{"UPDATE MepOgrenci SET KoordOgr_id=? WHERE id IN (?)",
-                        "Seçili öğrencilere Korrdinatör Öğretmen olarak ", " atanmıştır."};
+                        "Seçili öğrencilere Koordinatör Öğretmen olarak ", " atanmıştır."};
 const Islem isletme{"UPDATE MepOgrenci SET Isletme_id=? WHERE id IN (?)",
                     "Seçili öğrencilere İşletme olarak ", " atanmıştır."};
 const Islem usta{"UPDATE MepOgrenci SET Usta_id=? WHERE id IN (?)",

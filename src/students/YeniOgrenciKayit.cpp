@@ -9,7 +9,7 @@
 
 namespace {
 const char* zorunluMesaj = "Zorunlu Alanların Doldurulması Gerekmektedir. Lütfen Kontrol Ediniz.";
-const char* panelMesaj = "Tüm Bilgilerin Girilmesi Zorunldur! Lütfen Bilgileri Kontrol Ediniz.";
+const char* panelMesaj = "Tüm Bilgilerin Girilmesi Zorunludur! Lütfen Bilgileri Kontrol Ediniz.";
 const char* sonsuzTarih = "30.12.2199";
 const char* kayitYok = "Öğrenci kaydı bulunamadı.";
 
@@ -80,7 +80,7 @@ TFrmYeniOgrenciKayit::TFrmYeniOgrenciKayit(const ScreenContext& ctx)
   UniImage1 = &resim.add<web::Image>("UniImage1");
   Devamsiz = &resim.add<web::CheckBox>("Devamsiz", "Sürekli Devamsız");
   Devamsiz->style = "color:#FF0000;font-weight:bold;";
-  UniFileUploadButton1 = &alt.add<web::FileUpload>("UniFileUploadButton1", "Fotograf Yükle");
+  UniFileUploadButton1 = &alt.add<web::FileUpload>("UniFileUploadButton1", "Fotoğraf Yükle");
   fotograf_ = std::make_unique<Fotograf>(ctx_.settings(), *UniImage1, *UniFileUploadButton1);
   UniFileUploadButton1->onCompleted = [this](const std::filesystem::path& p, const std::string& n) {
     UniFileUploadButton1Completed(p, n);

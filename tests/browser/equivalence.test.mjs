@@ -79,7 +79,7 @@ test('a candidate is registered in a new period, documented, archived and sent b
     name: 'vesikalik.jpg', mimeType: 'image/jpeg',
     buffer: Buffer.from('/9j/4AAQSkZJRgABAQEASABIAAD/2wBDAP//////////////////////////////////////////////////////////////////////////////////////wAALCAABAAEBAREA/8QAFAABAAAAAAAAAAAAAAAAAAAAA//EABQQAQAAAAAAAAAAAAAAAAAAAAD/2gAIAQEAAD8AN//Z', 'base64'),
   });
-  await ok('Fotograf başarıyla yüklenmiştir.');
+  await ok('Fotoğraf başarıyla yüklenmiştir.');
   assert.ok(!existsSync(join(photos(), `${tc}.jpg`)));
   await act(() => inForm('UniButton1').click());
   await inForm('BelgeSuresi').waitFor({ state: 'detached' });

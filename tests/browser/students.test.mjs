@@ -70,7 +70,7 @@ test('a student goes from registration to the archive and back, then is deleted'
     name: 'vesikalik.jpg', mimeType: 'image/jpeg',
     buffer: Buffer.from('/9j/4AAQSkZJRgABAQEASABIAAD/2wBDAP//////////////////////////////////////////////////////////////////////////////////////wAALCAABAAEBAREA/8QAFAABAAAAAAAAAAAAAAAAAAAAA//EABQQAQAAAAAAAAAAAAAAAAAAAAD/2gAIAQEAAD8AN//Z', 'base64'),
   });
-  await ok('Fotograf başarıyla yüklenmiştir.');
+  await ok('Fotoğraf başarıyla yüklenmiştir.');
   // Shown from the session until the student is saved; then stored under the number.
   await page.locator('img[src^="/cache/"]').waitFor();
   assert.ok(!existsSync(join(photos(), `${tc}.jpg`)));

@@ -314,7 +314,7 @@ TEST(Donemler, DeletingAYearTakesTheTypedWordExactly) {
       e.dialogText(),
       "<span style=\"color:red;font-weight:bold;\">Seçili Eğitim-Öğretim yılını silmek istediğinizden emin "
       "misiniz?</span><br/> Dönemi sildiğinizde bu yıla kayıtlı varsa TÜM ÖĞRENCİLER silinecektir. "
-      "<br/>Yinede silmek istiyorsanız aşağıdaki kutucuğa BÜYÜK HARFLERLE <span "
+      "<br/>Yine de silmek istiyorsanız aşağıdaki kutucuğa BÜYÜK HARFLERLE <span "
       "style=\"color:red;font-weight:bold;\">EVET</span> yazarak Tamam butonuna basın!"
       "<br/><span style=\"color:red;font-weight:bold;\">!!! DİKKAT BU İŞLEM GERİ DÖNDÜRÜLEMEZ !!!</span>");
   // The markup reaches the page as markup, under the OK and Cancel buttons.

@@ -116,6 +116,10 @@ class Session {
   // Ends the session after the current request (logout).
   void terminate() { terminated_ = true; }
   bool terminated() const { return terminated_; }
+  // Answers the current event later: the server runs it again, with the same values, once `wait`
+  // has passed. Meanwhile no worker is held and the session's other requests wait their turn.
+  void postpone(std::chrono::milliseconds wait) { postponed_ = wait; }
+  std::chrono::milliseconds takePostponement() { return std::exchange(postponed_, {}); }
 
   // The request cycle: values, change events, the event, exceptions to a message box.
   void handle(const Event& event);
@@ -159,6 +163,7 @@ class Session {
   unsigned long renders_ = 0;
   bool terminated_ = false;
   bool renewId_ = false;
+  std::chrono::milliseconds postponed_{};
   friend class SessionList;  // renews the id
   unsigned uploads_ = 0;
   std::atomic<std::chrono::steady_clock::duration::rep> lastUse_{created.time_since_epoch().count()};
