@@ -45,9 +45,11 @@ bool DogumTarihiKontrol(web::View& form, web::DatePicker& dogum, const web::Date
   return false;
 }
 
-void dallar(Tdm& dm, std::string_view alanId) {
-  dm.Tbl_Dallar.open("SELECT * FROM Dallar WHERE Alan_id=?", {data::Param::key(alanId, 0)});
+void dallar(data::Dataset& ds, std::string_view alanId) {
+  ds.open("SELECT * FROM Dallar WHERE Alan_id=?", {data::Param::key(alanId, 0)});
 }
+
+void dallar(Tdm& dm, std::string_view alanId) { dallar(dm.Tbl_Dallar, alanId); }
 
 void dersler(Tdm& dm, std::string_view dalId) {
   dm.Tbl_Dersler.open("SELECT * FROM Dersler WHERE Dal_id=?", {data::Param::key(dalId, 0)});

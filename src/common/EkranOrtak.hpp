@@ -68,6 +68,8 @@ bool DogumTarihiKontrol(web::View& form, web::DatePicker& dogum, const web::Date
 // Tbl_Dersler with the courses of a branch (an empty key lists none).
 void dallar(Tdm& dm, std::string_view alanId);
 void dersler(Tdm& dm, std::string_view dalId);
+// The same branch list in a dataset of a screen's own.
+void dallar(data::Dataset& ds, std::string_view alanId);
 
 // vtb of the student form: runs the command on `genel`, then refreshes the workplace, master
 // instructor, teacher and class lists so that open lookups offer the new row at once.

@@ -44,11 +44,12 @@ TFrmDenklik_islemleri::TFrmDenklik_islemleri(const ScreenContext& ctx)
              {"Belgeler", "folder2-open"}});
   g.pageSize = 100;
   g.onAction = [this](int b, const web::GridRow& r) { UniDBGrid1ColumnActionClick(b, r); };
+  UniLabel1.rows = g.source;
   onReady = [this] { UniFrameReady(); };
 }
 
 // The sky-blue bar: the three buttons, then the counter and the period selector at the right.
-web::Label& TFrmDenklik_islemleri::cubuk() {
+web::RowCounter& TFrmDenklik_islemleri::cubuk() {
   auto& bar = add<web::ContainerPanel>("UniContainerPanel1");
   bar.row = true;
   bar.height = 41;
@@ -62,7 +63,7 @@ web::Label& TFrmDenklik_islemleri::cubuk() {
   buton("UniButton1", "Yeni Denklik Kaydı Ekle", &TFrmDenklik_islemleri::UniButton1Click);
   buton("UniButton2", "Excel'e Aktar", &TFrmDenklik_islemleri::UniButton2Click);
   buton("UniButton3", "E-tuvek Toplu Öğrenci Ekle", &TFrmDenklik_islemleri::UniButton3Click);
-  auto& sayi = bar.add<web::Label>("UniLabel1", "Kayıt Sayısı: ");
+  auto& sayi = bar.add<web::RowCounter>("UniLabel1", "Kayıt Sayısı: ");
   sayi.style = "margin-left:auto;margin-right:16px;align-self:center;" + std::string(arialBuyuk);
   auto& donem =
       bar.add<web::LookupCombo>("DenklikDonemi", &donemler_, "Donem_id", "Donem").label("Denklik Dönemi");
@@ -83,23 +84,17 @@ void TFrmDenklik_islemleri::bilgi_doldur() {
   UniDBGrid1.col(0).hidden();
 }
 
-void TFrmDenklik_islemleri::sayaci_yaz() {
-  UniLabel1.caption = "Kayıt Sayısı: " + std::to_string(dm_.DenklikListesi.recordCount());
-}
-
 void TFrmDenklik_islemleri::UniFrameReady() {
   dm_.DenklikListesi.refresh();
   bilgi_doldur();
   // Without any candidate the session has no period yet: nothing is chosen.
   DenklikDonemi.keyValue = ctx_.mainModule().Global_Denklik_id;
-  sayaci_yaz();
 }
 
 void TFrmDenklik_islemleri::DenklikDonemiChange() {
   if (DenklikDonemi.keyValue.empty()) return;  // "Seçiniz...": the list stays as it is
   const auto donem = data::Param::key(DenklikDonemi.keyValue);
   dm_.DenklikListesi.open(DenklikListesiSql, {donem});
-  sayaci_yaz();
   dm_.SinavListesi.open(SinavListesiSql, {donem});
   ctx_.mainModule().Global_Denklik_id = donem.text();
 }

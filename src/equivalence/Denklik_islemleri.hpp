@@ -24,13 +24,12 @@ class TFrmDenklik_islemleri : public web::Frame {
   void DenklikDonemiChange();
   void UniDBGrid1ColumnActionClick(int button, const web::GridRow& row);
 
-  web::Label& UniLabel1;
+  web::RowCounter& UniLabel1;  // the rows of the list, whatever changed them
   web::LookupCombo& DenklikDonemi;
   web::Edit& AraAdiSoyadi;
   web::Grid& UniDBGrid1;
 
  private:
-  web::Label& cubuk();
+  web::RowCounter& cubuk();
   void bilgi_doldur();
-  void sayaci_yaz();
 };

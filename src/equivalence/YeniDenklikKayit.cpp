@@ -21,6 +21,8 @@ TFrmYeniDenklikKayit::TFrmYeniDenklikKayit(const ScreenContext& ctx)
   caption = "Yeni Denklik Kayıt";
   color = "#E3E9F1";
   style = "min-width:782px;";
+  // Labels beside their boxes: the whole form, photo and KAYDET included, fits an office screen.
+  cssClass = "tv-fields-beside";
   auto& govde = add<web::ContainerPanel>("UniContainerPanel1");
   govde.row = true;
   govde.style = "position:relative;gap:12px;align-items:flex-start;";

@@ -87,12 +87,8 @@ bool bosSatir(const std::vector<std::string>& hucreler) {
 }
 }  // namespace
 
-TFrmTopluOgrenciEkle::TFrmTopluOgrenciEkle(const ScreenContext& ctx, int tur, std::function<void()> yenile)
-    : Form(ctx.session(), "TFrmTopluOgrenciEkle"),
-      tur(tur),
-      ctx_(ctx),
-      dm_(ctx.dm()),
-      yenile_(std::move(yenile)) {
+TFrmTopluOgrenciEkle::TFrmTopluOgrenciEkle(const ScreenContext& ctx, int tur)
+    : Form(ctx.session(), "TFrmTopluOgrenciEkle"), tur(tur), ctx_(ctx), dm_(ctx.dm()) {
   caption = "Toplu Öğrenci Ekle";
   auto& ust = add<web::ContainerPanel>("UniContainerPanel1");
   ust.row = true;
@@ -125,12 +121,16 @@ TFrmTopluOgrenciEkle::TFrmTopluOgrenciEkle(const ScreenContext& ctx, int tur, st
   UniFormBeforeShow();
 }
 
+// The preview shows each row under its number in the workbook, as the refusals name it, and every
+// column the mode reads, as typed (the refusals quote these texts). Equivalence candidates are
+// read without school number, programme and date.
 void TFrmTopluOgrenciEkle::UniFormBeforeShow() {
   auto& g = *UniStringGrid1;
-  g.titles = {"", "Öğr. No", "T.C. No", "Adı SOYADI", "", "", ""};
-  g.columns = {{30, false, true, "navy"}, {50, false, true, {}}, {90, false, true, {}},
-               {180, false, false, {}},   {0, true, false, {}},  {0, true, false, {}},
-               {0, true, false, {}}};
+  const bool ogrenci = tur == 1;
+  g.titles = {"Satır", "Öğr. No", "T.C. No", "Adı SOYADI", "Program", "Kayıt Tarihi", "Dal"};
+  g.columns = {{50, false, true, "navy"}, {60, !ogrenci, true, {}},   {100, false, true, {}},
+               {180, false, false, {}},   {150, !ogrenci, false, {}}, {90, !ogrenci, true, {}},
+               {180, false, false, {}}};
 }
 
 void TFrmTopluOgrenciEkle::UniFormShow() {
@@ -207,8 +207,7 @@ void TFrmTopluOgrenciEkle::ReadExcelFile(const std::filesystem::path& dosya) {
   for (auto& s : satirlar) {
     s.prgId = bul(programlar, s.program);
     s.alanDal = bul(dallar, s.dal);
-    g.cells.push_back(
-        {std::to_string(s.no - 3), s.okulNo, s.tcNo, s.adiSoyadi, s.prgId, s.kayitTarihi, s.alanDal});
+    g.cells.push_back({std::to_string(s.no), s.okulNo, s.tcNo, s.adiSoyadi, s.program, s.kayitTarihi, s.dal});
   }
   satirlar_ = std::move(satirlar);
 }
@@ -306,7 +305,6 @@ void TFrmTopluOgrenciEkle::kaydet() {
     return showMessage(std::string("Kayıt yapılmadı: veritabanı kayıtları kabul etmedi.\n") + e.what());
   }
   (ogrenci ? dm_.OgrenciListesi : dm_.DenklikListesi).refresh();
-  if (yenile_) yenile_();
   showMessage("Kayıtlar başarıyla eklenmiştir.");
   close();
 }

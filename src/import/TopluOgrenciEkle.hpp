@@ -3,7 +3,6 @@
 // stores them all at once as apprentice students (`tur` 1) or as equivalence candidates of the
 // chosen period (`tur` 2). Nothing is stored unless every row passes its checks.
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,9 +14,7 @@
 
 class TFrmTopluOgrenciEkle : public web::Form {
  public:
-  // `yenile` runs after a save, once the list of the mode is refreshed: the opener updates what
-  // it shows beside that list.
-  TFrmTopluOgrenciEkle(const ScreenContext& ctx, int tur, std::function<void()> yenile = {});
+  TFrmTopluOgrenciEkle(const ScreenContext& ctx, int tur);
 
   const int tur;  // 1 apprentice students, 2 equivalence candidates
 
@@ -48,7 +45,6 @@ class TFrmTopluOgrenciEkle : public web::Form {
 
   ScreenContext ctx_;
   Tdm& dm_;
-  std::function<void()> yenile_;
   std::unique_ptr<web::DatasetSource> donemler_;
   std::vector<Satir> satirlar_;
 };

@@ -7,13 +7,12 @@
 #include "reference/SabitBilgiler.hpp"
 
 namespace {
-// Places the screen in the tab and runs its start, as a tab of the main page does.
+// Places the screen in the tab, which makes it ready.
 template <class F>
 F* yerlestir(web::TabSheet& tab, const ScreenContext& ctx) {
   auto frame = std::make_unique<F>(ctx);
   F* placed = frame.get();
   tab.adopt(std::move(frame));
-  if (placed->onReady) placed->onReady();
   return placed;
 }
 }  // namespace

@@ -28,6 +28,7 @@ bool satirYok(web::Navigator& nav, web::NavButton b) {
 TFrmBlgGrsAlanDalDers::TFrmBlgGrsAlanDalDers(const ScreenContext& ctx)
     : Frame(ctx.session(), "TFrmBlgGrsAlanDalDers"),
       dm_(ctx.dm()),
+      dallar_(dm_.baglanti),
       GrdAlan(liste(panel("UniPanel1", "ALANLAR"), "GrdAlan", dm_.Tbl_Alanlar)),
       DbNavAlan(GrdAlan.parent()->add<web::Navigator>("DbNavAlan", GrdAlan)),
       AlanEkle(GrdAlan.parent()
@@ -37,7 +38,7 @@ TFrmBlgGrsAlanDalDers::TFrmBlgGrsAlanDalDers(const ScreenContext& ctx)
       AlanSil(AlanEkle.parent()->add<web::Button>("AlanSil", "Alan Sil")),
       Alani(secim(panel("UniPanel2", "DALLAR"), "Alani", "Alan Seçiniz", dm_.Tbl_Alanlar, "Alan_id",
                   "AlanAdi")),
-      GrdDal(liste(static_cast<web::Panel&>(*Alani.parent()), "GrdDal", dm_.Tbl_Dallar)),
+      GrdDal(liste(static_cast<web::Panel&>(*Alani.parent()), "GrdDal", dallar_)),
       DbNavDal(GrdDal.parent()->add<web::Navigator>("DbNavDal", GrdDal)),
       Alani2(secim(panel("UniPanel3", "DERSLER"), "Alani2", "Alan Seçiniz", dm_.Tbl_Alanlar, "Alan_id",
                    "AlanAdi")),
@@ -74,12 +75,17 @@ TFrmBlgGrsAlanDalDers::TFrmBlgGrsAlanDalDers(const ScreenContext& ctx)
   DbNavAlan.onBeforeAction = [this](web::NavButton b) { return satirYok(DbNavAlan, b); };
   DbNavDal.onBeforeAction = [this](web::NavButton b) { return DbNavDalBeforeAction(b); };
   DbNavDers.onBeforeAction = [this](web::NavButton b) { return DbNavDersBeforeAction(b); };
+  // A branch stored or deleted here shows at once in the DERSLER box's list of the same field.
+  dallarDegisti_ = dallar_.subscribe([this](data::Change c) {
+    if (c == data::Change::Rows && dm_.Tbl_Dallar.active() &&
+        dm_.Tbl_Dallar.state() == data::Dataset::State::Browse)
+      dm_.Tbl_Dallar.refresh();
+  });
   onReady = [this] { UniFrameReady(); };
 }
 
 TFrmBlgGrsAlanDalDers::~TFrmBlgGrsAlanDalDers() {
   dm_.Tbl_Alanlar.cancel();
-  dm_.Tbl_Dallar.cancel();
   dm_.Tbl_Dersler.cancel();
 }
 
@@ -107,8 +113,9 @@ void TFrmBlgGrsAlanDalDers::UniFrameReady() {
   dbbutonbilgi(DbNavDers);
 }
 
-// Both field lookups fill the one branch list of the session: the other panel's grid follows.
-void TFrmBlgGrsAlanDalDers::AlaniCloseUp() { dallar(dm_, Alani.keyValue); }
+// The DALLAR box fills its own grid; the DERSLER box the session's branch list that its branch
+// box offers.
+void TFrmBlgGrsAlanDalDers::AlaniCloseUp() { dallar(dallar_, Alani.keyValue); }
 void TFrmBlgGrsAlanDalDers::Alani2CloseUp() { dallar(dm_, Alani2.keyValue); }
 void TFrmBlgGrsAlanDalDers::DaliCloseUp() { dersler(dm_, Dali.keyValue); }
 
@@ -116,9 +123,9 @@ void TFrmBlgGrsAlanDalDers::DaliCloseUp() { dersler(dm_, Dali.keyValue); }
 // to belong to, and the strict server would refuse the empty key on post.
 bool TFrmBlgGrsAlanDalDers::DbNavDalBeforeAction(web::NavButton button) {
   if (button != web::NavButton::Insert) return satirYok(DbNavDal, button);
-  if (Alani.keyValue.empty() || !dm_.Tbl_Dallar.active()) throw web::UserError(onceAlan);
-  dm_.Tbl_Dallar.append();
-  dm_.Tbl_Dallar.fieldByName("Alan_id").setString(Alani.keyValue);
+  if (Alani.keyValue.empty() || !dallar_.active()) throw web::UserError(onceAlan);
+  dallar_.append();
+  dallar_.fieldByName("Alan_id").setString(Alani.keyValue);
   return true;
 }
 

@@ -78,6 +78,8 @@ TFrmSabitBilgiler::TFrmSabitBilgiler(const ScreenContext& ctx)
       UniButton2(kaydetButonu(UniFieldSet2, "UniButton2")),
       dm_(ctx.dm()) {
   caption = "Sabit Bilgiler";
+  // Labels beside their boxes: both field sets with their KAYDET fit an office screen.
+  cssClass = "tv-fields-beside";
   auto& govde = *UniFieldSet1.parent()->parent();
   static_cast<web::Panel&>(govde).row = true;
   govde.style = "gap:16px;align-items:flex-start;";

@@ -19,15 +19,18 @@ TFrmRapor_Koord::TFrmRapor_Koord(const ScreenContext& ctx)
                                                       "AdiSoyadi")),
       UniButton3(buton(UniPanel2, "UniButton3", "Öğrenci Listesi Al", &TFrmRapor_Koord::UniButton3Click)),
       UniButton2(buton(UniPanel2, "UniButton2", "Günlük Görev Formu", &TFrmRapor_Koord::UniButton2Click)),
+      DevamsizlikDoldur(UniPanel2.add<web::CheckBox>("DevamsizlikDoldur", "Devamsızlık Formu Doldur")),
       UniButton5(
           buton(UniPanel2, "UniButton5", "Aylık Devamsızlık Çizelgesi", &TFrmRapor_Koord::UniButton5Click)),
       UniButton6(buton(UniPanel2, "UniButton6", "Not Çizelgesi", &TFrmRapor_Koord::UniButton6Click)),
-      UniButton4(buton(UniPanel2, "UniButton4", "Aylık Rehberlik Formu", &TFrmRapor_Koord::UniButton4Click)),
-      DevamsizlikDoldur(UniPanel2.add<web::CheckBox>("DevamsizlikDoldur", "Devamsızlık Formu Doldur")),
       AylikFormDoldur(UniPanel2.add<web::CheckBox>("AylikFormDoldur", "Aylık Formu Doldur")),
+      UniButton4(buton(UniPanel2, "UniButton4", "Aylık Rehberlik Formu", &TFrmRapor_Koord::UniButton4Click)),
       ctx_(ctx),
       DsRprIsletmeListesi(ctx.dm().Rpr_IsletmeListesi),
       DsRprOgretmenListesi(ctx.dm().Rpr_OgretmenListesi) {
+  // The two panels side by side, so that an office screen shows both whole.
+  style = "flex-direction:row;flex-wrap:wrap;align-items:flex-start;gap:16px;";
+  for (auto* p : {&UniPanel1, &UniPanel2}) p->width = 420;
   IsletmeListesi.listRows = 10;
   IsletmeListesi.accessibleName = "İşletmeler";
   OgretmenListesi.listRows = 10;

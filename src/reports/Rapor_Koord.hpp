@@ -36,11 +36,12 @@ class TFrmRapor_Koord : public web::Frame {
   web::LookupCombo& OgretmenListesi;
   web::Button& UniButton3;
   web::Button& UniButton2;
+  // Each tick stands before the button whose form it fills in.
+  web::CheckBox& DevamsizlikDoldur;
   web::Button& UniButton5;
   web::Button& UniButton6;
-  web::Button& UniButton4;
-  web::CheckBox& DevamsizlikDoldur;
   web::CheckBox& AylikFormDoldur;
+  web::Button& UniButton4;
 
  private:
   // The chosen row's key: digits only (the list's own keys), nothing otherwise.

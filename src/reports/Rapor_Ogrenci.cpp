@@ -17,10 +17,14 @@ TFrmRapor_Ogrenci::TFrmRapor_Ogrenci(const ScreenContext& ctx)
       UniButton6(buton("UniButton6", "İŞ GÜVENLİĞİ TUTANAĞI", &TFrmRapor_Ogrenci::UniButton6Click)),
       UniDBGrid1(add<web::Grid>("UniDBGrid1", ctx.dm().OgrenciListesi)),
       ctx_(ctx) {
-  UniPanel1.row = true;
+  // The buttons in a column beside the list: above it they take two rows and push the list's
+  // foot off an office screen.
+  style = "flex-direction:row;align-items:flex-start;gap:12px;";
+  UniPanel1.style = "flex:none;";
   auto& g = UniDBGrid1;
+  g.style = "flex:1;min-width:0;";
   g.accessibleName = "Öğrenci Listesi";
-  g.style = "font-size:.75rem;";
+  g.style += "font-size:.75rem;";
   g.column("id", "id", 64).hidden();
   g.column("AdiSoyadi", "ADI SOYADI", 200);
   g.column("TcNo", "T.C. NO", 110).sort();
@@ -36,6 +40,7 @@ web::Button& TFrmRapor_Ogrenci::buton(const char* name, const char* caption,
                                       void (TFrmRapor_Ogrenci::*click)()) {
   auto& b = UniPanel1.add<web::Button>(name, caption);
   b.cssClass = "btn btn-light";
+  b.style = "align-self:stretch;";
   b.onClick = [this, click] { (this->*click)(); };
   return b;
 }

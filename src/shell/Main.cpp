@@ -107,20 +107,12 @@ web::TabSheet& TMainForm::YeniSayfa(const ScreenFactory& FrameAdi, const std::st
   // Tabs are named by number; their caption is what tells them apart.
   auto& tab = UniPageControl1.addTab(Baslik, Kapat, "Tab" + std::to_string(++tabs_));
   UniPageControl1.setActivePage(tab);
-  // A screen that fails while it is made leaves its tab empty; the error reaches the browser.
+  // A screen that fails while it is made or made ready leaves its tab empty; the error reaches
+  // the browser. The tab runs the screen's ready event as it takes the screen in.
   auto frame = FrameAdi(*this);
   frame->caption = Baslik;
   frame->style += "height:100%;";
-  auto& placed = *frame;
   tab.adopt(std::move(frame));
-  if (placed.onReady) {
-    try {
-      placed.onReady();
-    } catch (...) {
-      tab.release(placed);
-      throw;
-    }
-  }
   return tab;
 }
 

@@ -41,11 +41,12 @@ TFrmOgrenci_islemleri::TFrmOgrenci_islemleri(const ScreenContext& ctx)
   g.pageSize = 100;
   g.onAction = [this](int b, const web::GridRow& r) { UniDBGrid1ColumnActionClick(b, r); };
   g.onDblClick = [this](const web::GridRow& r) { UniDBGrid1DblClick(r); };
+  UniLabel1.rows = g.source;
   onReady = [this] { UniFrameReady(); };
 }
 
 // The sky-blue bar: the three buttons, then the count at the right.
-web::Label& TFrmOgrenci_islemleri::cubuk() {
+web::RowCounter& TFrmOgrenci_islemleri::cubuk() {
   auto& bar = add<web::ContainerPanel>("UniContainerPanel1");
   bar.row = true;
   bar.height = 41;
@@ -59,15 +60,12 @@ web::Label& TFrmOgrenci_islemleri::cubuk() {
   buton("UniButton1", "Yeni Öğrenci Ekle", &TFrmOgrenci_islemleri::UniButton1Click);
   buton("UniButton3", "Excel'e Aktar", &TFrmOgrenci_islemleri::UniButton3Click);
   buton("UniButton2", "E-tuvek Toplu Öğrenci Ekle", &TFrmOgrenci_islemleri::UniButton2Click);
-  auto& sayi = bar.add<web::Label>("UniLabel1", "Öğrenci Sayısı: ");
-  sayi.style = "margin-left:auto;align-self:center;" + std::string(arialBuyuk);
+  auto& sayi = bar.add<web::RowCounter>("UniLabel1", "Öğrenci Sayısı: ");
+  sayi.style = "margin-left:auto;margin-right:16px;align-self:center;" + std::string(arialBuyuk);
   return sayi;
 }
 
-void TFrmOgrenci_islemleri::UniFrameReady() {
-  dm_.OgrenciListesi.refresh();
-  UniLabel1.caption = "Öğrenci Sayısı: " + std::to_string(dm_.OgrenciListesi.recordCount());
-}
+void TFrmOgrenci_islemleri::UniFrameReady() { dm_.OgrenciListesi.refresh(); }
 
 void TFrmOgrenci_islemleri::UniButton1Click() {
   auto& f = session().newForm<TFrmYeniOgrenciKayit>(ctx_);

@@ -17,12 +17,12 @@ class TFrmOgrenci_islemleri : public web::Frame {
   void UniDBGrid1DblClick(const web::GridRow& row);
   void UniDBGrid1ColumnActionClick(int button, const web::GridRow& row);
 
-  web::Label& UniLabel1;
+  web::RowCounter& UniLabel1;  // the rows of the list, whatever changed them
   web::Edit& AraAdiSoyadi;
   web::Grid& UniDBGrid1;
 
  private:
-  web::Label& cubuk();
+  web::RowCounter& cubuk();
   void duzenle(long long id);
   ScreenContext ctx_;
   Tdm& dm_;

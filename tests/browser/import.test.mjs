@@ -35,9 +35,11 @@ test('a workbook is read, shown, saved and listed; a PDF and a second import are
   const grid = ctl('UniStringGrid1');
   await choose(fixture);
   await grid.locator('tbody tr').nth(2).waitFor();
-  assert.deepEqual(await grid.locator('thead th').allInnerTexts(), ['', 'Öğr. No', 'T.C. No', 'Adı SOYADI']);
+  // Each row under its number in the workbook, every column read as the workbook shows it.
+  assert.deepEqual(await grid.locator('thead th').allInnerTexts(),
+                   ['Satır', 'Öğr. No', 'T.C. No', 'Adı SOYADI', 'Program', 'Kayıt Tarihi', 'Dal']);
   assert.deepEqual(await grid.locator('tbody tr').first().locator('td').allInnerTexts(),
-                   ['1', '101', '15821357158', 'Şükrü ÖZTÜRK']);
+                   ['4', '101', '15821357158', 'Şükrü ÖZTÜRK', 'Mesleki Eğitim', '02.09.2024', 'Bilgisayar Teknik Servisi']);
   await app.shot('import-grid');
 
   await choose({ name: 'liste.pdf', mimeType: 'application/pdf', buffer: Buffer.from('%PDF-1.4\n%%EOF\n') });

@@ -149,27 +149,34 @@ TEST(SabitBilgiler, WithoutTheRowOfId1NothingIsSaidToBeUpdated) {
   demo().run("UPDATE SabitBilgiler SET id=1 WHERE id=2");
 }
 
-TEST(AlanDalDers, BothFieldLookupsFillTheOneBranchListAndInsertPresetsTheParent) {
+// The DALLAR box, its grid and a new branch agree on one field, whatever the DERSLER box chose.
+TEST(AlanDalDers, TheBranchGridKeepsTheFieldOfItsBoxAndInsertPresetsIt) {
   Driver e(demo().settings());
   auto& f = e.open<TFrmBlgGrsAlanDalDers>();
   EXPECT_EQ(f.GrdDal.source->rowCount(), 0);
   e.choose("Alani", "1");
-  EXPECT_EQ(sutun(f.GrdDal, 2), (std::vector<std::string>{"Bilgisayar Teknik Servisi", "Web Programcılığı"}));
+  const std::vector<std::string> bilisim = {"Bilgisayar Teknik Servisi", "Web Programcılığı"};
+  EXPECT_EQ(sutun(f.GrdDal, 2), bilisim);
   e.choose("Alani2", "2");
-  EXPECT_EQ(sutun(f.GrdDal, 1), (std::vector<std::string>{"2", "2"}));  // the DALLAR grid follows
+  EXPECT_EQ(sutun(f.GrdDal, 2), bilisim);
+  EXPECT_EQ(sutun(f.GrdDal, 1), (std::vector<std::string>{"1", "1"}));
+  EXPECT_EQ(f.Dali.source->text(0, f.Dali.source->fieldIndex("Alan_id")), "2");  // the courses' branches
   e.choose("Dali", "3");
   EXPECT_EQ(sutun(f.GrdDers, 2),
             (std::vector<std::string>{"Elektrik Tesisatları", "Pano Montajı", "Temel Elektrik"}));
 
-  // Insert starts one row of the field chosen in "DALLAR", whatever the grid shows.
+  // Insert starts one row of the field the DALLAR box shows, under that field's branches; the
+  // courses' branch box of the same field offers it once stored.
   e.choose("Alani", "5");
+  e.choose("Alani2", "5");
   nav(e, f.DbNavDal, Ekle);
-  ASSERT_EQ(e.dm().Tbl_Dallar.state(), data::Dataset::State::Insert);
-  EXPECT_EQ(e.dm().Tbl_Dallar.fieldByName("Alan_id").asString(), "5");
+  ASSERT_EQ(f.GrdDal.source->editingRow(), f.GrdDal.source->rowCount());
+  EXPECT_EQ(e.dm().Tbl_Dallar.state(), data::Dataset::State::Browse);
   nav(e, f.DbNavDal, Kaydet, {{hucre(f.GrdDal, "DalAdi"), "Protez Tırnak"}});
   EXPECT_EQ(e.dialogText(), "");
   EXPECT_EQ(sql1("SELECT CONCAT(COUNT(*),'|',MAX(Alan_id)) FROM Dallar WHERE DalAdi='Protez Tırnak'"), "1|5");
   EXPECT_NE(satir(f.GrdDal, 2, "Protez Tırnak"), -1);
+  EXPECT_TRUE(e.dm().Tbl_Dallar.locate("DalAdi", "Protez Tırnak"));
 
   nav(e, f.DbNavDers, Ekle);
   EXPECT_EQ(e.dm().Tbl_Dersler.fieldByName("Dal_id").asString(), "3");

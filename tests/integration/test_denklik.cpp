@@ -56,7 +56,7 @@ int satir(web::Grid& g, const std::string& adi) {
   return -1;
 }
 
-std::string sayac(Driver& e) { return e.control<web::Label>("UniLabel1").caption; }
+std::string sayac(Driver& e) { return e.control<web::RowCounter>("UniLabel1").text(); }
 
 TFrmYeniDenklikKayit& denklikFormu(Driver& d, int mode = 1, int id = 0) {
   auto& f = d.newForm<TFrmYeniDenklikKayit>();
@@ -165,7 +165,7 @@ TEST(DenklikListesi, ArchiveRestoreAndDeleteMoveTheCandidateBetweenBothLists) {
   Driver e(demo().settings());
   e.open<TFrmDenklik_islemleri>();
   auto& g = e.control<web::Grid>("UniDBGrid1");
-  const auto sayi = sayac(e);
+  const auto satirlar = g.source->rowCount();
 
   e.fire("UniDBGrid1", "action", "2:" + std::to_string(satir(g, "Arşive GİDEN")));
   ASSERT_NE(e.dialog(), nullptr);
@@ -178,7 +178,7 @@ TEST(DenklikListesi, ArchiveRestoreAndDeleteMoveTheCandidateBetweenBothLists) {
   EXPECT_EQ(e.message(), "Arşive GİDEN arşive gönderildi.");
   EXPECT_EQ(sql1("SELECT arsiv_tarihi FROM DenklikOgrenci WHERE id=" + id), "1\"5.0'3.2025");
   EXPECT_EQ(satir(g, "Arşive GİDEN"), -1);
-  EXPECT_EQ(sayac(e), sayi);
+  EXPECT_EQ(sayac(e), "Kayıt Sayısı: " + std::to_string(satirlar - 1));
   EXPECT_TRUE(e.dm().Arsiv_Denklik.locate("AdiSoyadi", "Arşive GİDEN"));
 
   e.open<TFrmArsivDenklik>();

@@ -44,17 +44,18 @@ TEST(OgrenciListesi, ListsZeroLinksEmptyAndSetsTheCounter) {
   for (size_t col : {8, 9, 10}) EXPECT_EQ(row.text(col), "") << col;
   EXPECT_EQ(row.text(6), "Bilişim Teknolojileri");
 
-  EXPECT_EQ(e.control<web::Label>("UniLabel1").caption,
+  EXPECT_EQ(e.control<web::RowCounter>("UniLabel1").text(),
             "Öğrenci Sayısı: " + sql1("SELECT COUNT(*) FROM MepOgrenci WHERE arsiv=0"));
 }
 
-TEST(OgrenciListesi, ArchiveWithTypedDateReachesTheArchiveAndKeepsTheCounter) {
+TEST(OgrenciListesi, ArchiveWithTypedDateReachesTheArchiveAndCountsTheListAgain) {
   const auto tc = gecerliTc(tekSayi());
   const auto id = ekle(tc, "Arşivlenecek KİŞİ");
   Driver e(demo().settings());
   e.open<TFrmOgrenci_islemleri>();
   auto& g = e.control<web::Grid>("UniDBGrid1");
-  const auto sayac = e.control<web::Label>("UniLabel1").caption;
+  const auto sayac = [&] { return e.control<web::RowCounter>("UniLabel1").text(); };
+  const auto once = g.source->rowCount();
   const auto arsivOnce = e.dm().Arsiv_Ogrenci.recordCount();
 
   // No: nothing happens.
@@ -76,7 +77,8 @@ TEST(OgrenciListesi, ArchiveWithTypedDateReachesTheArchiveAndKeepsTheCounter) {
   EXPECT_EQ(satirBul(g, "Arşivlenecek KİŞİ"), -1);
   EXPECT_EQ(e.dm().Arsiv_Ogrenci.recordCount(), arsivOnce + 1);
   EXPECT_TRUE(e.dm().Arsiv_Ogrenci.locate("AdiSoyadi", "Arşivlenecek KİŞİ"));
-  EXPECT_EQ(e.control<web::Label>("UniLabel1").caption, sayac);
+  EXPECT_EQ(g.source->rowCount(), once - 1);
+  EXPECT_EQ(sayac(), "Öğrenci Sayısı: " + std::to_string(once - 1));
 }
 
 TEST(OgrenciListesi, DeleteAsksThenRemovesWithoutAMessage) {
@@ -84,14 +86,14 @@ TEST(OgrenciListesi, DeleteAsksThenRemovesWithoutAMessage) {
   Driver e(demo().settings());
   e.open<TFrmOgrenci_islemleri>();
   auto& g = e.control<web::Grid>("UniDBGrid1");
-  const auto sayac = e.control<web::Label>("UniLabel1").caption;
+  const auto once = g.source->rowCount();
   e.fire("UniDBGrid1", "action", "1:" + std::to_string(satirBul(g, "Silinecek KİŞİ")));
   EXPECT_EQ(e.dialogText(), "Silinecek KİŞİ adlı öğrenciyi silmek istediğinizden emin misiniz?");
   e.answer(true);
   EXPECT_EQ(e.session().dialog(), nullptr);
   EXPECT_EQ(sql1("SELECT COUNT(*) FROM MepOgrenci WHERE id=" + id), "0");
   EXPECT_EQ(satirBul(g, "Silinecek KİŞİ"), -1);
-  EXPECT_EQ(e.control<web::Label>("UniLabel1").caption, sayac);
+  EXPECT_EQ(e.control<web::RowCounter>("UniLabel1").text(), "Öğrenci Sayısı: " + std::to_string(once - 1));
 }
 
 TEST(OgrenciListesi, NameFilterFindsAnywhereWithApostropheAndSortTwiceReverses) {

@@ -8,9 +8,11 @@
 #include <memory>
 
 #include "fixtures/report/PdfProbe.hpp"
+#include "platform/base/Dates.hpp"
 #include "platform/web/Session.hpp"
 #include "reports/RaporGoster.hpp"
 #include "reports/Rapor_Cesitli.hpp"
+#include "reports/Rapor_Denklik.hpp"
 #include "reports/Rapor_Koord.hpp"
 #include "reports/Rapor_Ogrenci.hpp"
 #include "reports/Rapor_Sinav.hpp"
@@ -105,7 +107,32 @@ TEST(ReportTemplates, AreReadFromTheReportsFolderOfTheProgramFolder) {
   ::unsetenv("TUVEK_HOME");
 }
 
+// A screen placed in a tab is made ready there, once, wherever it is placed and moved afterwards.
+TEST_F(ReportScreens, AFramePlacedInATabIsMadeReadyOnce) {
+  auto& oturum = ctx().session();
+  web::PageControl sayfalar("Sayfalar");
+  auto& a = sayfalar.addTab("A", false);
+  auto& b = sayfalar.addTab("B", false);
+  auto frame = std::make_unique<web::Frame>(oturum, "Cerceve");
+  int hazir = 0;
+  frame->onReady = [&] { ++hazir; };
+  auto& yerlesen = *frame;
+  a.adopt(std::move(frame));
+  EXPECT_EQ(hazir, 1);
+  b.adopt(a.release(yerlesen));
+  EXPECT_EQ(hazir, 1);
+  // A failing start takes the screen out again: the tab stays empty, the error goes on.
+  auto bozuk = std::make_unique<web::Frame>(oturum, "Bozuk");
+  bozuk->onReady = [] { throw std::runtime_error("bozuk"); };
+  EXPECT_THROW(a.adopt(std::move(bozuk)), std::runtime_error);
+  EXPECT_TRUE(a.children().empty());
+}
+
 TEST_F(ReportScreens, HubPlacesTheFiveSelectionScreensAndOpensOnTheFirstTab) {
+  db.run(
+      "INSERT INTO Donemler (Donem_id, Donem) VALUES (7, '2026-EYLÜL');"
+      "INSERT INTO Sinavlar (Donem_id, KomisyonTarihi, SinavTarihi) VALUES (7, '', '')");
+  start();  // the session's exam period is the new one
   TFrmRaporlar hub(ctx());
   hub.UniFrameReady();
   const auto tabs = hub.UniPageControl1.tabs();
@@ -120,7 +147,17 @@ TEST_F(ReportScreens, HubPlacesTheFiveSelectionScreensAndOpensOnTheFirstTab) {
   EXPECT_NE(dynamic_cast<TFrmRapor_Ogrenci*>(hub.UniTabSheet1.children().front().get()), nullptr);
   EXPECT_NE(dynamic_cast<TFrmRapor_Koord*>(hub.UniTabSheet4.children().front().get()), nullptr);
   EXPECT_NE(dynamic_cast<TFrmRapor_Cesitli*>(hub.UniTabSheet5.children().front().get()), nullptr);
-  EXPECT_NE(dynamic_cast<TFrmRapor_Sinav*>(hub.UniTabSheet3.children().front().get()), nullptr);
+  // Each selection screen starts with its defaults: the hub's tabs made them ready.
+  const auto bugun = base::todayText();
+  auto* denklik = dynamic_cast<TFrmRapor_Denklik*>(hub.UniTabSheet2.children().front().get());
+  ASSERT_NE(denklik, nullptr);
+  EXPECT_EQ(denklik->BelgeTarihi.text(), bugun);
+  EXPECT_EQ(denklik->SiralamaTuru.text, "Denklik No");
+  auto* sinav = dynamic_cast<TFrmRapor_Sinav*>(hub.UniTabSheet3.children().front().get());
+  ASSERT_NE(sinav, nullptr);
+  EXPECT_EQ(sinav->Donem.keyValue, "7");
+  EXPECT_EQ(sinav->UniDateTimePicker1.text(), bugun);
+  EXPECT_EQ(sinav->UniDateTimePicker2.text(), bugun);
 }
 
 }  // namespace

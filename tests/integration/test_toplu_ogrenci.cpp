@@ -5,8 +5,10 @@
 #include <sstream>
 
 #include "common/DenklikDurumu.hpp"
+#include "equivalence/Denklik_islemleri.hpp"
 #include "platform/base/Dates.hpp"
 #include "platform/base/Text.hpp"
+#include "platform/web/Grid.hpp"
 #include "platform/web/Texts.hpp"
 #include "students/Ogrenci_islemleri.hpp"
 #include "import/TopluOgrenciEkle.hpp"
@@ -60,8 +62,8 @@ std::string kitap(const std::vector<Satir>& satirlar, bool excelGibi = false) {
   return icerik.str();
 }
 
-TFrmTopluOgrenciEkle& ac(Driver& d, int tur, std::function<void()> yenile = {}) {
-  auto& f = d.newForm<TFrmTopluOgrenciEkle>(tur, std::move(yenile));
+TFrmTopluOgrenciEkle& ac(Driver& d, int tur) {
+  auto& f = d.newForm<TFrmTopluOgrenciEkle>(tur);
   f.showModal();
   return f;
 }
@@ -86,6 +88,63 @@ std::string sayi(const std::string& tablo) { return sql1("SELECT COUNT(*) FROM "
 
 }  // namespace
 
+// The counter beside a list tells the rows the list holds after every change: a save, an import,
+// a delete, an archive, a period chosen; the page shows the same.
+TEST(ListeSayaci, FollowsEveryChangeOfTheList) {
+  const auto sayacDogru = [](Driver& e, const std::string& baslik) {
+    const auto& g = e.control<web::Grid>("UniDBGrid1");
+    const auto metin = baslik + std::to_string(g.source->rowCount());
+    EXPECT_EQ(e.control<web::RowCounter>("UniLabel1").text(), metin);
+    EXPECT_NE(e.html().find(">" + metin + "<"), std::string::npos) << metin;
+  };
+  const auto satir = [](Driver& e, const std::string& adi) {
+    auto& g = e.control<web::Grid>("UniDBGrid1");
+    for (int r = 0; r < g.source->rowCount(); ++r)
+      if (g.row(r).text(2) == adi) return std::to_string(r);
+    return std::string("-1");
+  };
+
+  Driver e(demo().settings());
+  e.open<TFrmOgrenci_islemleri>();
+  const auto basta = e.control<web::Grid>("UniDBGrid1").source->rowCount();
+  sayacDogru(e, "Öğrenci Sayısı: ");
+  e.click("UniButton1");
+  e.click("OgrenciKaydet", ogrenciDegerleri(gecerliTc(tekSayi()), "Sayaç KAYDEDİLEN"));
+  ASSERT_EQ(e.dialogText(), "");
+  sayacDogru(e, "Öğrenci Sayısı: ");
+  e.click("UniButton2");
+  e.upload("UniFileUploadButton1", "sayac.xlsx",
+           kitap({{"1", gecerliTc(tekSayi()), "Sayaç BİR", "Mesleki Eğitim", "01.09.2024", "Kuaförlük"},
+                  {"2", gecerliTc(tekSayi()), "Sayaç İKİ", "Mesleki Eğitim", "01.09.2024", "Kuaförlük"}}));
+  kaydet(e);
+  ASSERT_EQ(e.message(), "Kayıtlar başarıyla eklenmiştir.");
+  sayacDogru(e, "Öğrenci Sayısı: ");
+  EXPECT_GE(e.control<web::Grid>("UniDBGrid1").source->rowCount(), basta + 3);
+  e.fire("UniDBGrid1", "action", "1:" + satir(e, "Sayaç BİR"));
+  e.answer(true);
+  sayacDogru(e, "Öğrenci Sayısı: ");
+  e.fire("UniDBGrid1", "action", "2:" + satir(e, "Sayaç İKİ"));
+  e.answer(true, base::todayText());
+  ASSERT_EQ(e.message(), "Sayaç İKİ arşive gönderildi.");
+  sayacDogru(e, "Öğrenci Sayısı: ");
+  EXPECT_EQ(satir(e, "Sayaç İKİ"), "-1");
+
+  e.open<TFrmDenklik_islemleri>();
+  sayacDogru(e, "Kayıt Sayısı: ");
+  e.click("UniButton3");
+  e.upload("UniFileUploadButton1", "sayac.xlsx",
+           kitap({{"", gecerliTc(tekSayi()), "Sayaç ADAY", "", "", "Kuaförlük"}}));
+  kaydet(e, e.context().mainModule().Global_Denklik_id);
+  ASSERT_EQ(e.message(), "Kayıtlar başarıyla eklenmiştir.");
+  sayacDogru(e, "Kayıt Sayısı: ");
+  EXPECT_NE(satir(e, "Sayaç ADAY"), "-1");
+  e.fire("UniDBGrid1", "action", "1:" + satir(e, "Sayaç ADAY"));
+  e.answer(true);
+  sayacDogru(e, "Kayıt Sayısı: ");
+  e.fire("", "", {}, {{"DenklikDonemi", "1"}});
+  sayacDogru(e, "Kayıt Sayısı: ");
+}
+
 TEST(TopluOgrenci, StudentModeStoresEachColumnAsTheStatementDoes) {
   const auto tc1 = gecerliTc(tekSayi()), tc2 = gecerliTc(tekSayi());
   Driver e(demo().settings());
@@ -103,15 +162,20 @@ TEST(TopluOgrenci, StudentModeStoresEachColumnAsTheStatementDoes) {
                  true));
   EXPECT_EQ(e.dialogText(), "");
   izYok(e);
+  // Each row under its number in the workbook (the blank row 5 is left out), every column read
+  // as typed.
   const std::vector<std::vector<std::string>> grid = {
-      {"1", "17", tc1, "Ayşe IŞIK", "1", "01.09.2024", "1,2"},
-      {"3", "0042", tc2, "İsmail Çınar", "5", "1.2.2025", "1,1"}};
-  EXPECT_EQ(f.UniStringGrid1->cells, grid);  // the blank row 5 is left out
+      {"4", "17", tc1, "Ayşe IŞIK", "MESLEKİ EĞİTİM", "01.09.2024", "WEB PROGRAMCILIĞI"},
+      {"6", "0042", tc2, "İsmail Çınar", "ustalık telafi", "1.2.2025", "bilgisayar teknik servisi"}};
+  EXPECT_EQ(f.UniStringGrid1->cells, grid);
   const auto html = e.html();
-  for (const char* parca : {"<th scope=\"col\" style=\"text-align:center;\">Öğr. No</th>",
-                            "<col style=\"width:30px\">", "style=\"text-align:center;color:navy;\">1</td>"})
+  for (const char* parca :
+       {"<th scope=\"col\" style=\"text-align:center;color:navy;\">Satır</th>",
+        "<th scope=\"col\" style=\"text-align:center;\">Öğr. No</th>", "<th scope=\"col\">Program</th>",
+        "<th scope=\"col\" style=\"text-align:center;\">Kayıt Tarihi</th>", "<th scope=\"col\">Dal</th>",
+        "style=\"text-align:center;color:navy;\">6</td>", "<td>ustalık telafi</td>",
+        "<td>bilgisayar teknik servisi</td>"})
     EXPECT_NE(html.find(parca), std::string::npos) << parca;
-  EXPECT_EQ(html.find("<td>1,2</td>"), std::string::npos);  // hidden columns stay on the server
 
   e.click("UniButton1");
   EXPECT_EQ(e.message(), "Lütfen Kaydetme Onay Kutucuğunu İşaretleyiniz!");
@@ -156,8 +220,7 @@ TEST(TopluOgrenci, StudentModeStoresEachColumnAsTheStatementDoes) {
 TEST(TopluOgrenci, EquivalenceModeStoresCandidatesOfTheChosenPeriod) {
   const auto tc = gecerliTc(tekSayi());
   Driver e(demo().settings());
-  int yenilenen = 0;
-  auto& f = ac(e, 2, [&] { ++yenilenen; });
+  auto& f = ac(e, 2);
   EXPECT_TRUE(f.UniDBLookupComboBox1->visible);
   EXPECT_TRUE(f.UniLabel1->visible);
   EXPECT_EQ(f.UniDBLookupComboBox1->keyValue, "");
@@ -165,12 +228,16 @@ TEST(TopluOgrenci, EquivalenceModeStoresCandidatesOfTheChosenPeriod) {
   EXPECT_EQ(f.UniDBLookupComboBox1->source->text(0, 0), sql1("SELECT MAX(Donem_id) FROM Donemler"));
   // Programme, school number and date are not read in this mode.
   e.upload("UniFileUploadButton1", "denklik.xlsx", kitap({{"", tc, "Fatma Yılmaz", "", "", "Aşçılık"}}));
+  const std::vector<std::vector<std::string>> grid = {{"4", "", tc, "Fatma Yılmaz", "", "", "Aşçılık"}};
+  EXPECT_EQ(f.UniStringGrid1->cells, grid);
+  const auto html = e.html();
+  for (const char* gizli : {"Öğr. No", "Program", "Kayıt Tarihi"})
+    EXPECT_EQ(html.find(std::string(">") + gizli + "</th>"), std::string::npos) << gizli;
   kaydet(e);
   EXPECT_EQ(e.message(), "Lütfen Denklik Dönemi seçiniz!");
   kaydet(e, "2");
   EXPECT_EQ(e.message(), "Kayıtlar başarıyla eklenmiştir.");
   EXPECT_EQ(form(e), nullptr);
-  EXPECT_EQ(yenilenen, 1);
   const auto r = demo().run(
       "SELECT "
       "Donem_id,TcNo,AdiSoyadi,AnaAdi,BabaAdi,DogumTarihi,Cinsiyeti,Telefon,Adres,Mezuniyet_id,Durum_id,"
@@ -321,14 +388,21 @@ TEST(TopluOgrenci, EmptyTablesUseTheFixedProgrammesAndTheBranchFile) {
   fs::create_directories(e.home() / "files" / "assets");
   std::ofstream(e.home() / "files" / "assets" / "DalListesi.txt")
       << "DalListesi=Kaynakçılık=7,12|KAYNAKÇILIK=9,99|Aşçılık=6,10\r\nikinci=satır=1,1\n";
-  auto& f = ac(e, 1);
+  ac(e, 1);
+  const auto usta = gecerliTc(tekSayi());
+  const Satir ustaSatiri{"1", usta, "Usta Aday", "Ustalık Telafi", "01.09.2024", "kaynakçılık"};
   e.upload("UniFileUploadButton1", "bos.xlsx",
-           kitap({{"1", gecerliTc(tekSayi()), "Usta Aday", "Ustalık Telafi", "01.09.2024", "kaynakçılık"},
+           kitap({ustaSatiri,
                   {"2", gecerliTc(tekSayi()), "Çırak Aday", "Mesleki Eğitim", "01.09.2024", "ikinci"}}));
-  EXPECT_EQ(f.UniStringGrid1->cells[0][4], "5");
-  EXPECT_EQ(f.UniStringGrid1->cells[0][6], "7,12");  // the first entry of a name wins
-  EXPECT_EQ(f.UniStringGrid1->cells[1][4], "1");
-  EXPECT_EQ(f.UniStringGrid1->cells[1][6], "");  // only the first line is the list
+  kaydet(e);
+  // Only the first line is the list; both programmes are in the fixed one.
+  EXPECT_EQ(e.message(), "Kayıt yapılmadı. Hatalı satırlar:\nSatır 5: Dal bulunamadı (\"ikinci\")");
+  e.upload("UniFileUploadButton1", "bos.xlsx", kitap({ustaSatiri}));
+  kaydet(e);
+  EXPECT_EQ(e.message(), "Kayıtlar başarıyla eklenmiştir.");
+  // The first entry of a name wins.
+  EXPECT_EQ(sql1("SELECT CONCAT(Prg_id,' ',Alan_id,',',Dal_id) FROM MepOgrenci WHERE TcNo='" + usta + "'"),
+            "5 7,12");
   demo().run(
       "INSERT INTO Dallar SELECT * FROM dal_yedek; INSERT INTO ProgramTurleri SELECT * FROM prg_yedek; DROP "
       "TEMPORARY TABLE dal_yedek, prg_yedek");

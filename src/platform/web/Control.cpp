@@ -22,6 +22,7 @@ Control::~Control() = default;
 void Control::adopt(std::unique_ptr<Control> child) {
   child->parent_ = this;
   children_.push_back(std::move(child));
+  adopted(*children_.back());
 }
 
 std::unique_ptr<Control> Control::release(Control& child) {

@@ -49,6 +49,7 @@ class Control {
     adopt(std::move(c));
     return ref;
   }
+  // Takes the child in, then runs adopted() on it.
   void adopt(std::unique_ptr<Control> child);
   std::unique_ptr<Control> release(Control& child);
   const std::vector<std::unique_ptr<Control>>& children() const { return children_; }
@@ -82,6 +83,9 @@ class Control {
   virtual void fire(std::string_view event, std::string_view arg);
 
  protected:
+  // Runs once a child is placed here (its parent set); a container that starts what it holds (a
+  // tab starting its screen) does it here, so that no caller can forget it.
+  virtual void adopted(Control&) {}
   // Common attributes: id (unless an outer element carries it), hidden, title, class, colours and size.
   void commonAttrs(std::string& out, std::string_view baseClass, bool withId = true) const;
 

@@ -44,9 +44,11 @@ void Label::render(std::string& out) const {
     if (auto* target = const_cast<Control*>(root)->find(forControl)) attr(out, "for", target->id() + "-in");
   }
   out += '>';
-  out += escape(caption);
+  out += escape(shown());
   out += "</" + tag + '>';
 }
+
+std::string RowCounter::shown() const { return caption + std::to_string(rows ? rows->rowCount() : 0); }
 
 void InputControl::openField(std::string& out) const {
   out += "<div";
@@ -491,6 +493,17 @@ void TabSheet::render(std::string& out) const {
   out += '>';
   renderChildren(out);
   out += "</div>";
+}
+
+void TabSheet::adopted(Control& child) {
+  auto* frame = dynamic_cast<Frame*>(&child);
+  if (!frame) return;
+  try {
+    frame->ready();
+  } catch (...) {
+    release(child);
+    throw;
+  }
 }
 
 TabSheet& PageControl::addTab(std::string caption, bool closable, std::string name) {

@@ -19,6 +19,23 @@ class Label : public Control {
   std::string forControl;  // name of the input it labels
   int heading = 0;         // 1 to 6: the label is a heading of that level
   void render(std::string& out) const override;
+
+ protected:
+  virtual std::string shown() const { return caption; }
+};
+
+// A label that shows its caption followed by the number of rows of a source as they stand when
+// the view is rendered: whatever changes the rows (a save, an import, a delete, a filter), the
+// count follows without any handler telling it.
+class RowCounter : public Label {
+ public:
+  RowCounter(std::string name, std::string caption, const RowSource* rows = nullptr)
+      : Label(std::move(name), std::move(caption)), rows(rows) {}
+  const RowSource* rows;
+  std::string text() const { return shown(); }
+
+ protected:
+  std::string shown() const override;
 };
 
 // The colours of required inputs: waiting for a value, and failing the required check.
@@ -261,6 +278,11 @@ class TabSheet : public Control {
   std::string caption;
   bool closable;
   void render(std::string& out) const override;
+
+ protected:
+  // A screen (frame) placed in the tab gets its ready event at once, as a frame opened from the
+  // menu does. When that event fails the screen is taken out again and the tab stays empty.
+  void adopted(Control& child) override;
 };
 
 class PageControl : public Control {

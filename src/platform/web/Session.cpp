@@ -28,7 +28,7 @@ void Session::setPage(std::unique_ptr<View> page) {
   // The old page may be running the handler that replaces it; it is freed after the event.
   if (page_) retiredPage_ = std::move(page_);
   page_ = std::move(page);
-  if (auto* f = dynamic_cast<Frame*>(page_.get()); f && f->onReady) f->onReady();
+  if (auto* f = dynamic_cast<Frame*>(page_.get())) f->ready();
 }
 
 void Session::showModal(Form& form) {

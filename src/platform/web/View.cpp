@@ -26,6 +26,12 @@ void View::promptMarkup(const Markup& message, std::function<void(const std::str
 
 void View::renderBody(std::string& out) const { renderChildren(out); }
 
+void Frame::ready() {
+  if (ready_) return;
+  ready_ = true;
+  if (onReady) onReady();
+}
+
 void Frame::render(std::string& out) const {
   out += "<div";
   commonAttrs(out, "tv-frame-view");

@@ -47,7 +47,13 @@ class Frame : public View {
   using View::View;
   Handler onReady;              // UniFrameReady: after the frame is placed and shown
   bool captionHeading = false;  // the caption is the page's level-one heading, visually hidden
+  // Runs onReady the first time only: a frame is made ready once, wherever it is placed (the
+  // session's page, a tab) and however often it is moved.
+  void ready();
   void render(std::string& out) const override;
+
+ private:
+  bool ready_ = false;
 };
 
 // A modal form: created afresh, configured, shown with showModal(), freed when closed.
