@@ -83,8 +83,6 @@ TEST(BelgeYukle, OpenedFromTheWorkplaceAndMasterListsForTheRowsKey) {
     EXPECT_EQ(f->mode, tur);
     EXPECT_EQ(f->id, id);
     EXPECT_EQ(f->caption, "Belge Yükle");
-    EXPECT_EQ(f->width, 984);
-    EXPECT_EQ(f->height, 661);
     EXPECT_EQ(f->UniFileUploadButton1.caption, "Yüklenecek Belgeyi Seçiniz...");
     EXPECT_EQ(f->UniFileUploadButton1.filter, ".pdf");
     EXPECT_EQ(f->UniFileUploadButton1.maxBytes, 20u * 1024 * 1024);

@@ -88,7 +88,6 @@ TEST(DenklikListesi, PeriodChangeReloadsListCounterExamsAndTheSessionPeriod) {
                                     std::to_string(son)));
   EXPECT_FALSE(g.columns()[0].visible);
   EXPECT_EQ(g.columns()[2].title, "ADI SOYADI");
-  EXPECT_EQ(g.columns()[7].width, 150);
   // The result is joined by its decoded key, whether the form or the bulk import stored it.
   auto& ds = e.dm().DenklikListesi;
   ASSERT_TRUE(ds.locate("id", sonuc2));

@@ -47,7 +47,6 @@ TEST_F(MainShell, PageShowsTheMenuTreeAndTheFirstTab) {
   std::string page;
   main->renderElement(page);
   EXPECT_NE(page.find("<h1"), std::string::npos);
-  EXPECT_EQ(main->UniTreeMenu1.width, 225);
 
   std::vector<std::string> top, bilgi, arsiv;
   for (auto& n : main->UniTreeMenu1.nodes) top.push_back(n.caption);

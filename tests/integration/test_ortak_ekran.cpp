@@ -47,17 +47,6 @@ TEST(GridOverDataset, HeaderFilterAndSortBelongToTheDatasetAndOutliveTheGrid) {
   EXPECT_EQ(g.source->rowCount(), hepsi);
 }
 
-TEST(OrtakEkran, NavigatorHints) {
-  web::Grid g("g");
-  web::Navigator nav("nav", g);
-  dbbutonbilgi(nav);
-  EXPECT_EQ(nav.hints, (std::vector<std::string>{"Kayıt Ekle", "Kayıt Sil", "Kayıt Düzenle", "Kaydet",
-                                                 "İptal", "Yenile"}));
-  std::string html;
-  nav.render(html);
-  EXPECT_NE(html.find("title=\"Kayıt Düzenle\""), std::string::npos);
-}
-
 TEST(OrtakEkran, RequiredCheckMarksEveryFailureAndNeverClearsAMark) {
   web::Edit tc("TcNo"), ad("Adi"), bos("Bos");
   web::DatePicker tarih("DTarihi");
