@@ -66,7 +66,7 @@ TEST(PrivateFiles, AReportAnExportAPhotoAndADocumentAreTheOwnersAlone) {
          e.fire("", "", {}, {{"TcNo", gecerliTc(tekSayi())}});
          std::ifstream in(sourceDir() / "files/resimler/bos.jpg", std::ios::binary);
          e.upload("UniFileUploadButton1", "vesikalik.jpg", {std::istreambuf_iterator<char>(in), {}});
-         return e.home() / "files";
+         return e.session().cacheDir();  // where a photo waits until its record is saved
        }},
       {"document",
        [](Driver& e) {

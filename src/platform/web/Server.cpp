@@ -287,6 +287,7 @@ struct Server::Access {
 
   static void completed(void* cls, MHD_Connection* c, void** state, MHD_RequestTerminationCode) {
     std::unique_ptr<Request> r(static_cast<Request*>(*state));
+    if (r) --static_cast<Server*>(cls)->requests_;
     *state = nullptr;
     static_cast<Server*>(cls)->connections_->waiting(c, false);
   }
@@ -335,6 +336,7 @@ struct Server::Access {
       fresh->https = server.forwardedHttps(peer, header(c, "X-Forwarded-Proto"));
       r = fresh.release();
       *state = r;
+      ++server.requests_;
       try {
         server.begin(*r);
       } catch (const std::exception&) {
@@ -513,6 +515,9 @@ void Server::stop() {
   jobsWake_.notify_all();
   for (auto& w : workers_) w.join();
   workers_.clear();
+  // The answers given meanwhile are written by the engine's own thread: let it send them (a while
+  // at most, for a client that reads slowly) before it stops and closes every connection.
+  for (int i = 0; i < 200 && requests_ > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   MHD_stop_daemon(daemon_);
   daemon_ = nullptr;
   if (listening >= 0) ::close(listening);

@@ -8,6 +8,7 @@
 //   GET  /lib/…, /assets/…            browser libraries and the style sheet, for everyone
 //   GET  /<folder>/…                   the configured private folders, for logged-in sessions only
 //   GET  /invalid, /ended             the invalid-session and session-ended pages
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -138,6 +139,7 @@ class Server {
   std::mutex jobsMutex_;
   std::condition_variable jobsWake_;
   bool stopping_ = false;
+  std::atomic<int> requests_{0};  // from a request's head until the engine has finished with it
   std::thread sweeper_;
   std::mutex sweepMutex_;
   std::condition_variable sweepWake_;
