@@ -1,12 +1,8 @@
 #pragma once
 // Behaviours that the screens repeat, each written once: button styles, navigator hints, the
-// required-field check of the forms without a binding table, the branch and course refills, the
-// two execute-and-refresh variants and typed numbers.
-#include <functional>
-#include <initializer_list>
+// required colour reset, the branch and course refills and the list bar.
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/base/Dates.hpp"
 #include "platform/base/Text.hpp"
@@ -36,27 +32,6 @@ void etkinlestir(web::Control& c, bool on);
 // A list column's width and title, as a list sets them when it becomes ready.
 void sutun_bilgileri(web::GridColumn& sutun, int genislik, std::string baslik);
 
-// One control of a required-field check: a text must not be blank, a date picker must hold a day,
-// a lookup must hold a key, a national ID edit must pass CheckTCK.
-class ZorunluAlan {
- public:
-  ZorunluAlan(web::Edit& e) : control_(e), ok_(!base::trimmed(e.text).empty()) {}
-  ZorunluAlan(web::DatePicker& d) : control_(d), ok_(!d.empty()) {}
-  ZorunluAlan(web::LookupCombo& l) : control_(l), ok_(!l.keyValue.empty()) {}
-  static ZorunluAlan TcKimlik(web::Edit& e);
-  web::Control& control() const { return control_; }
-  bool gecti() const { return ok_; }
-
- private:
-  ZorunluAlan(web::Control& c, bool ok) : control_(c), ok_(ok) {}
-  web::Control& control_;
-  bool ok_;
-};
-
-// Zorunlu: tests every control (no stop at the first failure), paints each failing one red and
-// answers whether all passed. It never clears a red mark itself.
-bool Zorunlu(std::initializer_list<ZorunluAlan> alanlar);
-
 // Gives a control its cream background back once it holds something (`dolu`).
 void ZorunluRenkDuzelt(web::Control& c, bool dolu);
 
@@ -65,23 +40,10 @@ void ZorunluRenkDuzelt(web::Control& c, bool dolu);
 void dallar(Tdm& dm, std::string_view alanId);
 void dersler(Tdm& dm, std::string_view dalId);
 
-// vtb of the student form: runs the command on `genel`, then refreshes the workplace, master
-// instructor, teacher and class lists so that open lookups offer the new row at once.
-void vtbOgrenciFormu(Tdm& dm, std::string_view sorgu, const std::vector<data::Param>& degerler);
-// Runs a save. A value the database refuses (too long, out of range, a character it cannot hold)
-// ends in a message naming the input's label; the server's own text goes to the log only.
-using SutunGirdisi = std::function<const web::InputControl*(std::string_view sutun)>;
-void reddiBildir(const std::function<void()>& kaydet, const SutunGirdisi& girdi);
-// vtb of the person and workplace form: the same without the class list, then closes the form.
-void vtbUstaIsletmeFormu(Tdm& dm, std::string_view sorgu, const std::vector<data::Param>& degerler,
-                         web::Form& form);
-
 // The length of MepOgrenci.arsiv_tarihi, the limit of the archive-date prompts.
 inline constexpr std::size_t ArsivTarihiUzunlugu = 50;
 
-// A typed number as it enters a statement: an empty text is 0, anything but an integer is
-// refused with `mesaj`.
-data::Param Sayi(std::string_view text, std::string_view mesaj);
-
-// The sky-blue bar atop a staff list: one light button `UniButton1` with the list's "new" caption.
+// The sky-blue bar atop a list, for its buttons and counter.
+web::ContainerPanel& ListeCubugu(web::View& liste);
+// The bar of a staff list: one light button `UniButton1` with the list's "new" caption.
 web::Button& ListeCubugu(web::View& liste, const char* yeni);

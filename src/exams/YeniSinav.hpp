@@ -2,12 +2,10 @@
 // "Yeni Sınav Ekle": records an exam (mode 1) or edits one (mode 2, `id`) with its commission
 // members and invigilators. Choosing an exam date-time leaves out the teachers who already have a
 // duty in another exam at exactly that date-time.
-#include <memory>
 #include <vector>
 
 #include "platform/web/Controls.hpp"
-#include "platform/web/DatasetSource.hpp"
-#include "platform/web/FieldBindings.hpp"
+#include "platform/web/Record.hpp"
 #include "platform/web/View.hpp"
 #include "session/ScreenContext.hpp"
 
@@ -24,7 +22,6 @@ class TFrmYeniSinav : public web::Form {
   void SinTarihiChange();
   void UniButton1Click();
   void OgretmenListesiDoldur();
-  bool Zorunlu();
 
   web::FieldSet& UniFieldSet1;
   web::LookupCombo *Donem, *Seviye, *Alan, *Dal, *Ders, *Sekil;
@@ -38,13 +35,9 @@ class TFrmYeniSinav : public web::Form {
  private:
   web::DateTimePicker& saat(const char* name, const char* label);
   web::CheckListBox& liste(const char* name, const char* label);
-  web::LookupCombo& secim(const char* name, const char* label, data::Dataset& ds, const char* key,
-                          const char* list);
-  bool kaydet();
   void gorevliler(long long sinavId);
 
   ScreenContext ctx_;
   Tdm& dm_;
-  std::vector<std::unique_ptr<web::DatasetSource>> kaynaklar_;  // one per lookup
-  web::FieldBindings alanlar_;                                  // the exam's columns
+  web::Record sinav_;
 };

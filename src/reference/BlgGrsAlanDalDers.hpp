@@ -12,7 +12,6 @@
 
 class TFrmBlgGrsAlanDalDers : public web::Frame {
   Tdm& dm_;
-  std::vector<std::unique_ptr<web::DatasetSource>> kaynaklar_;  // one per lookup
 
  public:
   explicit TFrmBlgGrsAlanDalDers(const ScreenContext& ctx);

@@ -426,7 +426,7 @@ TEST(DenklikFormu, OtherSessionsCanSaveWhileTheListIsReadAgainAfterASave) {
   Driver e(demo().settings());
   denklikFormu(e, 2, std::stoi(id));
   EXPECT_TRUE(lockFreeWhileTheListIsRead(e, "UniButton1", {{"Telefon", "0555 765 4321"}},
-                                         "MeslekKategorileri", "DenklikOgrenci"));
+                                         "MeslekKategorileri", "DenklikOgrenci.TcNo"));
   EXPECT_EQ(e.dialogText(), "");
   EXPECT_EQ(e.topForm<TFrmYeniDenklikKayit>(), nullptr);
   EXPECT_EQ(sql1("SELECT Telefon FROM DenklikOgrenci WHERE id=" + id), "0555 765 4321");
