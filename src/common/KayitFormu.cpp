@@ -51,11 +51,13 @@ void EklemePanelleri::ac(web::FieldSet& p) {
     if (q->visible) return;
   p.visible = true;
   for (auto* c : parcalar_) etkinlestir(*c, false);
+  if (degisti) degisti(false);
 }
 
 void EklemePanelleri::kapat(web::FieldSet& p) {
   p.visible = false;
   for (auto* c : parcalar_) etkinlestir(*c, true);
+  if (degisti) degisti(true);
 }
 
 web::LookupCombo& secim(web::Control& grup, const char* name, data::Dataset& ds, const char* key,

@@ -33,6 +33,8 @@ class EklemePanelleri {
   void butonlar(web::FieldSet& p, const char* vazgec, const char* kaydet, std::function<bool()> kaydetme);
   void ac(web::FieldSet& p);
   void kapat(web::FieldSet& p);
+  // Runs after a panel opened (false) or closed (true): the form's parts of its own follow.
+  std::function<void(bool formAcik)> degisti;
 
  private:
   web::Control& govde_;
