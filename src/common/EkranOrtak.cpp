@@ -28,16 +28,12 @@ void dersler(Tdm& dm, std::string_view dalId) {
   dm.Tbl_Dersler.open("SELECT * FROM Dersler WHERE Dal_id=?", {data::Param::key(dalId, 0)});
 }
 
-web::ContainerPanel& ListeCubugu(web::View& liste) {
+web::Button& ListeCubugu(web::View& liste, const char* yeni) {
   auto& bar = liste.add<web::ContainerPanel>("UniContainerPanel1");
   bar.row = true;
   bar.height = 41;
   bar.color = "#87CEEB";
-  return bar;
-}
-
-web::Button& ListeCubugu(web::View& liste, const char* yeni) {
-  auto& b = ListeCubugu(liste).add<web::Button>("UniButton1", yeni);
+  auto& b = bar.add<web::Button>("UniButton1", yeni);
   b.cssClass = buton::Liste;
   return b;
 }

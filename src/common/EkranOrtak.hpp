@@ -43,7 +43,5 @@ void dersler(Tdm& dm, std::string_view dalId);
 // The length of MepOgrenci.arsiv_tarihi, the limit of the archive-date prompts.
 inline constexpr std::size_t ArsivTarihiUzunlugu = 50;
 
-// The sky-blue bar atop a list, for its buttons and counter.
-web::ContainerPanel& ListeCubugu(web::View& liste);
-// The bar of a staff list: one light button `UniButton1` with the list's "new" caption.
+// The sky-blue bar atop a staff list: one light button `UniButton1` with the list's "new" caption.
 web::Button& ListeCubugu(web::View& liste, const char* yeni);

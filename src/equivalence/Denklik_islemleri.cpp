@@ -4,7 +4,6 @@
 #include "common/DonemListeleri.hpp"
 #include "common/EkranOrtak.hpp"
 #include "common/GridExcel.hpp"
-#include "common/KayitFormu.hpp"
 #include "equivalence/Belgeler.hpp"
 #include "equivalence/YeniDenklikKayit.hpp"
 #include "students/TopluOgrenciEkle.hpp"
@@ -50,13 +49,19 @@ TFrmDenklik_islemleri::TFrmDenklik_islemleri(const ScreenContext& ctx)
 
 // The sky-blue bar: the three buttons, then the counter and the period selector at the right.
 web::Label& TFrmDenklik_islemleri::cubuk() {
-  auto& bar = ListeCubugu(*this);
-  const auto buton = [&](const char* name, const char* caption, std::function<void()> click) {
-    dugme(bar, name, caption, buton::Liste, std::move(click)).style = arialBuyuk;
+  auto& bar = add<web::ContainerPanel>("UniContainerPanel1");
+  bar.row = true;
+  bar.height = 41;
+  bar.color = "#87CEEB";
+  const auto buton = [&](const char* name, const char* caption, void (TFrmDenklik_islemleri::*click)()) {
+    auto& b = bar.add<web::Button>(name, caption);
+    b.cssClass = buton::Liste;
+    b.style = arialBuyuk;
+    b.onClick = [this, click] { (this->*click)(); };
   };
-  buton("UniButton1", "Yeni Denklik Kaydı Ekle", [this] { UniButton1Click(); });
-  buton("UniButton2", "Excel'e Aktar", [this] { UniButton2Click(); });
-  buton("UniButton3", "E-tuvek Toplu Öğrenci Ekle", [this] { UniButton3Click(); });
+  buton("UniButton1", "Yeni Denklik Kaydı Ekle", &TFrmDenklik_islemleri::UniButton1Click);
+  buton("UniButton2", "Excel'e Aktar", &TFrmDenklik_islemleri::UniButton2Click);
+  buton("UniButton3", "E-tuvek Toplu Öğrenci Ekle", &TFrmDenklik_islemleri::UniButton3Click);
   auto& sayi = bar.add<web::Label>("UniLabel1", "Kayıt Sayısı: ");
   sayi.style = "margin-left:auto;margin-right:16px;align-self:center;" + std::string(arialBuyuk);
   auto& donem =

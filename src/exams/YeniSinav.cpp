@@ -170,11 +170,11 @@ void TFrmYeniSinav::gorevliler(long long sinavId) {
   std::vector<data::Param> satirlar;
   for (size_t i = 0; i < KomisyonId.size(); ++i) {
     for (const auto& [liste, gorev] : {std::pair{KomisyonAd, komisyon}, std::pair{GozetmenAd, gozetmen}}) {
-      if (liste->checked(i))
-        satirlar.push_back(data::Param::list({std::nullopt, sinavId, KomisyonId[i], gorev}));
+      if (liste->checked(i)) satirlar.push_back(data::Param::list({sinavId, KomisyonId[i], gorev}));
     }
   }
   // Nobody ticked: the exam is saved without staff.
   if (!satirlar.empty())
-    dm_.genel.exec("INSERT INTO SinavGorevlileri VALUES ?", {data::Param::list(std::move(satirlar))});
+    dm_.genel.exec("INSERT INTO SinavGorevlileri (Sinav_id, Ogretmen_id, Gorev_id) VALUES ?",
+                   {data::Param::list(std::move(satirlar))});
 }

@@ -3,7 +3,6 @@
 #include "common/ArsivCercevesi.hpp"
 #include "common/EkranOrtak.hpp"
 #include "common/GridExcel.hpp"
-#include "common/KayitFormu.hpp"
 #include "students/TopluOgrenciEkle.hpp"
 #include "students/YeniOgrenciKayit.hpp"
 
@@ -47,13 +46,19 @@ TFrmOgrenci_islemleri::TFrmOgrenci_islemleri(const ScreenContext& ctx)
 
 // The sky-blue bar: the three buttons, then the count at the right.
 web::Label& TFrmOgrenci_islemleri::cubuk() {
-  auto& bar = ListeCubugu(*this);
-  const auto buton = [&](const char* name, const char* caption, std::function<void()> click) {
-    dugme(bar, name, caption, buton::Liste, std::move(click)).style = arialBuyuk;
+  auto& bar = add<web::ContainerPanel>("UniContainerPanel1");
+  bar.row = true;
+  bar.height = 41;
+  bar.color = "#87CEEB";
+  const auto buton = [&](const char* name, const char* caption, void (TFrmOgrenci_islemleri::*click)()) {
+    auto& b = bar.add<web::Button>(name, caption);
+    b.cssClass = buton::Liste;
+    b.style = arialBuyuk;
+    b.onClick = [this, click] { (this->*click)(); };
   };
-  buton("UniButton1", "Yeni Öğrenci Ekle", [this] { UniButton1Click(); });
-  buton("UniButton3", "Excel'e Aktar", [this] { UniButton3Click(); });
-  buton("UniButton2", "E-tuvek Toplu Öğrenci Ekle", [this] { UniButton2Click(); });
+  buton("UniButton1", "Yeni Öğrenci Ekle", &TFrmOgrenci_islemleri::UniButton1Click);
+  buton("UniButton3", "Excel'e Aktar", &TFrmOgrenci_islemleri::UniButton3Click);
+  buton("UniButton2", "E-tuvek Toplu Öğrenci Ekle", &TFrmOgrenci_islemleri::UniButton2Click);
   auto& sayi = bar.add<web::Label>("UniLabel1", "Öğrenci Sayısı: ");
   sayi.style = "margin-left:auto;align-self:center;" + std::string(arialBuyuk);
   return sayi;
