@@ -14,7 +14,7 @@
 #include "platform/base/Dates.hpp"
 #include "platform/sheet/Workbook.hpp"
 #include "platform/web/Grid.hpp"
-#include "students/TopluOgrenciEkle.hpp"
+#include "import/TopluOgrenciEkle.hpp"
 #include "test_ogrenci_support.hpp"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/sheet/Workbook.hpp"
 #include "platform/web/Grid.hpp"
 #include "students/Ogrenci_islemleri.hpp"
-#include "students/TopluOgrenciEkle.hpp"
+#include "import/TopluOgrenciEkle.hpp"
 #include "test_ogrenci_support.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/base/Text.hpp"
 #include "platform/web/Texts.hpp"
 #include "students/Ogrenci_islemleri.hpp"
-#include "students/TopluOgrenciEkle.hpp"
+#include "import/TopluOgrenciEkle.hpp"
 #include "test_ogrenci_support.hpp"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "students/TopluOgrenciEkle.hpp"
+#include "import/TopluOgrenciEkle.hpp"
 
 #include <fstream>
 #include <iostream>
