@@ -92,7 +92,12 @@ web::ContainerPanel& kisiBilgileri(web::Form& form, web::Record& r, Tdm& dm, boo
       .text(*g.Adi, "AdiSoyadi", Rule().length(80).required())
       .text(*g.AnaAdi, "AnaAdi", Rule().length(ebeveyn))
       .text(*g.BabaAdi, "BabaAdi", Rule().length(ebeveyn))
-      .date(*g.DTarihi, "DogumTarihi", Rule().required())
+      .date(*g.DTarihi, "DogumTarihi",
+            Rule().required().check(
+                [&kayit = g.KayitTarihi](const std::string& dogum) {
+                  return DogumTarihiGecerli(dogum, kayit->empty() ? base::todayText() : kayit->text());
+                },
+                DogumTarihiHatasi))
       .text(*g.Cinsiyeti, "Cinsiyeti")
       .text(*g.Telefon, "Telefon", Rule().length(25))
       .text(*g.Adres, "Adres", Rule().length(100))
@@ -100,4 +105,14 @@ web::ContainerPanel& kisiBilgileri(web::Form& form, web::Record& r, Tdm& dm, boo
       .key(*g.BelgeTuru, "BelgeTuru_id", Rule().emptyAs(ogrenci ? "0" : ""))
       .date(*g.BelgeTarihi, "BelgeTarihi");
   return govde;
+}
+
+void fotografiBagla(Fotograf& foto, web::View& form, web::Edit& tcNo, const web::Button& kaydet,
+                    EklemePanelleri& paneller, web::Record& kayit) {
+  tcNo.onKeyUp = [&foto, &tcNo, &kaydet, kendi = std::move(tcNo.onKeyUp)] {
+    if (kendi) kendi();
+    foto.butonu(tcNo.text, kaydet.enabled);
+  };
+  paneller.degisti = [&foto, &tcNo](bool acik) { foto.butonu(tcNo.text, acik); };
+  kayit.afterSave = [&foto, &form, &tcNo](long long) { foto.kaydedildi(form, tcNo.text); };
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Fotograf.hpp"
 #include "platform/web/Controls.hpp"
 #include "platform/web/Record.hpp"
 #include "session/data.hpp"
@@ -51,6 +52,8 @@ web::LookupCombo& secim(web::Control& grup, const char* name, data::Dataset& ds,
 // names, birth date, sex, phone, address, graduation, document kind and date, bound to the same
 // columns of either register. The student form (`ogrenci`) marks its required inputs with a star,
 // requires the graduation, allows longer parents' names and stores an unchosen document kind as 0.
+// The birth date is required and plausible on the registration day (`KayitTarihi`, made by the
+// form later; today when blank).
 struct KisiGirdileri {
   web::FieldSet*& grup;
   web::Edit *&TcNo, *&Adi, *&AnaAdi, *&BabaAdi;
@@ -59,6 +62,13 @@ struct KisiGirdileri {
   web::Edit *&Telefon, *&Adres;
   web::LookupCombo *&Mezuniyet, *&BelgeTuru;
   web::DatePicker*& BelgeTarihi;
+  web::DatePicker* const& KayitTarihi;
 };
 // Returns the body, for the form's other parts and its panels.
 web::ContainerPanel& kisiBilgileri(web::Form& form, web::Record& r, Tdm& dm, bool ogrenci, KisiGirdileri g);
+
+// The photo of a registration form follows its record: the upload button waits for a valid number
+// in `tcNo` and for no panel over the form (`kaydet` enabled), and a saved record's waiting upload
+// takes its place under the number. `tcNo`'s own key-up handler, set before, still runs.
+void fotografiBagla(Fotograf& foto, web::View& form, web::Edit& tcNo, const web::Button& kaydet,
+                    EklemePanelleri& paneller, web::Record& kayit);

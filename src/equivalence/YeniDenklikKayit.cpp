@@ -34,7 +34,7 @@ TFrmYeniDenklikKayit::TFrmYeniDenklikKayit(const ScreenContext& ctx)
   style = "min-width:782px;";
   auto& govde = kisiBilgileri(*this, aday_, dm_, false,
                               {UniFieldSet1, TcNo, Adi, AnaAdi, BabaAdi, DTarihi, Cinsiyeti, Telefon, Adres,
-                               Mezuniyet, BelgeTuru, BelgeTarihi});
+                               Mezuniyet, BelgeTuru, BelgeTarihi, KayitTarihi});
 
   auto& sag = govde.add<web::Panel>("UniContainerPanel2");
   auto& g2 = sag.add<web::FieldSet>("UniFieldSet2", "Denklik Bilgileri");
@@ -60,10 +60,7 @@ TFrmYeniDenklikKayit::TFrmYeniDenklikKayit(const ScreenContext& ctx)
   alt.style = "gap:8px;align-items:center;justify-content:flex-end;";
   UniImage1 = &alt.add<web::Image>("UniImage1");
   UniFileUploadButton1 = &alt.add<web::FileUpload>("UniFileUploadButton1", "Fotograf Yükle");
-  fotograf_ = std::make_unique<Fotograf>(ctx_.settings(), *UniImage1, *UniFileUploadButton1);
-  UniFileUploadButton1->onCompleted = [this](const std::filesystem::path& p, const std::string& n) {
-    UniFileUploadButton1Completed(p, n);
-  };
+  fotograf_ = std::make_unique<Fotograf>(ctx_.settings(), *this, *TcNo, *UniImage1, *UniFileUploadButton1);
   UniButton1 = &dugme(alt, "UniButton1", "KAYDET", buton::Kaydet, [this] { UniButton1Click(); });
   UniButton1->style = "color:#FFFFFF;font-size:19px;";
 
@@ -109,11 +106,10 @@ TFrmYeniDenklikKayit::TFrmYeniDenklikKayit(const ScreenContext& ctx)
            g.fieldByName("DenklikNo").asString() + ") başka bir adaya verilmiş!";
   });
 
+  fotografiBagla(*fotograf_, *this, *TcNo, *UniButton1, *panel_, aday_);
   Alani->onChange = [this] { AlaniChange(); };
   DenklikDonemi->onChange = [this] { DenklikDonemiChange(); };
-  DenklikDonemi->onTrigger = [this](int i) {
-    if (i == 0) panel_->ac(*Siniflar);
-  };
+  DenklikDonemi->onTrigger = [this](int) { panel_->ac(*Siniflar); };  // its one button
   onShow = [this] { UniFormShow(); };
 }
 
@@ -122,7 +118,8 @@ void TFrmYeniDenklikKayit::UniFormShow() {
   for (int y = yil - 3; y <= yil + 10; ++y) DenklikYiliEkle->items.push_back(std::to_string(y));
   DenklikYiliEkle->text = std::to_string(yil);
   const std::string bugun = base::todayText();
-  for (auto* d : {DTarihi, BelgeTarihi, KayitTarihi}) d->setText(bugun);
+  // The birth date starts blank: a required field left alone must not become today.
+  for (auto* d : {BelgeTarihi, KayitTarihi}) d->setText(bugun);
   DenklikYili->text = std::to_string(yil);
   if (mode == 2) {
     auto& g = aday_.load(dm_.genel, id);
@@ -135,6 +132,7 @@ void TFrmYeniDenklikKayit::UniFormShow() {
     kayitliNo_ = g.fieldByName("DenklikNo").asInteger();
   }
   fotograf_->goster(TcNo->text);
+  fotograf_->butonu(TcNo->text);
   TcNo->focus();
 }
 
@@ -184,9 +182,4 @@ bool TFrmYeniDenklikKayit::DenklikKaydetClick() {
 
 void TFrmYeniDenklikKayit::UniButton1Click() {
   if (aday_.save(*this, dm_.genel, mode == 1 ? 0 : id)) close();
-}
-
-void TFrmYeniDenklikKayit::UniFileUploadButton1Completed(const std::filesystem::path& stored,
-                                                         const std::string&) {
-  fotograf_->yuklendi(*this, TcNo->text, stored);
 }

@@ -24,7 +24,6 @@ class TFrmYeniDenklikKayit : public web::Form {
   void DenklikDonemiChange();
   bool DenklikKaydetClick();  // true when the panel is done
   void UniButton1Click();
-  void UniFileUploadButton1Completed(const std::filesystem::path& stored, const std::string& originalName);
 
  private:
   ScreenContext ctx_;

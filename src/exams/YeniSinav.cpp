@@ -11,7 +11,15 @@ using web::Rule;
 namespace {
 const auto metinler =
     kayitMetinleri("Zorunlu Alanların Doldurulması Gerekmektedir!", "Sınav kaydı bulunamadı.");
+const char* saatMesaj =
+    "Saat 08:00 ile 20:00 arasında, tam saat ya da buçuk olmalıdır (ör. 09:00, 09:30). "
+    "Lütfen kontrol ediniz.";
 constexpr long long komisyon = 2, gozetmen = 1;  // SinavGorevlileri.Gorev_id
+
+// A required exam time among those the picker offers.
+Rule sinavSaati(const web::DateTimePicker& p) {
+  return Rule().required().check([&p](const std::string&) { return p.empty() || p.offersTime(); }, saatMesaj);
+}
 }  // namespace
 
 TFrmYeniSinav::TFrmYeniSinav(const ScreenContext& ctx)
@@ -36,6 +44,7 @@ TFrmYeniSinav::TFrmYeniSinav(const ScreenContext& ctx)
   Sekil = &secim(g, "Sekil", dm_.Tbl_SinavSekilleri, "SinavSekli_id", "SinavSekli", "Sınav Şekli");
   KomTarihi = &saat("KomTarihi", "Komisyon Tarih-Saati");
   SinTarihi = &saat("SinTarihi", "Sınav Tarih-Saati");
+  KomTarihi->onChange = [this] { saatDegisti(*KomTarihi); };
   SinTarihi->onChange = [this] { SinTarihiChange(); };
   OgrSayisi = &g.add<web::Edit>("OgrSayisi").label("Öğrenci Sayısı");
   OgrSayisi->text = "0";
@@ -58,11 +67,11 @@ TFrmYeniSinav::TFrmYeniSinav(const ScreenContext& ctx)
       .key(*Dal, "Dal_id", zorunlu)
       .key(*Ders, "Ders_id", zorunlu)
       .key(*Sekil, "SinavSekli_id", zorunlu)
+      .key(*Donem, "Donem_id", zorunlu)
+      .dateTime(*KomTarihi, "KomisyonTarihi", sinavSaati(*KomTarihi))
+      .dateTime(*SinTarihi, "SinavTarihi", sinavSaati(*SinTarihi))
       .number(*OgrSayisi, "OgrenciSayisi",
-              Rule().required().check(yalnizRakam, "Öğrenci Sayısı bir sayı olmalıdır."))
-      .dateTime(*KomTarihi, "KomisyonTarihi")
-      .dateTime(*SinTarihi, "SinavTarihi")
-      .key(*Donem, "Donem_id", zorunlu);
+              Rule().required().check(yalnizRakam, "Öğrenci Sayısı bir sayı olmalıdır."));
   sinav_.computed("Kontrol", [this] {
     const auto anahtar = [](const web::LookupCombo* l) { return data::Param::key(l->keyValue).text(); };
     return anahtar(Donem) + "-" + anahtar(Seviye) + "-" + anahtar(Ders) + "-" + SinTarihi->text();
@@ -77,7 +86,7 @@ TFrmYeniSinav::TFrmYeniSinav(const ScreenContext& ctx)
   onShow = [this] { UniFormShow(); };
 }
 
-// Times from 08:00 to 20:00 in steps of half an hour.
+// Times from 08:00 to 20:00 in steps of half an hour; required, blank until chosen.
 web::DateTimePicker& TFrmYeniSinav::saat(const char* name, const char* label) {
   auto& p = UniFieldSet1.add<web::DateTimePicker>(name).label(label);
   p.firstTime = "08:00";
@@ -115,9 +124,6 @@ void TFrmYeniSinav::OgretmenListesiDoldur() {
 }
 
 void TFrmYeniSinav::UniFormShow() {
-  const auto bugun = base::todayText() + " 00:00";
-  KomTarihi->setText(bugun);
-  SinTarihi->setText(bugun);
   OgretmenListesiDoldur();
   if (mode != 2) return;
   auto& g = sinav_.load(dm_.genel, id);
@@ -141,14 +147,29 @@ void TFrmYeniSinav::AlanCloseUp() { dallar(dm_, Alan->keyValue); }
 
 void TFrmYeniSinav::DalCloseUp() { dersler(dm_, Dal->keyValue); }
 
+// A time that is no exam time is said at once and painted red; the save refuses it too.
+void TFrmYeniSinav::saatDegisti(const web::DateTimePicker& p) {
+  if (const auto mesaj = sinav_.recheck(p); !mesaj.empty()) showMessage(mesaj);
+}
+
 void TFrmYeniSinav::SinTarihiChange() {
+  saatDegisti(*SinTarihi);
   OgretmenListesiDoldur();
-  // Every teacher with a duty in another exam at exactly this date-time, whatever the duty. The
-  // exam being edited is not another exam: its own staff stay free to choose.
+  if (SinTarihi->empty()) return;
+  // Every teacher with a duty in another exam that overlaps this one, whatever the duty: an exam
+  // lasts until the next half hour (09:00 until 09:30, 09:15 until 09:30), and a commission member
+  // is also busy at the commission's time. The exam being edited is not another exam: its own
+  // staff stay free to choose.
   auto& g = dm_.genel.open(
-      "SELECT DISTINCT Ogretmen_id FROM SinavGorevlileri WHERE Sinav_id IN "
-      "(SELECT Sinav_id FROM Sinavlar WHERE SinavTarihi=? AND Sinav_id<>?)",
-      {SinTarihi->text(), mode == 2 ? static_cast<long long>(id) : 0LL});
+      "SELECT DISTINCT g.Ogretmen_id FROM SinavGorevlileri AS g JOIN "
+      "(SELECT Sinav_id, STR_TO_DATE(SinavTarihi,'%d.%m.%Y %H:%i') AS sinav, "
+      "STR_TO_DATE(KomisyonTarihi,'%d.%m.%Y %H:%i') AS komisyon FROM Sinavlar WHERE Sinav_id<>?) AS s "
+      "ON s.Sinav_id=g.Sinav_id JOIN (SELECT STR_TO_DATE(?,'%d.%m.%Y %H:%i') AS bas) AS b "
+      "WHERE (s.sinav<b.bas+INTERVAL 30-MINUTE(b.bas)%30 MINUTE "
+      "AND b.bas<s.sinav+INTERVAL 30-MINUTE(s.sinav)%30 MINUTE) "
+      "OR (g.Gorev_id=? AND s.komisyon<b.bas+INTERVAL 30-MINUTE(b.bas)%30 MINUTE "
+      "AND b.bas<s.komisyon+INTERVAL 30-MINUTE(s.komisyon)%30 MINUTE)",
+      {mode == 2 ? static_cast<long long>(id) : 0LL, SinTarihi->text(), komisyon});
   std::unordered_set<long long> dolu;
   for (size_t r = 0; r < g.recordCount(); ++r)
     if (const auto n = base::toInteger(g.valueAt(r, 0).value_or(""))) dolu.insert(*n);
@@ -162,7 +183,17 @@ void TFrmYeniSinav::SinTarihiChange() {
 }
 
 void TFrmYeniSinav::UniButton1Click() {
-  if (sinav_.save(*this, dm_.genel, mode == 2 ? id : 0)) close();
+  // The commission meets on the exam's day; another day is saved only when the user says so.
+  if (!sinav_.valid(*this)) return;
+  const auto kaydet = [this] {
+    if (sinav_.save(*this, dm_.genel, mode == 2 ? id : 0)) close();
+  };
+  const auto gun = [](const web::DateTimePicker* p) { return p->text().substr(0, 10); };
+  if (gun(KomTarihi) != gun(SinTarihi))
+    return confirm("Komisyon tarihi (" + gun(KomTarihi) + ") sınav gününde (" + gun(SinTarihi) +
+                       ") değil. Yine de kaydedilsin mi?",
+                   kaydet);
+  kaydet();
 }
 
 // The exam's staff in list order: for each teacher his commission duty, then his invigilation.

@@ -37,7 +37,7 @@ TFrmYeniOgrenciKayit::TFrmYeniOgrenciKayit(const ScreenContext& ctx)
   caption = "Yeni Öğrenci Kayıt";
   auto& govde = kisiBilgileri(*this, ogrenci_, dm_, true,
                               {UniFieldSet1, TcNo, Adi, AnaAdi, BabaAdi, DTarihi, Cinsiyeti, Telefon, Adres,
-                               Mezuniyet, BelgeTuru, BelgeTarihi});
+                               Mezuniyet, BelgeTuru, BelgeTarihi, KayitTarihi});
   ProgramTurleri =
       &secim(*UniFieldSet1, "ProgramTurleri", dm_.Tbl_ProgramTurleri, "Prg_id", "ProgramAdi", "Program *");
   Sig_Baslangic = &UniFieldSet1->add<web::DatePicker>("Sig_Baslangic").label("Sigorta Başlangıcı");
@@ -77,10 +77,7 @@ TFrmYeniOgrenciKayit::TFrmYeniOgrenciKayit(const ScreenContext& ctx)
   Devamsiz = &resim.add<web::CheckBox>("Devamsiz", "Sürekli Devamsız");
   Devamsiz->style = "color:#FF0000;font-weight:bold;";
   UniFileUploadButton1 = &alt.add<web::FileUpload>("UniFileUploadButton1", "Fotograf Yükle");
-  fotograf_ = std::make_unique<Fotograf>(ctx_.settings(), *UniImage1, *UniFileUploadButton1);
-  UniFileUploadButton1->onCompleted = [this](const std::filesystem::path& p, const std::string& n) {
-    UniFileUploadButton1Completed(p, n);
-  };
+  fotograf_ = std::make_unique<Fotograf>(ctx_.settings(), *this, *TcNo, *UniImage1, *UniFileUploadButton1);
   OgrenciKaydet = &dugme(alt, "OgrenciKaydet", "KAYDET", buton::Kaydet, [this] { OgrenciKaydetClick(); });
   OgrenciKaydet->style = "color:#FFFFFF;font-size:19px;";
 
@@ -112,6 +109,7 @@ TFrmYeniOgrenciKayit::TFrmYeniOgrenciKayit(const ScreenContext& ctx)
 
   // Colour resets while typing or choosing; Sinifi has none.
   for (auto* e : {TcNo, Adi}) e->onKeyUp = [e] { ZorunluRenkDuzelt(*e, !base::trimmed(e->text).empty()); };
+  fotografiBagla(*fotograf_, *this, *TcNo, *OgrenciKaydet, *paneller_, ogrenci_);
   DTarihi->onChange = [this] { ZorunluRenkDuzelt(*DTarihi, !DTarihi->empty()); };
   for (auto* l : {Mezuniyet, ProgramTurleri, EgtOgrYili, Dali})
     l->onChange = [l] { ZorunluRenkDuzelt(*l, !l->keyValue.empty()); };
@@ -177,7 +175,8 @@ void TFrmYeniOgrenciKayit::paneller() {
 
 void TFrmYeniOgrenciKayit::UniFormShow() {
   const std::string bugun = base::todayText();
-  for (auto* d : {DTarihi, BelgeTarihi, KayitTarihi, Sig_Baslangic}) d->setText(bugun);
+  // The birth date starts blank: a required field left alone must not become today.
+  for (auto* d : {BelgeTarihi, KayitTarihi, Sig_Baslangic}) d->setText(bugun);
   Sig_Bitis->setText("");
   dm_.SinifListesi.open();
   if (mode == 2) {
@@ -187,6 +186,7 @@ void TFrmYeniOgrenciKayit::UniFormShow() {
     caption = "Düzenle - " + Adi->text;
   }
   fotograf_->goster(TcNo->text);
+  fotograf_->butonu(TcNo->text);
   TcNo->focus();
 }
 
@@ -198,9 +198,4 @@ void TFrmYeniOgrenciKayit::AlaniChange() {
 void TFrmYeniOgrenciKayit::OgrenciKaydetClick() {
   if (mode == 1 && base::trimmed(OgrIBAN->text).empty()) OgrIBAN->text = "TR";
   if (ogrenci_.save(*this, dm_.genel, mode == 1 ? 0 : id)) close();
-}
-
-void TFrmYeniOgrenciKayit::UniFileUploadButton1Completed(const std::filesystem::path& stored,
-                                                         const std::string&) {
-  fotograf_->yuklendi(*this, TcNo->text, stored);
 }

@@ -23,7 +23,6 @@ class TFrmYeniOgrenciKayit : public web::Form {
   void UniFormShow();
   void OgrenciKaydetClick();
   void AlaniChange();
-  void UniFileUploadButton1Completed(const std::filesystem::path& stored, const std::string& originalName);
 
  private:
   void paneller();  // the quick-add panels and their records

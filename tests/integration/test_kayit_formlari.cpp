@@ -135,9 +135,9 @@ struct Aday {
             {"BeceriMi", "1"}};
   }
   static Driver::Values eksik() { return {{"TcNo", "12345678901"}}; }
-  // No period is chosen in a new form.
+  // No period is chosen in a new form, and the birth date starts blank.
   static std::vector<std::string> kirmizi() {
-    return {"TcNo", "Adi", "Alani", "Dali", "Meslek", "DenklikDonemi"};
+    return {"TcNo", "Adi", "DTarihi", "Alani", "Dali", "Meslek", "DenklikDonemi"};
   }
   static std::vector<std::string> dolu() { return {}; }
   static constexpr bool renkDuzelir = false;

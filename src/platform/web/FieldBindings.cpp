@@ -115,6 +115,18 @@ std::string FieldBindings::refusal() const {
   return {};
 }
 
+std::string FieldBindings::recheck(const InputControl& c) const {
+  for (const auto& b : bindings_) {
+    if (b.control != &c) continue;
+    if (!b.field.message.empty() && !b.field.test(valueOf(b))) {
+      b.control->color = inputColors().error;
+      return b.field.message;
+    }
+    if (c.isRequired && !blank(b)) b.control->color = inputColors().required;
+  }
+  return {};
+}
+
 void FieldBindings::fillEmpty() const {
   for (const auto& b : bindings_) {
     const auto& empty = b.field.blankAs;

@@ -75,6 +75,10 @@ class FieldBindings {
   // The message of the first input whose value fails its own check, painted with the error
   // colour; empty when all pass.
   std::string refusal() const;
+  // One input's rule at once, on its change: a value failing its own check is painted with the
+  // error colour and its message returned; a required input that holds a value gets the required
+  // colour back.
+  std::string recheck(const InputControl& c) const;
   // Writes the emptyAs texts into blank inputs.
   void fillEmpty() const;
   // The inputs' values in table order, for a statement's `?` places.
