@@ -59,10 +59,10 @@ TFrmYeniDenklikKayit::TFrmYeniDenklikKayit(const ScreenContext& ctx)
   alt.row = true;
   alt.style = "gap:8px;align-items:center;justify-content:flex-end;";
   UniImage1 = &alt.add<web::Image>("UniImage1");
-  UniFileUploadButton1 = &alt.add<web::FileUpload>("UniFileUploadButton1", "Fotograf Yükle");
+  UniFileUploadButton1 = &alt.add<web::FileUpload>("UniFileUploadButton1", "Fotoğraf Yükle");
   fotograf_ = std::make_unique<Fotograf>(ctx_.settings(), *this, *TcNo, *UniImage1, *UniFileUploadButton1);
   UniButton1 = &dugme(alt, "UniButton1", "KAYDET", buton::Kaydet, [this] { UniButton1Click(); });
-  UniButton1->style = "color:#FFFFFF;font-size:19px;";
+  UniButton1->style = "color:#FFFFFF;font-size:1.1875rem;";
 
   // Over the right field set while a period is being added.
   panel_ = std::make_unique<EklemePanelleri>(
@@ -181,5 +181,5 @@ bool TFrmYeniDenklikKayit::DenklikKaydetClick() {
 }
 
 void TFrmYeniDenklikKayit::UniButton1Click() {
-  if (aday_.save(*this, dm_.genel, mode == 1 ? 0 : id)) close();
+  if (aday_.save(*this, dm_.genel, mode == 1 ? 0 : id)) closeSaved();
 }

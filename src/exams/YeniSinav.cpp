@@ -186,7 +186,7 @@ void TFrmYeniSinav::UniButton1Click() {
   // The commission meets on the exam's day; another day is saved only when the user says so.
   if (!sinav_.valid(*this)) return;
   const auto kaydet = [this] {
-    if (sinav_.save(*this, dm_.genel, mode == 2 ? id : 0)) close();
+    if (sinav_.save(*this, dm_.genel, mode == 2 ? id : 0)) closeSaved();
   };
   const auto gun = [](const web::DateTimePicker* p) { return p->text().substr(0, 10); };
   if (gun(KomTarihi) != gun(SinTarihi))

@@ -71,5 +71,5 @@ void TFrmYeni_Usta_Isletme::UniFormShow() {
 }
 
 void TFrmYeni_Usta_Isletme::kaydet(const web::Record& kayit) {
-  if (kayit.save(*this, dm_.genel, mode % 2 == 0 ? id : 0)) close();
+  if (kayit.save(*this, dm_.genel, mode % 2 == 0 ? id : 0)) closeSaved();
 }

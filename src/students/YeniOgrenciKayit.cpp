@@ -13,7 +13,7 @@ const char* sonsuzTarih = "30.12.2199";
 const auto metinler = kayitMetinleri("Zorunlu Alanların Doldurulması Gerekmektedir. Lütfen Kontrol Ediniz.",
                                      "Öğrenci kaydı bulunamadı.");
 const auto panelMetinleri =
-    kayitMetinleri("Tüm Bilgilerin Girilmesi Zorunldur! Lütfen Bilgileri Kontrol Ediniz.");
+    kayitMetinleri("Tüm Bilgilerin Girilmesi Zorunludur! Lütfen Bilgileri Kontrol Ediniz.");
 
 // The student already registered under the number, archived or in an education year.
 std::string kayitli(data::Dataset& g) {
@@ -75,11 +75,11 @@ TFrmYeniOgrenciKayit::TFrmYeniOgrenciKayit(const ScreenContext& ctx)
   auto& resim = alt.add<web::Panel>("UniContainerPanel4");
   UniImage1 = &resim.add<web::Image>("UniImage1");
   Devamsiz = &resim.add<web::CheckBox>("Devamsiz", "Sürekli Devamsız");
-  Devamsiz->style = "color:#FF0000;font-weight:bold;";
-  UniFileUploadButton1 = &alt.add<web::FileUpload>("UniFileUploadButton1", "Fotograf Yükle");
+  Devamsiz->style = "color:var(--tv-red);font-weight:bold;";
+  UniFileUploadButton1 = &alt.add<web::FileUpload>("UniFileUploadButton1", "Fotoğraf Yükle");
   fotograf_ = std::make_unique<Fotograf>(ctx_.settings(), *this, *TcNo, *UniImage1, *UniFileUploadButton1);
   OgrenciKaydet = &dugme(alt, "OgrenciKaydet", "KAYDET", buton::Kaydet, [this] { OgrenciKaydetClick(); });
-  OgrenciKaydet->style = "color:#FFFFFF;font-size:19px;";
+  OgrenciKaydet->style = "color:#FFFFFF;font-size:1.1875rem;";
 
   // MepOgrenci. No unique index on TcNo: an existing register may hold duplicates.
   const auto zorunlu = Rule().required(), sifir = Rule().emptyAs("0");
@@ -197,5 +197,5 @@ void TFrmYeniOgrenciKayit::AlaniChange() {
 
 void TFrmYeniOgrenciKayit::OgrenciKaydetClick() {
   if (mode == 1 && base::trimmed(OgrIBAN->text).empty()) OgrIBAN->text = "TR";
-  if (ogrenci_.save(*this, dm_.genel, mode == 1 ? 0 : id)) close();
+  if (ogrenci_.save(*this, dm_.genel, mode == 1 ? 0 : id)) closeSaved();
 }
