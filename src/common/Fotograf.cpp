@@ -12,13 +12,17 @@ namespace {
 const char* numaraOnce = "T.C. Kimlik Numarasını girdikten sonra yükleyiniz.";
 }
 
-Fotograf::Fotograf(const Settings& settings, web::Image& resim, web::FileUpload& yukle)
+Fotograf::Fotograf(const Settings& settings, web::View& ekran, const web::Edit& tcNo, web::Image& resim,
+                   web::FileUpload& yukle)
     : settings_(settings), resim_(resim), yukle_(yukle) {
   resim_.width = 34;
   resim_.height = 38;
   resim_.alt = "Fotoğraf";
   yukle.filter = ".jpg,.jpeg,.png";
   yukle.maxBytes = settings_.photoMaxBytes;
+  yukle.onCompleted = [this, &ekran, &tcNo](const std::filesystem::path& stored, const std::string&) {
+    yuklendi(ekran, tcNo.text, stored);
+  };
   butonu({});
 }
 

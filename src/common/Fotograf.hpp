@@ -15,8 +15,10 @@
 
 class Fotograf {
  public:
-  // Gives the thumbnail its size and the button its file filter and size limit.
-  Fotograf(const Settings& settings, web::Image& resim, web::FileUpload& yukle);
+  // Gives the thumbnail its size and the button its file filter, size limit and completed step:
+  // yuklendi() on `ekran` for the number `tcNo` holds.
+  Fotograf(const Settings& settings, web::View& ekran, const web::Edit& tcNo, web::Image& resim,
+           web::FileUpload& yukle);
   ~Fotograf();
   Fotograf(const Fotograf&) = delete;
   Fotograf& operator=(const Fotograf&) = delete;

@@ -4,12 +4,11 @@
 // uploads the candidate's photo.
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "common/Fotograf.hpp"
+#include "common/KayitFormu.hpp"
 #include "platform/web/Controls.hpp"
-#include "platform/web/DatasetSource.hpp"
-#include "platform/web/FieldBindings.hpp"
+#include "platform/web/Record.hpp"
 #include "platform/web/View.hpp"
 #include "session/ScreenContext.hpp"
 
@@ -23,23 +22,14 @@ class TFrmYeniDenklikKayit : public web::Form {
   void UniFormShow();
   void AlaniChange();
   void DenklikDonemiChange();
-  void DenklikDonemiTriggerEvent(int button);
-  void DenklikKaydetClick();
-  void DenklikVazgecClick();
+  bool DenklikKaydetClick();  // true when the panel is done
   void UniButton1Click();
-  void UniFileUploadButton1Completed(const std::filesystem::path& stored, const std::string& originalName);
-  bool Zorunlu();
 
  private:
-  web::LookupCombo& secim(web::Control& grup, const char* name, data::Dataset& ds, const char* key,
-                          const char* list);
-  void paneliKapat();
-  bool kaydet(long long denklikNo);  // false when refused (the message is shown)
-
   ScreenContext ctx_;
   Tdm& dm_;
-  std::vector<std::unique_ptr<web::DatasetSource>> kaynaklar_;  // one per lookup
-  web::FieldBindings alanlar_;                                  // the candidate's columns but Durum_id
+  web::Record aday_;
+  std::unique_ptr<EklemePanelleri> panel_;
   std::unique_ptr<Fotograf> fotograf_;
   std::string kayitliYil_;  // mode 2: the number the candidate holds, kept on a period change
   long long kayitliNo_ = 0;
@@ -58,5 +48,4 @@ class TFrmYeniDenklikKayit : public web::Form {
   // Period panel.
   web::FieldSet* Siniflar;
   web::ComboBox *DenklikYiliEkle, *DenklikAyi;
-  web::Button *DenklikVazgec, *DenklikKaydet;
 };

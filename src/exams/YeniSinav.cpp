@@ -4,16 +4,22 @@
 #include <unordered_set>
 
 #include "common/EkranOrtak.hpp"
+#include "common/KayitFormu.hpp"
+
+using web::Rule;
 
 namespace {
-const char* zorunluMesaj = "Zorunlu Alanların Doldurulması Gerekmektedir!";
-const char* sayiMesaj = "Öğrenci Sayısı bir sayı olmalıdır.";
-const char* ayniSinav = "Belirtilen Sınav Tarihinde bu derse ait sınav zaten kayıtlı!";
-const char* sinavYok = "Sınav kaydı bulunamadı.";
+const auto metinler =
+    kayitMetinleri("Zorunlu Alanların Doldurulması Gerekmektedir!", "Sınav kaydı bulunamadı.");
 const char* saatMesaj =
     "Saat 08:00 ile 20:00 arasında, tam saat ya da buçuk olmalıdır (ör. 09:00, 09:30). "
     "Lütfen kontrol ediniz.";
 constexpr long long komisyon = 2, gozetmen = 1;  // SinavGorevlileri.Gorev_id
+
+// A required exam time among those the picker offers.
+Rule sinavSaati(const web::DateTimePicker& p) {
+  return Rule().required().check([&p](const std::string&) { return p.empty() || p.offersTime(); }, saatMesaj);
+}
 }  // namespace
 
 TFrmYeniSinav::TFrmYeniSinav(const ScreenContext& ctx)
@@ -21,29 +27,29 @@ TFrmYeniSinav::TFrmYeniSinav(const ScreenContext& ctx)
       UniFieldSet1(add<web::ContainerPanel>("UniContainerPanel1")
                        .add<web::FieldSet>("UniFieldSet1", "Sınav Bilgileri")),
       ctx_(ctx),
-      dm_(ctx.dm()) {
+      dm_(ctx.dm()),
+      sinav_("Sinavlar", "Sinav_id", metinler) {
   caption = "Yeni Sınav Ekle";
   auto& govde = *static_cast<web::Panel*>(UniFieldSet1.parent());
   govde.row = true;
   govde.style = "gap:12px;align-items:flex-start;";
   UniFieldSet1.width = 420;
 
-  Donem = &secim("Donem", "Dönemi", dm_.Tbl_DenklikDonemleri, "Donem_id", "Donem");
-  Seviye = &secim("Seviye", "Seviyesi", dm_.Tbl_Meslek, "Meslek_id", "MeslekKategorisi");
-  Alan = &secim("Alan", "Alanı", dm_.Tbl_Alanlar, "Alan_id", "AlanAdi");
-  Dal = &secim("Dal", "Dalı", dm_.Tbl_Dallar, "Dal_id", "DalAdi");
-  Ders = &secim("Ders", "Dersi", dm_.Tbl_Dersler, "Ders_id", "Ders");
-  Sekil = &secim("Sekil", "Sınav Şekli", dm_.Tbl_SinavSekilleri, "SinavSekli_id", "SinavSekli");
+  auto& g = UniFieldSet1;
+  Donem = &secim(g, "Donem", dm_.Tbl_DenklikDonemleri, "Donem_id", "Donem", "Dönemi");
+  Seviye = &secim(g, "Seviye", dm_.Tbl_Meslek, "Meslek_id", "MeslekKategorisi", "Seviyesi");
+  Alan = &secim(g, "Alan", dm_.Tbl_Alanlar, "Alan_id", "AlanAdi", "Alanı");
+  Dal = &secim(g, "Dal", dm_.Tbl_Dallar, "Dal_id", "DalAdi", "Dalı");
+  Ders = &secim(g, "Ders", dm_.Tbl_Dersler, "Ders_id", "Ders", "Dersi");
+  Sekil = &secim(g, "Sekil", dm_.Tbl_SinavSekilleri, "SinavSekli_id", "SinavSekli", "Sınav Şekli");
   KomTarihi = &saat("KomTarihi", "Komisyon Tarih-Saati");
   SinTarihi = &saat("SinTarihi", "Sınav Tarih-Saati");
   KomTarihi->onChange = [this] { saatDegisti(*KomTarihi); };
   SinTarihi->onChange = [this] { SinTarihiChange(); };
-  OgrSayisi = &UniFieldSet1.add<web::Edit>("OgrSayisi").label("Öğrenci Sayısı").required();
+  OgrSayisi = &g.add<web::Edit>("OgrSayisi").label("Öğrenci Sayısı");
   OgrSayisi->text = "0";
   OgrSayisi->digitsOnly = true;
-  UniButton1 = &UniFieldSet1.add<web::Button>("UniButton1", "KAYDET");
-  UniButton1->cssClass = buton::Kaydet;
-  UniButton1->onClick = [this] { UniButton1Click(); };
+  UniButton1 = &dugme(g, "UniButton1", "KAYDET", buton::Kaydet, [this] { UniButton1Click(); });
 
   UniPanel1 = &govde.add<web::Panel>("UniPanel1");
   UniPanel1->row = true;
@@ -54,28 +60,35 @@ TFrmYeniSinav::TFrmYeniSinav(const ScreenContext& ctx)
   Alan->onCloseUp = [this] { AlanCloseUp(); };
   Dal->onCloseUp = [this] { DalCloseUp(); };
 
-  // The columns of Sinavlar in the order of the form's INSERT, without the key and Kontrol.
-  alanlar_.key(*Seviye, "Meslek_id")
-      .key(*Alan, "Alan_id")
-      .key(*Dal, "Dal_id")
-      .key(*Ders, "Ders_id")
-      .key(*Sekil, "SinavSekli_id")
-      .number(*OgrSayisi, "OgrenciSayisi")
-      .dateTime(*KomTarihi, "KomisyonTarihi")
-      .dateTime(*SinTarihi, "SinavTarihi")
-      .key(*Donem, "Donem_id");
+  // Sinavlar; Kontrol keeps a second identical exam out: period, level, course and date-time.
+  const auto zorunlu = Rule().required();
+  sinav_.key(*Seviye, "Meslek_id", zorunlu)
+      .key(*Alan, "Alan_id", zorunlu)
+      .key(*Dal, "Dal_id", zorunlu)
+      .key(*Ders, "Ders_id", zorunlu)
+      .key(*Sekil, "SinavSekli_id", zorunlu)
+      .key(*Donem, "Donem_id", zorunlu)
+      .dateTime(*KomTarihi, "KomisyonTarihi", sinavSaati(*KomTarihi))
+      .dateTime(*SinTarihi, "SinavTarihi", sinavSaati(*SinTarihi))
+      .number(*OgrSayisi, "OgrenciSayisi",
+              Rule().required().check(yalnizRakam, "Öğrenci Sayısı bir sayı olmalıdır."));
+  sinav_.computed("Kontrol", [this] {
+    const auto anahtar = [](const web::LookupCombo* l) { return data::Param::key(l->keyValue).text(); };
+    return anahtar(Donem) + "-" + anahtar(Seviye) + "-" + anahtar(Ders) + "-" + SinTarihi->text();
+  });
+  sinav_.unique({"Kontrol"}, "Belirtilen Sınav Tarihinde bu derse ait sınav zaten kayıtlı!").newRecordsOnly();
+  sinav_.shownIn({&dm_.SinavListesi});
+  // The staff are written again with the exam, in the same transaction.
+  sinav_.afterWrite = [this](long long sinav) {
+    if (mode == 2) dm_.genel.exec("DELETE FROM SinavGorevlileri WHERE Sinav_id=?", {sinav});
+    gorevliler(sinav);
+  };
   onShow = [this] { UniFormShow(); };
-}
-
-web::LookupCombo& TFrmYeniSinav::secim(const char* name, const char* label, data::Dataset& ds,
-                                       const char* key, const char* list) {
-  kaynaklar_.push_back(std::make_unique<web::DatasetSource>(ds));
-  return UniFieldSet1.add<web::LookupCombo>(name, kaynaklar_.back().get(), key, list).label(label).required();
 }
 
 // Times from 08:00 to 20:00 in steps of half an hour; required, blank until chosen.
 web::DateTimePicker& TFrmYeniSinav::saat(const char* name, const char* label) {
-  auto& p = UniFieldSet1.add<web::DateTimePicker>(name).label(label).required();
+  auto& p = UniFieldSet1.add<web::DateTimePicker>(name).label(label);
   p.firstTime = "08:00";
   p.lastTime = "20:00";
   p.minuteStep = 30;
@@ -113,11 +126,9 @@ void TFrmYeniSinav::OgretmenListesiDoldur() {
 void TFrmYeniSinav::UniFormShow() {
   OgretmenListesiDoldur();
   if (mode != 2) return;
-  auto& g = dm_.genel.open("SELECT * FROM Sinavlar WHERE Sinav_id=?", {id});
-  if (g.isEmpty()) throw web::UserError(sinavYok);
+  auto& g = sinav_.load(dm_.genel, id);
   dallar(dm_, g.fieldByName("Alan_id").asString());
   dersler(dm_, g.fieldByName("Dal_id").asString());
-  alanlar_.load(g);
   auto& gorevler = dm_.genel.open("SELECT * FROM SinavGorevlileri WHERE Sinav_id=?", {id});
   for (gorevler.first(); !gorevler.eof(); gorevler.next()) {
     const auto ogretmen = gorevler.fieldByName("Ogretmen_id").asInteger();
@@ -137,14 +148,8 @@ void TFrmYeniSinav::AlanCloseUp() { dallar(dm_, Alan->keyValue); }
 void TFrmYeniSinav::DalCloseUp() { dersler(dm_, Dal->keyValue); }
 
 // A time that is no exam time is said at once and painted red; the save refuses it too.
-bool TFrmYeniSinav::saatDegisti(web::DateTimePicker& p) {
-  if (p.empty() || p.offersTime()) {
-    ZorunluRenkDuzelt(p, !p.empty());
-    return true;
-  }
-  p.color = renk::Hata();
-  showMessage(saatMesaj);
-  return false;
+void TFrmYeniSinav::saatDegisti(const web::DateTimePicker& p) {
+  if (const auto mesaj = sinav_.recheck(p); !mesaj.empty()) showMessage(mesaj);
 }
 
 void TFrmYeniSinav::SinTarihiChange() {
@@ -177,95 +182,18 @@ void TFrmYeniSinav::SinTarihiChange() {
   }
 }
 
-bool TFrmYeniSinav::Zorunlu() { return alanlar_.check(); }
-
 void TFrmYeniSinav::UniButton1Click() {
   // The commission meets on the exam's day; another day is saved only when the user says so.
-  if (!denetle()) return;
+  if (!sinav_.valid(*this)) return;
+  const auto kaydet = [this] {
+    if (sinav_.save(*this, dm_.genel, mode == 2 ? id : 0)) closeSaved();
+  };
   const auto gun = [](const web::DateTimePicker* p) { return p->text().substr(0, 10); };
   if (gun(KomTarihi) != gun(SinTarihi))
     return confirm("Komisyon tarihi (" + gun(KomTarihi) + ") sınav gününde (" + gun(SinTarihi) +
                        ") değil. Yine de kaydedilsin mi?",
-                   [this] { kaydetVeKapat(); });
-  kaydetVeKapat();
-}
-
-void TFrmYeniSinav::kaydetVeKapat() {
-  // Whatever the outcome, the scratch query is closed and the list shows what is stored.
-  const auto yenile = [this] {
-    dm_.genel.close();
-    dm_.SinavListesi.refresh();
-  };
-  bool kaydedildi = false;
-  try {
-    kaydedildi = kaydet();
-  } catch (...) {
-    yenile();
-    throw;
-  }
-  yenile();
-  if (kaydedildi) closeSaved();
-}
-
-// The required fields, the exam times and the number of students; each refusal says why.
-bool TFrmYeniSinav::denetle() {
-  if (!Zorunlu()) {
-    showMessage(zorunluMesaj);
-    return false;
-  }
-  for (auto* p : {KomTarihi, SinTarihi})
-    if (!saatDegisti(*p)) return false;
-  // The number is written as a number: digits only.
-  const auto sayi = base::trimmed(OgrSayisi->text);
-  if (!base::digitsOnly(sayi) || !base::toInteger(sayi)) {
-    OgrSayisi->color = renk::Hata();
-    showMessage(sayiMesaj);
-    return false;
-  }
-  return true;
-}
-
-bool TFrmYeniSinav::kaydet() {
-  auto degerler = alanlar_.values();
-  const auto anahtar = [](const web::LookupCombo* l) { return data::Param::key(l->keyValue).text(); };
-  degerler.emplace_back(anahtar(Donem) + "-" + anahtar(Seviye) + "-" + anahtar(Ders) + "-" +
-                        SinTarihi->text());
-  const auto girdi = [this](std::string_view sutun) { return alanlar_.input(sutun); };
-  auto& baglanti = dm_.genel.connection();
-  if (mode == 1) {
-    // The check for the same exam and the insert under one lock: two sessions saving it at once
-    // cannot both find it free.
-    const data::NamedLock kilit(baglanti, "Sinavlar.Kontrol");
-    data::Transaction islem(baglanti);
-    if (!dm_.genel.open("SELECT Sinav_id FROM Sinavlar WHERE Kontrol=?", {degerler.back()}).isEmpty()) {
-      showMessage(ayniSinav);
-      return false;
-    }
-    reddiBildir(
-        [&] { dm_.genel.exec("INSERT INTO Sinavlar VALUES (NULL, ?, ?, ?, ?,?,?,?,?,?,?)", degerler); },
-        girdi);
-    gorevliler(static_cast<long long>(baglanti.insertId()));
-    islem.commit();
-    return true;
-  }
-  data::Transaction islem(baglanti);
-  degerler.emplace_back(id);
-  std::uint64_t yazilan = 0;
-  reddiBildir(
-      [&] {
-        yazilan = dm_.genel.exec(
-            "UPDATE Sinavlar SET Meslek_id=?, Alan_id=?,Dal_id=?,Ders_id=?,SinavSekli_id=?,OgrenciSayisi=?,"
-            "KomisyonTarihi=?,SinavTarihi=?,Donem_id=?,Kontrol=? WHERE Sinav_id=?",
-            degerler);
-      },
-      girdi);
-  // No row changed: nothing was edited, or another user deleted the exam meanwhile.
-  if (yazilan == 0 && dm_.genel.open("SELECT Sinav_id FROM Sinavlar WHERE Sinav_id=?", {id}).isEmpty())
-    throw web::UserError(sinavYok);
-  dm_.genel.exec("DELETE FROM SinavGorevlileri WHERE Sinav_id=?", {id});
-  gorevliler(id);
-  islem.commit();
-  return true;
+                   kaydet);
+  kaydet();
 }
 
 // The exam's staff in list order: for each teacher his commission duty, then his invigilation.
@@ -273,11 +201,11 @@ void TFrmYeniSinav::gorevliler(long long sinavId) {
   std::vector<data::Param> satirlar;
   for (size_t i = 0; i < KomisyonId.size(); ++i) {
     for (const auto& [liste, gorev] : {std::pair{KomisyonAd, komisyon}, std::pair{GozetmenAd, gozetmen}}) {
-      if (liste->checked(i))
-        satirlar.push_back(data::Param::list({std::nullopt, sinavId, KomisyonId[i], gorev}));
+      if (liste->checked(i)) satirlar.push_back(data::Param::list({sinavId, KomisyonId[i], gorev}));
     }
   }
   // Nobody ticked: the exam is saved without staff.
   if (!satirlar.empty())
-    dm_.genel.exec("INSERT INTO SinavGorevlileri VALUES ?", {data::Param::list(std::move(satirlar))});
+    dm_.genel.exec("INSERT INTO SinavGorevlileri (Sinav_id, Ogretmen_id, Gorev_id) VALUES ?",
+                   {data::Param::list(std::move(satirlar))});
 }

@@ -3,12 +3,10 @@
 // members and invigilators. Both date-times are exam times (08:00 to 20:00 on the half hour), the
 // commission's on the exam's day unless the user confirms another. Choosing an exam date-time
 // leaves out the teachers whose duties in another exam overlap it.
-#include <memory>
 #include <vector>
 
 #include "platform/web/Controls.hpp"
-#include "platform/web/DatasetSource.hpp"
-#include "platform/web/FieldBindings.hpp"
+#include "platform/web/Record.hpp"
 #include "platform/web/View.hpp"
 #include "session/ScreenContext.hpp"
 
@@ -25,7 +23,6 @@ class TFrmYeniSinav : public web::Form {
   void SinTarihiChange();
   void UniButton1Click();
   void OgretmenListesiDoldur();
-  bool Zorunlu();
 
   web::FieldSet& UniFieldSet1;
   web::LookupCombo *Donem, *Seviye, *Alan, *Dal, *Ders, *Sekil;
@@ -39,16 +36,10 @@ class TFrmYeniSinav : public web::Form {
  private:
   web::DateTimePicker& saat(const char* name, const char* label);
   web::CheckListBox& liste(const char* name, const char* label);
-  web::LookupCombo& secim(const char* name, const char* label, data::Dataset& ds, const char* key,
-                          const char* list);
-  bool saatDegisti(web::DateTimePicker& p);
-  bool denetle();
-  void kaydetVeKapat();
-  bool kaydet();
+  void saatDegisti(const web::DateTimePicker& p);
   void gorevliler(long long sinavId);
 
   ScreenContext ctx_;
   Tdm& dm_;
-  std::vector<std::unique_ptr<web::DatasetSource>> kaynaklar_;  // one per lookup
-  web::FieldBindings alanlar_;                                  // the exam's columns
+  web::Record sinav_;
 };

@@ -273,7 +273,7 @@ void TFrmTopluOgrenciEkle::kaydet() {
   auto& baglanti = dm_.genel.connection();
   // The check for stored numbers and the write under the lock the registration form takes: no
   // other session adds the same number in between.
-  const data::NamedLock kilit(baglanti, ogrenci ? "MepOgrenci.TcNo" : "DenklikOgrenci");
+  const data::NamedLock kilit(baglanti, ogrenci ? "MepOgrenci.TcNo" : "DenklikOgrenci.TcNo");
   const auto hatali = hatalar();
   if (!hatali.empty()) {
     std::string metin = "Kayıt yapılmadı. Hatalı satırlar:";

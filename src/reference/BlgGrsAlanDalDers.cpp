@@ -103,8 +103,7 @@ web::Panel& TFrmBlgGrsAlanDalDers::panel(const char* name, const char* title) {
 
 web::LookupCombo& TFrmBlgGrsAlanDalDers::secim(web::Control& panel, const char* name, const char* label,
                                                data::Dataset& ds, const char* key, const char* list) {
-  kaynaklar_.push_back(std::make_unique<web::DatasetSource>(ds));
-  return panel.add<web::LookupCombo>(name, kaynaklar_.back().get(), key, list).label(label);
+  return panel.add<web::DatasetLookup>(name, ds, key, list).label(label);
 }
 
 void TFrmBlgGrsAlanDalDers::UniFrameReady() {

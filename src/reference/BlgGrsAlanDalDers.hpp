@@ -12,7 +12,6 @@
 
 class TFrmBlgGrsAlanDalDers : public web::Frame {
   Tdm& dm_;
-  std::vector<std::unique_ptr<web::DatasetSource>> kaynaklar_;  // one per lookup
   // The branches of the field chosen in the DALLAR box, in a list of the screen's own: the
   // session's Tbl_Dallar follows whatever field another box or form chose last, and the box, its
   // grid and a new branch must all mean the same field.

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/EkranOrtak.hpp"
+#include "common/KayitFormu.hpp"
 
 namespace {
 const char* guncellendi = "Bilgiler Güncellendi.";
@@ -134,10 +135,11 @@ void TFrmSabitBilgiler::kaydet(const web::FieldBindings& alanlar, std::initializ
   for (auto* e : adlar) e->text = base::trim(e->text);
   auto degerler = alanlar.values();
   for (auto& p : ekler) degerler.push_back(std::move(p));
-  reddiBildir([&] { dm_.genel.exec(sorgu, degerler); },
-              [&](std::string_view sutun) -> const web::InputControl* {
-                return sutun == "AsgariUcret" ? &AsgariUcret : alanlar.input(sutun);
-              });
+  web::nameRefusedInput([&] { dm_.genel.exec(sorgu, degerler); },
+                        [&](std::string_view sutun) -> const web::InputControl* {
+                          return sutun == "AsgariUcret" ? &AsgariUcret : alanlar.input(sutun);
+                        },
+                        kayitMetinleri({}).refused);
   dm_.genel.close();
   dm_.SabitBilgiler.refresh();
   showMessage(guncellendi);

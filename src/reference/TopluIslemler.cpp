@@ -1,6 +1,7 @@
 #include "reference/TopluIslemler.hpp"
 
 #include "common/EkranOrtak.hpp"
+#include "common/KayitFormu.hpp"
 
 namespace {
 using Islem = TFrmTopluIslemler::Islem;
@@ -96,18 +97,14 @@ web::Grid& TFrmTopluIslemler::liste(const char* panel, const char* name, data::D
 
 web::LookupCombo& TFrmTopluIslemler::secim(web::Grid& grid, const char* name, const char* label,
                                            data::Dataset& ds, const char* key, const char* list) {
-  kaynaklar_.push_back(std::make_unique<web::DatasetSource>(ds));
   auto& kutu = grid.parent()->children().back()->add<web::Panel>(std::string(name) + "Kutu");
   kutu.style = "width:260px;";
-  return kutu.add<web::LookupCombo>(name, kaynaklar_.back().get(), key, list).label(label);
+  return kutu.add<web::DatasetLookup>(name, ds, key, list).label(label);
 }
 
 web::Button& TFrmTopluIslemler::dugme(web::LookupCombo& secim, const char* name, const char* caption,
                                       void (TFrmTopluIslemler::*click)()) {
-  auto& b = secim.parent()->add<web::Button>(name, caption);
-  b.cssClass = buton::Kaydet;
-  b.onClick = [this, click] { (this->*click)(); };
-  return b;
+  return ::dugme(*secim.parent(), name, caption, buton::Kaydet, [this, click] { (this->*click)(); });
 }
 
 void TFrmTopluIslemler::UniFrameReady() { dm_.OgrenciListesi.refresh(); }

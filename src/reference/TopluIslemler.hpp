@@ -14,7 +14,6 @@
 
 class TFrmTopluIslemler : public web::Frame {
   Tdm& dm_;
-  std::vector<std::unique_ptr<web::DatasetSource>> kaynaklar_;  // one per lookup
 
  public:
   explicit TFrmTopluIslemler(const ScreenContext& ctx);

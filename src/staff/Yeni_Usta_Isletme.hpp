@@ -1,14 +1,9 @@
 #pragma once
 // The person and workplace form: adds or edits a workplace (modes 1, 2), a master instructor
-// (3, 4) or a teacher (5, 6), showing only that kind's field set. A save refreshes the three
-// staff lists, whose datasets every open lookup of the session shows, and closes the form.
-#include <memory>
-#include <string_view>
-#include <vector>
-
+// (3, 4) or a teacher (5, 6), showing only that kind's field set. A save refreshes that kind's
+// list, whose dataset every open lookup of the session shows, and closes the form.
 #include "platform/web/Controls.hpp"
-#include "platform/web/DatasetSource.hpp"
-#include "platform/web/FieldBindings.hpp"
+#include "platform/web/Record.hpp"
 #include "platform/web/View.hpp"
 #include "session/ScreenContext.hpp"
 
@@ -20,13 +15,9 @@ class TFrmYeni_Usta_Isletme : public web::Form {
   unsigned id = 0;    // the record an edit mode loads and writes
 
   void UniFormShow();
-  void IsletmeKaydetClick();
-  void UstaKaydetClick();
-  void OgretmenKaydetClick();
-  // Runs the save on `genel`, refreshes the staff lists and closes; a value the database refuses
-  // is named by its input in `alanlar`.
-  void vtb(std::string_view sorgu, const std::vector<data::Param>& degerler,
-           const web::FieldBindings& alanlar);
+  void IsletmeKaydetClick() { kaydet(isletme_); }
+  void UstaKaydetClick() { kaydet(usta_); }
+  void OgretmenKaydetClick() { kaydet(ogretmen_); }
 
   web::FieldSet *Isletme, *UstaOgretici, *Ogretmen;
   web::Edit *IsletmeAdi, *Adresi, *Telefon, *Temsilci, *Temsilci_TC, *Vergi, *Sicil, *IBAN;
@@ -37,15 +28,10 @@ class TFrmYeni_Usta_Isletme : public web::Form {
   web::Button *IsletmeKaydet, *UstaKaydet, *OgretmenKaydet;
 
  private:
-  web::Button& kaydet(web::FieldSet& grup, const char* name, void (TFrmYeni_Usta_Isletme::*save)());
-  web::LookupCombo& secim(web::Control& grup, const char* name, data::Dataset& ds, const char* key,
-                          const char* list);
-  // In an edit mode: false, after the lists are refreshed, when the record is gone meanwhile.
-  bool kayitVar(std::string_view sorgu);
+  void kaydet(const web::Record& kayit);
 
   Tdm& dm_;
-  std::vector<std::unique_ptr<web::DatasetSource>> kaynaklar_;
-  web::FieldBindings isletme_, usta_, ogretmen_;  // each kind's columns in statement order
+  web::Record isletme_, usta_, ogretmen_;
 };
 
 // Opens the form modally in `mode`, for the record `id` in an edit mode.

@@ -5,12 +5,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "common/Fotograf.hpp"
+#include "common/KayitFormu.hpp"
 #include "platform/web/Controls.hpp"
-#include "platform/web/DatasetSource.hpp"
-#include "platform/web/FieldBindings.hpp"
+#include "platform/web/Record.hpp"
 #include "platform/web/View.hpp"
 #include "session/ScreenContext.hpp"
 
@@ -23,36 +22,15 @@ class TFrmYeniOgrenciKayit : public web::Form {
 
   void UniFormShow();
   void OgrenciKaydetClick();
-  bool Zorunlu();
-  void dallar(const std::string& alan);
   void AlaniChange();
-  void UniFileUploadButton1Completed(const std::filesystem::path& stored, const std::string& originalName);
-  // Quick-add panels: trigger 1 of a lookup opens its panel.
-  void IsletmesiTriggerEvent(int button);
-  void UstasiTriggerEvent(int button);
-  void KoordOgrTriggerEvent(int button);
-  void SinifiTriggerEvent(int button);
-  void IsletmeKaydetClick();
-  void UstaKaydetClick();
-  void OgretmenKaydetClick();
-  void SinifKaydetClick();
-  // A panel's insert; `girdiler` names the input of each column for a refused value's message.
-  void vtb(std::string_view sorgu, const std::vector<data::Param>& degerler,
-           std::initializer_list<std::pair<std::string_view, const web::InputControl*>> girdiler);
 
  private:
-  web::LookupCombo& secim(web::Control& grup, const char* name, data::Dataset& ds, const char* key,
-                          const char* list);
-  web::FieldSet& panel(const char* name, const char* title, const char* color);
-  void butonlar(web::FieldSet& p, const char* vazgec, const char* kaydet,
-                void (TFrmYeniOgrenciKayit::*save)());
-  void paneliAc(web::FieldSet& p);
-  void paneliKapat(web::FieldSet& p);
+  void paneller();  // the quick-add panels and their records
 
   ScreenContext ctx_;
   Tdm& dm_;
-  std::vector<std::unique_ptr<web::DatasetSource>> kaynaklar_;  // one per lookup
-  web::FieldBindings alanlar_;                                  // the student's columns
+  web::Record ogrenci_, isletme_, usta_, ogretmen_, sinif_;
+  std::unique_ptr<EklemePanelleri> paneller_;
   std::unique_ptr<Fotograf> fotograf_;
 
  public:

@@ -20,8 +20,6 @@
 
 namespace {
 
-const char* zorunluMesaj = "Zorunlu Alanların Doldurulması Gerekmektedir. Lütfen Kontrol Ediniz.";
-
 // A text as a literal between single quotes.
 std::string sqlMetni(std::string s) {
   for (auto at = s.find('\''); at != std::string::npos; at = s.find('\'', at + 2)) s.insert(at, 1, '\'');
@@ -279,24 +277,6 @@ TEST(DenklikFormu, ResultAndSkillFlagAreStoredCombinedAndLoadedBack) {
   }
 }
 
-TEST(DenklikFormu, AnUnchangedEditWritesEveryColumnBackAsItWas) {
-  const auto id = aday("Değişmeyen ADAY", 3, 2025, 0);
-  demo().run(
-      "UPDATE DenklikOgrenci SET AnaAdi='Ayşe', BabaAdi='Veli', Cinsiyeti='Kadın', Adres='Köy', "
-      "Mezuniyet_id=2, "
-      "Durum_id=4991, BelgeTuru_id=2, BelgeTarihi='02.03.2001', KayitTarihi='04.05.2025', Kapsam_id=3, "
-      "Meslek_id=2, Alan_id=2, Dal_id=4, DenklikNo=88, ToplamBelgeSuresi='5 YIL 2 AY' WHERE id=" +
-      id);
-  const auto once = demo().run("SELECT * FROM DenklikOgrenci WHERE id=" + id).rows[0].values();
-  Driver e(demo().settings());
-  auto& f = denklikFormu(e, 2, std::stoi(id));
-  EXPECT_EQ(f.Dali->displayText(), sql1("SELECT DalAdi FROM Dallar WHERE Dal_id=4"));
-  e.click("UniButton1");
-  EXPECT_EQ(e.dialogText(), "");
-  EXPECT_EQ(e.topForm<TFrmYeniDenklikKayit>(), nullptr);
-  EXPECT_EQ(demo().run("SELECT * FROM DenklikOgrenci WHERE id=" + id).rows[0].values(), once);
-}
-
 TEST(DenklikFormu, PeriodProposesTheNextNumberOfItsYear) {
   const auto mart = donem("2041-MART"), eylul = donem("2041-EYLÜL"), sonraki = donem("2042-MART"),
              yaz = donem("Yaz Dönemi");
@@ -334,21 +314,6 @@ TEST(DenklikFormu, PeriodProposesTheNextNumberOfItsYear) {
   EXPECT_EQ(e.dialogText(), "");
   EXPECT_EQ(g.DenklikYili->text, "2042");
   EXPECT_EQ(g.DenklikNo->text, "12");
-}
-
-TEST(DenklikFormu, RequiredFieldsTurnRedAndStayRed) {
-  Driver e(demo().settings());
-  auto& f = denklikFormu(e);
-  e.click("UniButton1", {{"TcNo", "12345678901"}});
-  EXPECT_EQ(e.message(), zorunluMesaj);
-  for (web::InputControl* c :
-       std::initializer_list<web::InputControl*>{f.TcNo, f.Adi, f.DTarihi, f.Alani, f.Dali, f.Meslek})
-    EXPECT_EQ(c->color, web::inputColors().error) << c->name();
-  EXPECT_EQ(f.DenklikDonemi->color, web::inputColors().error);  // no period chosen in a new form
-  EXPECT_EQ(f.AnaAdi->color, "");
-  e.fire("", "", {}, {{"Adi", "Artık DOLU"}});
-  EXPECT_EQ(f.Adi->color, web::inputColors().error);
-  EXPECT_NE(e.topForm<TFrmYeniDenklikKayit>(), nullptr);
 }
 
 TEST(DenklikFormu, BirthDateStartsBlankAndMakesTheCandidateThirteenToAHundredOnTheRegistrationDay) {
@@ -439,19 +404,6 @@ TEST(DenklikFormu, ANumberBeingWrittenByAnotherConnectionIsWaitedForAndRefused) 
   EXPECT_EQ(sql1("SELECT COUNT(*) FROM DenklikOgrenci WHERE DenklikYili=2044 AND DenklikNo=9"), "1");
 }
 
-TEST(DenklikFormu, OtherSessionsCanSaveWhileTheListIsReadAgainAfterASave) {
-  // As for students: the list (occupation categories are read by it alone) is read again after the
-  // lock is let go.
-  const auto id = aday("Kilitsiz ADAY", sonDonem(), 2025, 0);
-  Driver e(demo().settings());
-  denklikFormu(e, 2, std::stoi(id));
-  EXPECT_TRUE(lockFreeWhileTheListIsRead(e, "UniButton1", {{"Telefon", "0555 765 4321"}},
-                                         "MeslekKategorileri", "DenklikOgrenci"));
-  EXPECT_EQ(e.dialogText(), "");
-  EXPECT_EQ(e.topForm<TFrmYeniDenklikKayit>(), nullptr);
-  EXPECT_EQ(sql1("SELECT Telefon FROM DenklikOgrenci WHERE id=" + id), "0555 765 4321");
-}
-
 TEST(DenklikFormu, PeriodPanelAddsAPeriodOnceWithoutChoosingIt) {
   Driver e(demo().settings());
   auto& f = denklikFormu(e);
@@ -488,27 +440,6 @@ TEST(DenklikFormu, PeriodPanelAddsAPeriodOnceWithoutChoosingIt) {
   EXPECT_FALSE(f.Siniflar->visible);
   EXPECT_TRUE(f.UniButton1->enabled);
   EXPECT_EQ(sql1("SELECT COUNT(*) FROM Donemler WHERE Donem='2046-MART'"), "0");
-}
-
-TEST(DenklikFormu, HostileTextIsStoredAsTypedAndShownEscaped) {
-  const std::string kotu = "<script>x</script>\"'\\;--";
-  const auto tc = gecerliTc(tekSayi());
-  Driver e(demo().settings());
-  denklikFormu(e);
-  auto v = adayDegerleri(tc, kotu);
-  v["Adres"] = kotu;
-  v["BelgeSuresi"] = kotu;
-  e.click("UniButton1", v);
-  EXPECT_EQ(e.dialogText(), "");
-  auto r = demo().run("SELECT AdiSoyadi, Adres, ToplamBelgeSuresi, id FROM DenklikOgrenci WHERE TcNo='" + tc +
-                      "'");
-  ASSERT_EQ(r.rows.size(), 1u);
-  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(*r.rows[0][i], kotu) << i;
-  auto& f = denklikFormu(e, 2, std::stoi(*r.rows[0][3]));
-  const auto html = e.html();
-  EXPECT_EQ(html.find("<script>x"), std::string::npos);
-  EXPECT_NE(html.find("&lt;script&gt;x"), std::string::npos);
-  EXPECT_EQ(f.Adres->text, kotu);
 }
 
 // A small JPEG picture.

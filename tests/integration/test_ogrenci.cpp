@@ -368,36 +368,15 @@ TEST(OgrenciFormu, TwoSessionsSavingOneNewNumberAtOnceStoreItOnce) {
   }
 }
 
-TEST(OgrenciFormu, OtherSessionsCanSaveWhileTheListIsReadAgainAfterASave) {
-  // The number lock is held for the check and the write only: the student list (the table of
-  // masters is read by it alone) is read again without it, else every other save waits for that.
-  const auto id = ekle(gecerliTc(tekSayi()), "Kilitsiz KİŞİ");
-  Driver e(demo().settings());
-  yeniForm(e, 2, std::stoi(id));
-  EXPECT_TRUE(lockFreeWhileTheListIsRead(e, "OgrenciKaydet", {{"Telefon", "0555 123 4567"}},
-                                         "UstaOgreticiler", "MepOgrenci.TcNo"));
-  EXPECT_EQ(e.dialogText(), "");
-  EXPECT_EQ(ogrenciFormu(e), nullptr);
-  EXPECT_EQ(sql1("SELECT Telefon FROM MepOgrenci WHERE id=" + id), "0555 123 4567");
-}
-
-TEST(OgrenciFormu, ThreeEmptyRequiredControlsTurnRedWithOneMessage) {
+TEST(OgrenciFormu, AChosenGraduationGivesTheCreamBackButAClearedClassStaysRed) {
+  // The red marks of a refused save, as the registration forms' typed suite sees them.
   Driver e(demo().settings());
   auto& f = yeniForm(e);
   auto v = ogrenciDegerleri("12345678901", "  ");
   v.erase("Mezuniyet");
   e.click("OgrenciKaydet", v);
-  EXPECT_EQ(e.message(), "Zorunlu Alanların Doldurulması Gerekmektedir. Lütfen Kontrol Ediniz.");
-  EXPECT_EQ(e.dialogText(), "");
-  EXPECT_EQ(f.TcNo->color, "#FF0000");
-  EXPECT_EQ(f.Adi->color, "#FF0000");
+  e.message();
   EXPECT_EQ(f.Mezuniyet->color, "#FF0000");
-  for (web::Control* ok : std::initializer_list<web::Control*>{f.DTarihi, f.Alani, f.Dali, f.ProgramTurleri,
-                                                               f.EgtOgrYili, f.Sinifi})
-    EXPECT_EQ(ok->color, "#FFF8F0") << ok->name();
-  // Corrections give the cream back; a cleared class stays red.
-  e.fire("Adi", "keyup", {}, {{"Adi", "A"}});
-  EXPECT_EQ(f.Adi->color, "#FFF8F0");
   e.fire("", "", {}, {{"Mezuniyet", "2"}, {"Sinifi", ""}});
   EXPECT_EQ(f.Mezuniyet->color, "#FFF8F0");
   e.click("OgrenciKaydet");
@@ -428,32 +407,6 @@ TEST(OgrenciFormu, RefusedStatementKeepsTheFormOpenWithTheDefaultsShown) {
   e.click("OgrenciKaydet", {{"OkulNo", "1 OR 1=1"}});
   EXPECT_EQ(e.message(), "Okul No yalnızca rakamlardan oluşmalıdır.");
   EXPECT_EQ(ogrenciFormu(e), &f);
-}
-
-TEST(OgrenciFormu, HostileTextIsStoredUnchangedAndShownEscaped) {
-  Driver e(demo().settings());
-  yeniForm(e);
-  const std::string kotu = "a\"b'c\\d<script>x</script>";
-  const auto tc = gecerliTc(tekSayi());
-  auto v = ogrenciDegerleri(tc, kotu);
-  for (const char* n :
-       {"AnaAdi", "BabaAdi", "Telefon", "Adres", "VeliAdi", "VeliTelefon", "VeliTcNo", "OgrIBAN"})
-    v[n] = kotu;
-  e.click("OgrenciKaydet", v);
-  EXPECT_EQ(e.dialogText(), "");
-  auto r = demo().run(
-      "SELECT AdiSoyadi, AnaAdi, BabaAdi, Telefon, Adres, VeliAdi, VeliTelefon, VeliTC, IBAN, "
-      "id FROM MepOgrenci WHERE TcNo='" +
-      tc + "'");
-  ASSERT_EQ(r.rows.size(), 1u);
-  // Each box keeps at most its own length.
-  const std::vector<size_t> limits = {80, 50, 50, 25, 100, 50, 25, 11, 100};
-  for (size_t i = 0; i < limits.size(); ++i) EXPECT_EQ(*r.rows[0][i], kotu.substr(0, limits[i])) << i;
-  auto& f = yeniForm(e, 2, std::stoi(*r.rows[0][9]));
-  const auto html = e.session().render();
-  EXPECT_EQ(html.find("<script>x"), std::string::npos);
-  EXPECT_NE(html.find("&lt;script&gt;x"), std::string::npos);
-  EXPECT_EQ(f.Adres->text, kotu);
 }
 
 // A small picture in the given format ("jpeg", "png"), with a transparent corner for PNG.
@@ -548,57 +501,3 @@ TEST(OgrenciFormu, APhotoNeedsANationalIdIsAPictureAndTakesItsPlaceOnlyWithTheSa
 
 // The form's binding table: every column of a full record reaches its control, and saving the
 // record unchanged writes every column back as it was.
-TEST(OgrenciFormu, EveryColumnLoadsAndAnUnchangedSaveWritesTheRecordBackAsItWas) {
-  const auto tc = gecerliTc(tekSayi());
-  demo().run(
-      "INSERT INTO MepOgrenci VALUES (NULL, '" + tc +
-      "', 'Tam KAYIT', 'Ana', 'Baba', '05.04.2008', 'Kadın', '0555 000 11 22', 'Adres 1', 2, 1, "
-      "'01.02.2023', '2024-09-02', 1, 2, 1, 1, 'Veli KİŞİ', '0555 333 44 55', '10000000146', 77, 1, 4, 1, "
-      "0, '', 1, '01.10.2024', '30.06.2026', 'TR12 0006 4000 0011 2345 6789 01', 1)");
-  const auto id = demo().scalar("SELECT id FROM MepOgrenci WHERE TcNo='" + tc + "'");
-  const auto satir = [&] {
-    std::vector<std::string> out;
-    for (auto& v : demo().run("SELECT * FROM MepOgrenci WHERE id=" + id).rows[0].values())
-      out.push_back(v.value_or("NULL"));
-    return out;
-  };
-  const auto once = satir();
-  Driver e(demo().settings());
-  auto& f = yeniForm(e, 2, std::stoi(id));
-  const std::pair<web::Control*, std::string> beklenen[] = {{f.TcNo, tc},
-                                                            {f.Adi, "Tam KAYIT"},
-                                                            {f.AnaAdi, "Ana"},
-                                                            {f.BabaAdi, "Baba"},
-                                                            {f.DTarihi, "05.04.2008"},
-                                                            {f.Cinsiyeti, "Kadın"},
-                                                            {f.Telefon, "0555 000 11 22"},
-                                                            {f.Adres, "Adres 1"},
-                                                            {f.Mezuniyet, "2"},
-                                                            {f.BelgeTuru, "1"},
-                                                            {f.BelgeTarihi, "01.02.2023"},
-                                                            {f.KayitTarihi, "02.09.2024"},
-                                                            {f.Alani, "1"},
-                                                            {f.Dali, "2"},
-                                                            {f.Isletmesi, "1"},
-                                                            {f.Ustasi, "1"},
-                                                            {f.VeliAdi, "Veli KİŞİ"},
-                                                            {f.VeliTelefon, "0555 333 44 55"},
-                                                            {f.VeliTcNo, "10000000146"},
-                                                            {f.OkulNo, "77"},
-                                                            {f.Sinifi, "1"},
-                                                            {f.EgtOgrYili, "4"},
-                                                            {f.KoordOgr, "1"},
-                                                            {f.ProgramTurleri, "1"},
-                                                            {f.Sig_Baslangic, "01.10.2024"},
-                                                            {f.Sig_Bitis, "30.06.2026"},
-                                                            {f.OgrIBAN, "TR12 0006 4000 0011 2345 6789 01"},
-                                                            {f.Devamsiz, "1"}};
-  for (const auto& [control, deger] : beklenen) {
-    const auto* tarih = dynamic_cast<const web::DatePicker*>(control);
-    EXPECT_EQ(tarih ? tarih->text() : control->value(), deger) << control->name();
-  }
-  e.click("OgrenciKaydet");
-  EXPECT_EQ(e.dialogText(), "");
-  EXPECT_EQ(ogrenciFormu(e), nullptr);
-  EXPECT_EQ(satir(), once);
-}

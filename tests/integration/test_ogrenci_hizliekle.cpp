@@ -1,6 +1,7 @@
 // The quick-add panels of the registration form: workplace, master instructor, teacher, class.
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -100,6 +101,35 @@ TEST(HizliEkleme, WorkplaceValidatesStoresAndRefusesItsTaxNumberTwice) {
   EXPECT_EQ(e.message(), "Bu Vergi Numarası \"Yeni \"Usta\" Atölye\" adlı işletmede zaten kayıtlı!");
   EXPECT_FALSE(f.Isletme->visible);
   EXPECT_EQ(f.IsletmeAdi->text, "Başka Ad");
+}
+
+TEST(HizliEkleme, TwoSessionsAddingOneTaxNumberAtOnceStoreItOnce) {
+  // The panel takes the staff form's lock for the check and the insert.
+  Driver a(demo().settings()), b(demo().settings());
+  for (int i = 0; i < 5; ++i) {
+    const auto vergi = "V-YARIS-" + std::to_string(tekSayi());
+    for (Driver* d : {&a, &b}) {
+      yeniForm(*d);
+      d->fire("Isletmesi", "trigger", "0");
+    }
+    const auto ekle = [&vergi](Driver& d) {
+      d.click("IsletmeKaydet", {{"IsletmeAdi", "Yarışan Atölye"},
+                                {"Adresi", "Adres"},
+                                {"IsletmeTelefon", "0222"},
+                                {"Temsilci", "Temsilci"},
+                                {"Temsilci_TC", gecerliTc(7)},
+                                {"Vergi", vergi}});
+    };
+    std::thread ta(ekle, std::ref(a)), tb(ekle, std::ref(b));
+    ta.join();
+    tb.join();
+    EXPECT_EQ(sql1("SELECT COUNT(*) FROM Isletmeler WHERE Vergi='" + vergi + "'"), "1");
+    EXPECT_EQ(a.message().starts_with("Bu Vergi Numarası") + b.message().starts_with("Bu Vergi Numarası"), 1);
+    for (Driver* d : {&a, &b}) {
+      ogrenciFormu(*d)->close();
+      d->fire("", "");
+    }
+  }
 }
 
 TEST(HizliEkleme, MasterInstructorAndTeacherRefuseTheirNumberTwice) {

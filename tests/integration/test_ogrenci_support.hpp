@@ -13,6 +13,7 @@
 #include "session/ScreenContext.hpp"
 #include "students/YeniOgrenciKayit.hpp"
 #include "support/Driver.hpp"
+#include "support/FormTest.hpp"
 #include "support/TestDatabase.hpp"
 #include "support/TestEnvironment.hpp"
 
@@ -48,11 +49,7 @@ inline unsigned tekSayi() {
 
 // A new registration form shown as the list shows it.
 inline TFrmYeniOgrenciKayit& yeniForm(Driver& d, int mode = 1, int id = 0) {
-  auto& f = d.newForm<TFrmYeniOgrenciKayit>();
-  f.mode = mode;
-  f.id = id;
-  f.showModal();
-  return f;
+  return formuAc<TFrmYeniOgrenciKayit>(d, mode, id);
 }
 inline TFrmYeniOgrenciKayit* ogrenciFormu(Driver& d) { return d.topForm<TFrmYeniOgrenciKayit>(); }
 
@@ -69,27 +66,4 @@ inline std::map<std::string, std::string> ogrenciDegerleri(const std::string& tc
           {"Alani", "1"},
           {"Dali", "1"},
           {"Sinifi", "1"}};
-}
-
-// Clicks `button` of the open form with `values` while another connection write-locks `table`,
-// which only the list read again after the save reads. Once that read waits, tells whether the
-// named lock `lock` is free; then lets the table go and waits for the click to end.
-inline bool lockFreeWhileTheListIsRead(Driver& d, const std::string& button, const Driver::Values& values,
-                                       const std::string& table, const std::string& lock) {
-  data::Connection diger(demo().params());
-  diger.run("LOCK TABLES " + table + " WRITE");
-  std::thread click([&] { d.click(button, values); });
-  bool waiting = false;
-  for (int i = 0; i < 1000 && !waiting; ++i) {
-    waiting = diger
-                  .run("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB='" + demo().name() +
-                       "' AND STATE LIKE 'Waiting for table%' AND INFO LIKE '%" + table + "%'")
-                  .rows[0][0] != "0";
-    if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  const bool free = waiting && diger.run("SELECT IS_FREE_LOCK('" + lock + "')").rows[0][0] == "1";
-  diger.run("UNLOCK TABLES");
-  click.join();
-  EXPECT_TRUE(waiting) << "the list was not read again behind " << table;
-  return free;
 }

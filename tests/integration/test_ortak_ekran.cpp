@@ -1,10 +1,15 @@
-// The behaviours the screens share: name filter, navigator hints, required-field check, numbers
-// in statements, branch and course refill, the student form's execute-and-refresh.
+// The behaviours the screens share: name filter, navigator hints, required-field check, typed
+// numbers, branch and course refill.
 #include <gtest/gtest.h>
 
 #include "common/EkranOrtak.hpp"
+#include "common/KayitFormu.hpp"
+#include "common/Ortak.hpp"
 #include "platform/data/Collation.hpp"
+#include "platform/web/FieldBindings.hpp"
 #include "test_ogrenci_support.hpp"
+
+using web::Rule;
 
 namespace {
 
@@ -51,12 +56,15 @@ TEST(OrtakEkran, RequiredCheckMarksEveryFailureAndNeverClearsAMark) {
   web::Edit tc("TcNo"), ad("Adi"), bos("Bos");
   web::DatePicker tarih("DTarihi");
   web::LookupCombo secim("Alani");
+  web::FieldBindings alanlar;
+  const auto zorunlu = Rule().required();
+  alanlar.text(tc, "TcNo", Rule().required().check(CheckTCK)).text(ad, "AdiSoyadi", zorunlu);
+  alanlar.text(bos, "AnaAdi", zorunlu).date(tarih, "DogumTarihi", zorunlu).key(secim, "Alan_id", zorunlu);
   tc.text = "10000000147";
   ad.text = "Ali";
   bos.text = "   ";
-  bos.color = renk::Zorunlu();
   ad.color = renk::Hata();  // left from an earlier check
-  EXPECT_FALSE(Zorunlu({ZorunluAlan::TcKimlik(tc), ad, bos, tarih, secim}));
+  EXPECT_FALSE(alanlar.check());
   EXPECT_EQ(tc.color, renk::Hata());  // fails CheckTCK
   EXPECT_EQ(ad.color, renk::Hata());
   EXPECT_EQ(bos.color, renk::Hata());
@@ -65,18 +73,19 @@ TEST(OrtakEkran, RequiredCheckMarksEveryFailureAndNeverClearsAMark) {
   secim.keyValue = "0";  // a key set by code counts even when no row shows it
   tc.text = gecerliTc(7);
   tarih.setText("05.04.2008");
-  EXPECT_TRUE(Zorunlu({ZorunluAlan::TcKimlik(tc), secim, tarih}));
+  bos.text = "Ayşe";
+  EXPECT_TRUE(alanlar.check());
 }
 
-TEST(OrtakEkran, NumbersEnterStatementsOnlyAsIntegers) {
-  EXPECT_EQ(Sayi("", "m").text(), "0");
-  EXPECT_EQ(Sayi("  42 ", "m").text(), "42");
-  EXPECT_EQ(Sayi("-3", "m").text(), "-3");
-  for (const char* bad : {"1 OR 1=1", "0x10", "12a", "1;", "9999999999999999999999"})
-    EXPECT_THROW(Sayi(bad, "Sayı değil"), web::UserError) << bad;
+TEST(OrtakEkran, TypedNumbersAreBlankOrIntegers) {
+  for (const char* iyi : {"", "  ", "  42 ", "-3"}) EXPECT_TRUE(tamSayiVeyaBos(iyi)) << iyi;
+  for (const char* kotu : {"1 OR 1=1", "0x10", "12a", "1;", "1.5", "9999999999999999999999"})
+    EXPECT_FALSE(tamSayiVeyaBos(kotu)) << kotu;
+  for (const char* iyi : {"7", " 12 "}) EXPECT_TRUE(yalnizRakam(iyi)) << iyi;
+  for (const char* kotu : {"", "-3", "1e3", "99999999999999999999"}) EXPECT_FALSE(yalnizRakam(kotu)) << kotu;
 }
 
-TEST(OrtakEkran, BranchAndCourseRefillAndStudentFormVtb) {
+TEST(OrtakEkran, BranchAndCourseRefill) {
   Driver e(demo().settings());
   dallar(e.dm(), "1");
   EXPECT_EQ(e.dm().Tbl_Dallar.recordCount(), 2u);
@@ -85,12 +94,6 @@ TEST(OrtakEkran, BranchAndCourseRefillAndStudentFormVtb) {
   dallar(e.dm(), "");
   EXPECT_EQ(e.dm().Tbl_Dallar.recordCount(), 0u);
   EXPECT_THROW(dallar(e.dm(), "1 OR 1=1"), data::BadValue);
-
-  const auto once = e.dm().SinifListesi.recordCount();
-  vtbOgrenciFormu(e.dm(), "INSERT INTO Siniflar VALUES (NULL, ?, ?)", {12, "Ç"});
-  EXPECT_EQ(e.dm().SinifListesi.recordCount(), once + 1);
-  EXPECT_TRUE(e.dm().SinifListesi.locate("SinifAdi", "12-Ç"));
-  EXPECT_FALSE(e.dm().genel.active());
 }
 
 }  // namespace

@@ -47,6 +47,15 @@ void Connection::open() {
   const unsigned noLocalFiles = 0;  // the server may never read files of this machine
   mysql_options(h, MYSQL_OPT_LOCAL_INFILE, &noLocalFiles);
   mysql_options(h, MYSQL_SET_CHARSET_NAME, params_.charset.c_str());
+  // The mode is a setting of the program, never typed by a user: only letters, digits, _ and ,.
+  if (!params_.sqlMode.empty()) {
+    if (params_.sqlMode.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_,") != std::string::npos) {
+      mysql_close(h);
+      throw Error("not an sql_mode: " + params_.sqlMode);
+    }
+    const std::string init = "SET SESSION sql_mode='" + params_.sqlMode + "'";
+    mysql_options(h, MYSQL_INIT_COMMAND, init.c_str());
+  }
   const char* socket = params_.socket.empty() ? nullptr : params_.socket.c_str();
   const char* database = params_.database.empty() ? nullptr : params_.database.c_str();
   if (!mysql_real_connect(h, params_.host.c_str(), params_.user.c_str(), params_.password.c_str(), database,

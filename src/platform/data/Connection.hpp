@@ -23,6 +23,10 @@ struct ConnectionParams {
   std::string user;
   std::string password;  // never logged or shown
   std::string charset = "utf8mb4";
+  // Set on every connection when it connects, whatever the server's own default: double-quoted
+  // literals are strings (no ANSI_QUOTES; quote() writes them) and a value that does not fit its
+  // column is refused rather than cut (strict). Empty: the server's mode.
+  std::string sqlMode = "STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION";
 };
 
 // A failure reported by the server or the client library (message and error number), or a misuse

@@ -2,6 +2,7 @@
 // A data::Dataset seen as the rows of a grid or lookup: its visible rows (filtered and indexed),
 // and navigator editing through the dataset's own append/edit/post/cancel/delete.
 #include "platform/data/Dataset.hpp"
+#include "platform/web/Controls.hpp"
 #include "platform/web/RowSource.hpp"
 
 namespace web {
@@ -35,6 +36,18 @@ class DatasetSource : public RowSource {
 
  private:
   data::Dataset& ds_;
+};
+
+// A lookup over a dataset of the session, which it follows as the dataset is refilled.
+class DatasetLookup : public LookupCombo {
+ public:
+  DatasetLookup(std::string name, data::Dataset& dataset, std::string keyField, std::string listField)
+      : LookupCombo(std::move(name), nullptr, std::move(keyField), std::move(listField)), rows_(dataset) {
+    source = &rows_;
+  }
+
+ private:
+  DatasetSource rows_;
 };
 
 }  // namespace web

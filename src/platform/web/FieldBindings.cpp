@@ -1,37 +1,43 @@
 #include "platform/web/FieldBindings.hpp"
 
+#include <iostream>
+
 #include "platform/base/Dates.hpp"
 #include "platform/base/Text.hpp"
+#include "platform/data/Texts.hpp"
 
 namespace web {
 
-FieldBindings& FieldBindings::text(Edit& e, std::string column, Test test) {
-  bindings_.push_back({&e, std::move(column), Kind::Text, std::move(test)});
+FieldBindings& FieldBindings::bind(InputControl& c, std::string column, Kind kind, Rule f) {
+  if (f.mandatory) {
+    c.isRequired = true;
+    c.color = inputColors().required;
+  }
+  bindings_.push_back({&c, std::move(column), kind, std::move(f)});
   return *this;
 }
-FieldBindings& FieldBindings::text(ComboBox& c, std::string column) {
-  bindings_.push_back({&c, std::move(column), Kind::Combo, {}});
-  return *this;
+
+FieldBindings& FieldBindings::text(Edit& e, std::string column, Rule f) {
+  if (f.chars > 0) e.maxLength(f.chars);
+  return bind(e, std::move(column), Kind::Text, std::move(f));
 }
-FieldBindings& FieldBindings::number(Edit& e, std::string column) {
-  bindings_.push_back({&e, std::move(column), Kind::Number, {}});
-  return *this;
+FieldBindings& FieldBindings::text(ComboBox& c, std::string column, Rule f) {
+  return bind(c, std::move(column), Kind::Combo, std::move(f));
 }
-FieldBindings& FieldBindings::key(LookupCombo& l, std::string column) {
-  bindings_.push_back({&l, std::move(column), Kind::Key, {}});
-  return *this;
+FieldBindings& FieldBindings::number(Edit& e, std::string column, Rule f) {
+  return bind(e, std::move(column), Kind::Number, std::move(f));
 }
-FieldBindings& FieldBindings::date(DatePicker& d, std::string column) {
-  bindings_.push_back({&d, std::move(column), Kind::Date, {}});
-  return *this;
+FieldBindings& FieldBindings::key(LookupCombo& l, std::string column, Rule f) {
+  return bind(l, std::move(column), Kind::Key, std::move(f));
+}
+FieldBindings& FieldBindings::date(DatePicker& d, std::string column, Rule f) {
+  return bind(d, std::move(column), Kind::Date, std::move(f));
 }
 FieldBindings& FieldBindings::flag(CheckBox& c, std::string column) {
-  bindings_.push_back({&c, std::move(column), Kind::Flag, {}});
-  return *this;
+  return bind(c, std::move(column), Kind::Flag, {});
 }
-FieldBindings& FieldBindings::dateTime(DateTimePicker& d, std::string column) {
-  bindings_.push_back({&d, std::move(column), Kind::DateTime, {}});
-  return *this;
+FieldBindings& FieldBindings::dateTime(DateTimePicker& d, std::string column, Rule f) {
+  return bind(d, std::move(column), Kind::DateTime, std::move(f));
 }
 
 void FieldBindings::load(data::Dataset& record) const {
@@ -82,19 +88,70 @@ std::string FieldBindings::valueOf(const Binding& b) const {
   return {};
 }
 
+// A picker without a date reads the empty date: that is no value.
+bool FieldBindings::blank(const Binding& b) const {
+  return b.kind == Kind::Date ? static_cast<const DatePicker*>(b.control)->empty()
+                              : base::trimmed(valueOf(b)).empty();
+}
+
 bool FieldBindings::check() const {
   bool all = true;
   for (const auto& b : bindings_) {
     if (!b.control->isRequired) continue;
-    const auto v = valueOf(b);
-    // A picker without a date reads the empty date: that is no value.
-    const bool blank =
-        b.kind == Kind::Date ? static_cast<const DatePicker*>(b.control)->empty() : base::trimmed(v).empty();
-    if (!blank && (!b.test || b.test(v))) continue;
+    const auto& f = b.field;
+    if (!blank(b) && (!f.test || !f.message.empty() || f.test(valueOf(b)))) continue;
     b.control->color = inputColors().error;
     all = false;
   }
   return all;
+}
+
+std::string FieldBindings::refusal() const {
+  for (const auto& b : bindings_) {
+    if (b.field.message.empty() || b.field.test(valueOf(b))) continue;
+    b.control->color = inputColors().error;
+    return b.field.message;
+  }
+  return {};
+}
+
+std::string FieldBindings::recheck(const InputControl& c) const {
+  for (const auto& b : bindings_) {
+    if (b.control != &c) continue;
+    if (!b.field.message.empty() && !b.field.test(valueOf(b))) {
+      b.control->color = inputColors().error;
+      return b.field.message;
+    }
+    if (c.isRequired && !blank(b)) b.control->color = inputColors().required;
+  }
+  return {};
+}
+
+void FieldBindings::fillEmpty() const {
+  for (const auto& b : bindings_) {
+    const auto& empty = b.field.blankAs;
+    if (empty.empty() || !blank(b)) continue;
+    switch (b.kind) {
+      case Kind::Text:
+      case Kind::Number:
+        static_cast<Edit*>(b.control)->text = empty;
+        break;
+      case Kind::Combo:
+        static_cast<ComboBox*>(b.control)->text = empty;
+        break;
+      case Kind::Key:
+        static_cast<LookupCombo*>(b.control)->keyValue = empty;
+        break;
+      case Kind::Date:
+        static_cast<DatePicker*>(b.control)->setText(empty);
+        break;
+      case Kind::Flag:
+        break;
+      case Kind::DateTime:
+        static_cast<DateTimePicker*>(b.control)->setText(empty);
+        break;
+    }
+  }
 }
 
 const InputControl* FieldBindings::input(std::string_view column) const {
@@ -103,29 +160,44 @@ const InputControl* FieldBindings::input(std::string_view column) const {
   return nullptr;
 }
 
+data::Param FieldBindings::param(const Binding& b) const {
+  switch (b.kind) {
+    case Kind::Text:
+    case Kind::Combo:
+    case Kind::DateTime:
+      return valueOf(b);
+    case Kind::Number:
+    case Kind::Key:
+      return data::Param::key(valueOf(b), 0);
+    case Kind::Date:
+      return data::Param::date(valueOf(b));
+    case Kind::Flag:
+      return static_cast<const CheckBox*>(b.control)->checked ? 1 : 0;
+  }
+  return std::nullopt;
+}
+
 std::vector<data::Param> FieldBindings::values() const {
   std::vector<data::Param> out;
   out.reserve(bindings_.size());
-  for (const auto& b : bindings_) {
-    switch (b.kind) {
-      case Kind::Text:
-      case Kind::Combo:
-      case Kind::DateTime:
-        out.emplace_back(valueOf(b));
-        break;
-      case Kind::Number:
-      case Kind::Key:
-        out.push_back(data::Param::key(valueOf(b), 0));
-        break;
-      case Kind::Date:
-        out.push_back(data::Param::date(static_cast<const DatePicker*>(b.control)->text()));
-        break;
-      case Kind::Flag:
-        out.emplace_back(static_cast<const CheckBox*>(b.control)->checked ? 1 : 0);
-        break;
-    }
-  }
+  for (const auto& b : bindings_) out.push_back(param(b));
   return out;
+}
+
+void nameRefusedInput(const std::function<void()>& write,
+                      const std::function<const InputControl*(std::string_view column)>& input,
+                      std::string_view text) {
+  try {
+    write();
+  } catch (const data::Error& e) {
+    const auto column = data::refusedColumn(e);
+    if (!column) throw;
+    std::cerr << "not saved: " << e.what() << "\n";
+    const auto* c = input(*column);
+    std::string label = c && !c->fieldLabel.empty() ? c->fieldLabel : *column;
+    if (label.ends_with(" *")) label.resize(label.size() - 2);  // the required mark
+    throw UserError(data::fill(text, "field", label));
+  }
 }
 
 }  // namespace web
