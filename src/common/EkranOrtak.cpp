@@ -55,18 +55,20 @@ void vtbOgrenciFormu(Tdm& dm, std::string_view sorgu, const std::vector<data::Pa
   dm.SinifListesi.refresh();
 }
 
-void reddiBildir(const std::function<void()>& kaydet, const SutunGirdisi& girdi) {
-  try {
-    kaydet();
-  } catch (const data::Error& e) {
-    const auto sutun = data::refusedColumn(e);
-    if (!sutun) throw;
-    std::cerr << "Kayıt yapılamadı: " << e.what() << "\n";
-    const auto* g = girdi(*sutun);
-    std::string etiket = g && !g->fieldLabel.empty() ? g->fieldLabel : *sutun;
-    if (etiket.ends_with(" *")) etiket.resize(etiket.size() - 2);  // the required mark
-    throw web::UserError("Kayıt yapılamadı: " + etiket + " için girilen değer uygun değil.");
-  }
+void reddiBildir(const std::function<void()>& kaydet, const SutunGirdisi& girdi, std::string_view ne) {
+  web::attempt(ne, [&] {
+    try {
+      kaydet();
+    } catch (const data::Error& e) {
+      const auto sutun = data::refusedColumn(e);
+      if (!sutun) throw;
+      std::cerr << ne << ": " << e.what() << "\n";
+      const auto* g = girdi(*sutun);
+      std::string etiket = g && !g->fieldLabel.empty() ? g->fieldLabel : *sutun;
+      if (etiket.ends_with(" *")) etiket.resize(etiket.size() - 2);  // the required mark
+      throw web::UserError(std::string(ne) + ": " + etiket + " için girilen değer uygun değil.");
+    }
+  });
 }
 
 void vtbUstaIsletmeFormu(Tdm& dm, std::string_view sorgu, const std::vector<data::Param>& degerler,

@@ -12,6 +12,7 @@
 #include "platform/base/Text.hpp"
 #include "platform/data/Dataset.hpp"
 #include "platform/web/Controls.hpp"
+#include "platform/web/Faults.hpp"
 #include "platform/web/Grid.hpp"
 #include "platform/web/View.hpp"
 #include "session/data.hpp"
@@ -68,10 +69,12 @@ void dersler(Tdm& dm, std::string_view dalId);
 // vtb of the student form: runs the command on `genel`, then refreshes the workplace, master
 // instructor, teacher and class lists so that open lookups offer the new row at once.
 void vtbOgrenciFormu(Tdm& dm, std::string_view sorgu, const std::vector<data::Param>& degerler);
-// Runs a save. A value the database refuses (too long, out of range, a character it cannot hold)
-// ends in a message naming the input's label; the server's own text goes to the log only.
+// Runs a save (web::attempt, named `ne`). A value the database refuses (too long, out of range, a
+// character it cannot hold) ends in a message naming the input's label; the server's own text
+// goes to the log only.
 using SutunGirdisi = std::function<const web::InputControl*(std::string_view sutun)>;
-void reddiBildir(const std::function<void()>& kaydet, const SutunGirdisi& girdi);
+void reddiBildir(const std::function<void()>& kaydet, const SutunGirdisi& girdi,
+                 std::string_view ne = "Kayıt yapılamadı");
 // vtb of the person and workplace form: the same without the class list, then closes the form.
 void vtbUstaIsletmeFormu(Tdm& dm, std::string_view sorgu, const std::vector<data::Param>& degerler,
                          web::Form& form);

@@ -165,7 +165,7 @@ void TFrmYeniSinav::UniButton1Click() {
   };
   bool kaydedildi = false;
   try {
-    kaydedildi = kaydet();
+    web::attempt("Sınav kaydedilemedi", [&] { kaydedildi = kaydet(); });
   } catch (...) {
     yenile();
     throw;

@@ -70,6 +70,14 @@ web::Texts HostTexts() {
   t.datePlaceholder = "gg/aa/yyyy";
   t.dateTimePlaceholder = "gg/aa/yyyy ss:dd";
   t.openList = "Listeyi aç";
+  t.actionFailed = "İşlem tamamlanamadı";
+  t.databaseRefused = "{What}: veritabanı işlemi reddetti.";
+  t.noSpace = "Sunucuda yer kalmadı; {what}.";
+  t.serverFault = "{What}: sunucuda bir hata oluştu.";
+  t.postFailed = "Kayıt kaydedilemedi";
+  t.deleteFailed = "Kayıt silinemedi";
+  t.cellTooLong = "{field} en fazla {chars} karakter olabilir.";
+  t.unstorable = "\"{field}\" alanına girilen metinde saklanamayan bir karakter var.";
   return t;
 }
 

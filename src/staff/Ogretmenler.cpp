@@ -30,7 +30,8 @@ void TFrmOgretmenler::UniDBGrid1ColumnActionClick(int button, const web::GridRow
   } else if (button == 1) {
     confirm(row.text(1) + " adlı öğretmeni silmek istediğinizden emin misiniz?", [this, id] {
       auto& dm = ctx_.dm();
-      dm.genel.exec("DELETE FROM Ogretmenler WHERE Ogretmen_id=?", {id});
+      web::attempt("Öğretmen silinemedi",
+                   [&] { dm.genel.exec("DELETE FROM Ogretmenler WHERE Ogretmen_id=?", {id}); });
       dm.OgretmenListesi.refresh();
     });
   }

@@ -33,7 +33,8 @@ void TFrmUstaOgreticiler::UniDBGrid1ColumnActionClick(int button, const web::Gri
   } else if (button == 1) {
     confirm(row.text(1) + " adlı usta öğreticiyi silmek istediğinizden emin misiniz?", [this, id] {
       auto& dm = ctx_.dm();
-      dm.genel.exec("DELETE FROM UstaOgreticiler WHERE Usta_id=?", {id});
+      web::attempt("Usta öğretici silinemedi",
+                   [&] { dm.genel.exec("DELETE FROM UstaOgreticiler WHERE Usta_id=?", {id}); });
       dm.Tbl_UstaOgreticiler.refresh();
     });
   } else if (button == 2) {

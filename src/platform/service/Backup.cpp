@@ -378,7 +378,7 @@ void restore(const Installation& to, const fs::path& archivePath, bool force) {
     existed = r.rows[0][0].value_or("0") != "0";
     holdsObjects = r.rows[0][1].value_or("0") != "0";
   } catch (const data::Error& e) {
-    fail(t.serverUnreachable, "reason", e.what());
+    fail(t.serverUnreachable, "reason", data::detailOf(e));
   }
 
   // What restoring would replace: refused unless forced.
