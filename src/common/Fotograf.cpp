@@ -4,6 +4,7 @@
 
 #include "common/Ortak.hpp"
 #include "platform/base/Text.hpp"
+#include "platform/web/Faults.hpp"
 #include "platform/web/Picture.hpp"
 
 Fotograf::Fotograf(const Settings& settings, web::Image& resim, web::FileUpload& yukle)
@@ -29,11 +30,21 @@ void Fotograf::yuklendi(web::View& ekran, const std::string& tcNo, const std::fi
     std::filesystem::remove(stored, ec);
     return ekran.showMessage("T.C. Kimlik Numarasını girdikten sonra yükleyiniz.");
   }
-  // The old photo stays when the upload is anything but a picture.
-  std::filesystem::create_directories(klasor());
-  const bool resim = web::SaveAsJpeg(stored, klasor() / (tcNo + ".jpg"));
+  // The old photo stays when the upload is anything but a picture, or cannot be written.
+  auto sonuc = web::PictureResult::NotAPicture;
+  try {
+    web::attempt("Fotoğraf kaydedilemedi", [&] {
+      std::filesystem::create_directories(klasor());
+      sonuc = web::SaveAsJpeg(stored, klasor() / (tcNo + ".jpg"));
+    });
+  } catch (...) {
+    std::filesystem::remove(stored, ec);
+    throw;
+  }
   std::filesystem::remove(stored, ec);
-  if (!resim) return ekran.showMessage("Yalnızca JPEG veya PNG fotoğraf yüklenebilir.");
+  if (sonuc == web::PictureResult::TooLarge)
+    return ekran.showMessage("Fotoğraf çok büyük: en fazla 30 megapiksel olabilir.");
+  if (sonuc != web::PictureResult::Saved) return ekran.showMessage("Yalnızca JPEG veya PNG fotoğraf yüklenebilir.");
   ekran.showMessage("Fotograf başarıyla yüklenmiştir.");
   ++surum_;
   goster(tcNo);

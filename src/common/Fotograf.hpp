@@ -18,7 +18,8 @@ class Fotograf {
   // a photo, shows none.
   void goster(const std::string& tcNo);
   // The upload's completed step: refused before a valid number; only a real JPEG or PNG picture
-  // replaces the number's photo (re-encoded as JPEG). The uploaded file is removed in every case.
+  // of at most 30 megapixels replaces the number's photo (re-encoded as JPEG, at most 600×800).
+  // A full disk is said as such. The uploaded file is removed in every case.
   void yuklendi(web::View& ekran, const std::string& tcNo, const std::filesystem::path& stored);
 
  private:

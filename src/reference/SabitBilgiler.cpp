@@ -1,5 +1,6 @@
 #include "reference/SabitBilgiler.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 
@@ -116,7 +117,9 @@ void TFrmSabitBilgiler::UniFrameReady() {
   } else {
     okul_.load(genel);
     komisyon_.load(genel);
+    // Shown as it is typed here: with a decimal comma.
     AsgariUcret.text = genel.fieldByName("AsgariUcret").asString();
+    std::replace(AsgariUcret.text.begin(), AsgariUcret.text.end(), '.', ',');
   }
   genel.close();
 }
@@ -135,7 +138,8 @@ void TFrmSabitBilgiler::kaydet(const web::FieldBindings& alanlar, std::initializ
   reddiBildir([&] { dm_.genel.exec(sorgu, degerler); },
               [&](std::string_view sutun) -> const web::InputControl* {
                 return sutun == "AsgariUcret" ? &AsgariUcret : alanlar.input(sutun);
-              });
+              },
+              "Bilgiler güncellenemedi");
   dm_.genel.close();
   dm_.SabitBilgiler.refresh();
   showMessage(guncellendi);

@@ -1,5 +1,6 @@
 #include "reports/RaporGoster.hpp"
 
+#include "platform/web/Faults.hpp"
 #include "platform/web/Session.hpp"
 
 TFrmRaporGoster& FrmRaporGoster(const ScreenContext& ctx) {
@@ -23,7 +24,7 @@ void TFrmRaporGoster::UniFormBeforeShow() {
 
 void TFrmRaporGoster::ShowModal() {
   try {
-    UniFormBeforeShow();
+    web::attempt("Rapor oluşturulamadı", [this] { UniFormBeforeShow(); });
   } catch (...) {
     close();
     throw;

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <system_error>
 
 #include "platform/data/Connection.hpp"
@@ -59,7 +61,13 @@ std::string failureMessage(const std::exception& e, std::string_view failed) {
     return filled(texts().serverFault, failed);
   }
   std::cerr << failed << ": " << e.what() << "\n";
-  return filled(noSpace(e) ? texts().noSpace : texts().serverFault, failed);
+  // File errors name paths; a program's own mistake or a lack of memory means nothing to a user.
+  // Any other failure is one of the program's own texts.
+  if (dynamic_cast<const std::system_error*>(&e))
+    return filled(noSpace(e) ? texts().noSpace : texts().serverFault, failed);
+  if (dynamic_cast<const std::logic_error*>(&e) || dynamic_cast<const std::bad_alloc*>(&e))
+    return filled(texts().serverFault, failed);
+  return e.what();
 }
 
 void attempt(std::string_view failed, const std::function<void()>& action) {
@@ -68,7 +76,7 @@ void attempt(std::string_view failed, const std::function<void()>& action) {
   } catch (const UserError&) {
     throw;
   } catch (const std::exception& e) {
-    throw UserError(failureMessage(e, failed));
+    throw Failure(failureMessage(e, failed));
   }
 }
 

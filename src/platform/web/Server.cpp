@@ -16,6 +16,7 @@
 #include <fstream>
 #include <optional>
 
+#include "platform/web/Faults.hpp"
 #include "platform/web/Html.hpp"
 #include "platform/web/Texts.hpp"
 
@@ -348,7 +349,7 @@ struct Server::Access {
         try {
           server.work(*r);
         } catch (const std::exception& e) {
-          html(r->answer(500), server.config_.errorPage(e.what(), "/"));
+          html(r->answer(500), server.config_.errorPage(failureMessage(e, texts().actionFailed), "/"));
         }
         MHD_resume_connection(c);
       });
@@ -635,7 +636,7 @@ void Server::page(Request& r) {
     session.reset();
     sessions_.finishCreate(address, nullptr);
     rep.status = 500;
-    html(rep, config_.errorPage(e.what(), "/"));
+    html(rep, config_.errorPage(failureMessage(e, texts().actionFailed), "/"));
     return;
   }
   sessions_.finishCreate(address, session);

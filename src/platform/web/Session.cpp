@@ -136,7 +136,8 @@ void Session::handle(const Event& event) {
     dispatch(event);
   } catch (const std::exception& e) {
     // The last resort: in the user's terms, never the server's own text.
-    showMessage(failureMessage(e, texts().actionFailed), dynamic_cast<const UserError*>(&e) == nullptr);
+    const bool error = !dynamic_cast<const UserError*>(&e) || dynamic_cast<const Failure*>(&e);
+    showMessage(failureMessage(e, texts().actionFailed), error);
   }
   finishEvent();
 }
