@@ -213,11 +213,9 @@ TEST(AlanDalDers, FieldButtonsAddUpdateAndDelete) {
   EXPECT_EQ(f.AlanEkle.caption, "Kaydet");
   EXPECT_EQ(f.AlanEkle.color, "#FF0000");
   EXPECT_NE(f.AlanEkle.style.find("color:#FFFFFF"), std::string::npos);
-  // A refused post keeps the row and the red button for a correction.
-  olay(e, f.AlanEkle, "click", {}, {{hucre(f.GrdAlan, "AlanAdi"), std::string(200, 'x')}});
-  ASSERT_NE(e.dialog(), nullptr);
-  EXPECT_TRUE(e.dialog()->error);
-  e.message();
+  // A refused name keeps the row and the red button for a correction.
+  olay(e, f.AlanEkle, "click", {}, {{hucre(f.GrdAlan, "AlanAdi"), std::string(151, 'x')}});
+  EXPECT_EQ(e.message(), "Alan adı en fazla 150 karakter olabilir.");
   EXPECT_EQ(f.AlanEkle.caption, "Kaydet");
   olay(e, f.AlanEkle, "click", {}, {{hucre(f.GrdAlan, "AlanAdi"), "Denizcilik"}});
   EXPECT_EQ(e.dialogText(), "");
