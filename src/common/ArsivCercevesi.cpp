@@ -49,8 +49,9 @@ void ArsivCercevesi::UniDBGrid1ColumnActionClick(int button, const web::GridRow&
             "kayıt tarihi giriniz.",
         "00.00.0000",
         [this, id, adi](const std::string& tarih) {
-          web::attempt("Öğrenci asıl kayda gönderilemedi",
-                       [&] { dm_.genel.exec(tablo_.asilKaydaGonder, {tarih, id}); });
+          web::attempt("Öğrenci asıl kayda gönderilemedi", [&] {
+            dm_.genel.exec(tablo_.asilKaydaGonder, {tarih, id});
+          });
           showMessage(adi + " asıl kayda gönderildi.");
           yenile();
         },

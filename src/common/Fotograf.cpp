@@ -44,7 +44,8 @@ void Fotograf::yuklendi(web::View& ekran, const std::string& tcNo, const std::fi
   std::filesystem::remove(stored, ec);
   if (sonuc == web::PictureResult::TooLarge)
     return ekran.showMessage("Fotoğraf çok büyük: en fazla 30 megapiksel olabilir.");
-  if (sonuc != web::PictureResult::Saved) return ekran.showMessage("Yalnızca JPEG veya PNG fotoğraf yüklenebilir.");
+  if (sonuc != web::PictureResult::Saved)
+    return ekran.showMessage("Yalnızca JPEG veya PNG fotoğraf yüklenebilir.");
   ekran.showMessage("Fotograf başarıyla yüklenmiştir.");
   ++surum_;
   goster(tcNo);

@@ -209,7 +209,8 @@ void TFrmYeniDenklikKayit::DenklikKaydetClick() {
   if (!dm_.genel.open("SELECT Donem_id FROM Donemler WHERE Donem=?", {donem}).isEmpty()) {
     showMessage("Bu Dönem zaten kayıtlı!");
   } else {
-    web::attempt("Dönem eklenemedi", [&] { dm_.genel.exec("INSERT INTO Donemler VALUES (NULL,?)", {donem}); });
+    web::attempt("Dönem eklenemedi",
+                 [&] { dm_.genel.exec("INSERT INTO Donemler VALUES (NULL,?)", {donem}); });
     dm_.genel.close();
     dm_.Tbl_DenklikDonemleri.refresh();
   }

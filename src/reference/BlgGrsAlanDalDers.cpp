@@ -170,6 +170,7 @@ void TFrmBlgGrsAlanDalDers::AlanSilClick() {
   if (!seciliAlan()) return;
   const auto id = dm_.Tbl_Alanlar.fieldByName("Alan_id").asString();
   confirm(alanSilSorusu, [this, id] {
-    if (dm_.Tbl_Alanlar.locate("Alan_id", id)) web::attempt("Alan silinemedi", [this] { dm_.Tbl_Alanlar.remove(); });
+    if (dm_.Tbl_Alanlar.locate("Alan_id", id))
+      web::attempt("Alan silinemedi", [this] { dm_.Tbl_Alanlar.remove(); });
   });
 }

@@ -126,7 +126,8 @@ void TFrmBlgGrsDonemler::PromptEgtOgrSil(const std::string& AText, long long Egt
                                          const std::string& Donem) {
   if (AText != onay) return;
   web::attempt("Eğitim-öğretim yılı silinemedi", [&] {
-    birlikteSil(dm_, "DELETE FROM EgtOgrDonem WHERE Egt_id=?", "DELETE FROM MepOgrenci WHERE Egt_id=?", Egt_id);
+    birlikteSil(dm_, "DELETE FROM EgtOgrDonem WHERE Egt_id=?", "DELETE FROM MepOgrenci WHERE Egt_id=?",
+                Egt_id);
   });
   dm_.Tbl_EgtOgrYili.refresh();
   dm_.OgrenciListesi.refresh();

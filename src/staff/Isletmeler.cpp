@@ -33,7 +33,8 @@ void TFrmIsletmeler::UniDBGrid1ColumnActionClick(int button, const web::GridRow&
   } else if (button == 1) {
     confirm(row.text(1) + " adlı işletmeyi silmek istediğinizden emin misiniz?", [this, id] {
       auto& dm = ctx_.dm();
-      web::attempt("İşletme silinemedi", [&] { dm.genel.exec("DELETE FROM Isletmeler WHERE Isletme_id=?", {id}); });
+      web::attempt("İşletme silinemedi",
+                   [&] { dm.genel.exec("DELETE FROM Isletmeler WHERE Isletme_id=?", {id}); });
       dm.Tbl_Isletmeler.refresh();
     });
   } else if (button == 2) {

@@ -103,7 +103,8 @@ TEST_F(Hatalar, ADatabaseRefusalNamesWhatWasNotDone) {
   };
   const auto sinavId = [] {
     demo().run(
-        "INSERT INTO Sinavlar VALUES (NULL, 1, 1, 1, 1, 1, 5, '03.06.2026 10:00', '03.06.2026 10:00', 4, 'x')");
+        "INSERT INTO Sinavlar VALUES (NULL, 1, 1, 1, 1, 1, 5, '03.06.2026 10:00', '03.06.2026 10:00', 4, "
+        "'x')");
     return sql1("SELECT MAX(Sinav_id) FROM Sinavlar");
   };
   const Durum durumlar[] = {
@@ -188,7 +189,8 @@ TEST_F(Hatalar, ALoginWhileTheDatabaseIsDownSaysItCannotConnect) {
   sampleStore().write(ayar.accounts);
   web::SessionList oturumlar;
   Gunluk gunluk;
-  Driver e([&](web::Session& s) { s.setPage(std::make_unique<TUniLoginForm1>(s, oturumlar, ayar, nullptr)); });
+  Driver e(
+      [&](web::Session& s) { s.setPage(std::make_unique<TUniLoginForm1>(s, oturumlar, ayar, nullptr)); });
   e.click("UniButton1", {{"txtKullanici", "Ali"}, {"txtSifre", "Şifre1"}});
   EXPECT_EQ(e.message(), ulasilamiyor);
   EXPECT_FALSE(e.session().loggedIn);

@@ -57,7 +57,8 @@ void hugePng(const fs::path& file) {
   const std::string rows(16 * (1 + 3 * side), '\0');
   std::string idat(compressBound(rows.size()), '\0');
   uLongf size = idat.size();
-  compress(reinterpret_cast<Bytef*>(idat.data()), &size, reinterpret_cast<const Bytef*>(rows.data()), rows.size());
+  compress(reinterpret_cast<Bytef*>(idat.data()), &size, reinterpret_cast<const Bytef*>(rows.data()),
+           rows.size());
   idat.resize(size);
   std::string png = "\x89PNG\r\n\x1A\n";
   chunk(png, "IHDR", ihdr);

@@ -362,7 +362,8 @@ TEST_F(ReportEngine, PicturesAreDrawnAtTheSizeTheyPrintOnce) {
   while (std::getline(list, line)) {
     std::istringstream cells(line);
     std::string page, num, type, width, height, color, comp, bpc, enc, interp, object;
-    if (!(cells >> page >> num >> type >> width >> height >> color >> comp >> bpc >> enc >> interp >> object) ||
+    if (!(cells >> page >> num >> type >> width >> height >> color >> comp >> bpc >> enc >> interp >>
+          object) ||
         type != "image")
       continue;
     ++shown;

@@ -1,10 +1,10 @@
 #include "platform/report/PdfWriter.hpp"
 
 #include <cairo-pdf.h>
-#include <fcntl.h>
-#include <unistd.h>
 #include <cairo.h>
+#include <fcntl.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -68,7 +68,8 @@ Surface pixelSurface(GdkPixbuf* p) {
   cairo_surface_flush(surface.get());
   const unsigned char* from = gdk_pixbuf_read_pixels(p);
   unsigned char* to = cairo_image_surface_get_data(surface.get());
-  const int fromStride = gdk_pixbuf_get_rowstride(p), toStride = cairo_image_surface_get_stride(surface.get());
+  const int fromStride = gdk_pixbuf_get_rowstride(p),
+            toStride = cairo_image_surface_get_stride(surface.get());
   for (int y = 0; y < h; ++y) {
     const unsigned char* s = from + static_cast<std::ptrdiff_t>(y) * fromStride;
     auto* d = reinterpret_cast<std::uint32_t*>(to + static_cast<std::ptrdiff_t>(y) * toStride);
@@ -103,9 +104,11 @@ class Pictures {
   static Surface load(const std::string& path, int w, int h, bool keepAspect) {
     int width = 0, height = 0;
     const auto* info = gdk_pixbuf_get_file_info(path.c_str(), &width, &height);
-    if (!info || width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxPixels) return nullptr;
+    if (!info || width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxPixels)
+      return nullptr;
     const bool jpeg = std::string(gdk_pixbuf_format_get_name(const_cast<GdkPixbufFormat*>(info))) == "jpeg";
-    double sx = std::min(1.0, static_cast<double>(w) / width), sy = std::min(1.0, static_cast<double>(h) / height);
+    double sx = std::min(1.0, static_cast<double>(w) / width),
+           sy = std::min(1.0, static_cast<double>(h) / height);
     if (keepAspect) sx = sy = std::min(sx, sy);
     const int tw = std::max(1, static_cast<int>(std::lround(width * sx)));
     const int th = std::max(1, static_cast<int>(std::lround(height * sy)));
@@ -124,7 +127,8 @@ class Pictures {
     std::vector<unsigned char> data(bytes, bytes + (encoded ? size : 0));
     g_free(bytes);
     if (!encoded) return nullptr;
-    return jpegSurface(std::move(data), gdk_pixbuf_get_width(scaled.get()), gdk_pixbuf_get_height(scaled.get()));
+    return jpegSurface(std::move(data), gdk_pixbuf_get_width(scaled.get()),
+                       gdk_pixbuf_get_height(scaled.get()));
   }
 
   std::map<std::tuple<std::string, int, int, bool>, Surface> cache_;
@@ -340,7 +344,8 @@ void writePdf(const Document& document, const std::filesystem::path& file, const
   if (out.fd < 0) writeFailed(file, errno);
   cairo_status_t finished = CAIRO_STATUS_SUCCESS;
   {
-    Surface surface(cairo_pdf_surface_create_for_stream(writeOut, &out, pt(pages[0].width), pt(pages[0].height)));
+    Surface surface(
+        cairo_pdf_surface_create_for_stream(writeOut, &out, pt(pages[0].width), pt(pages[0].height)));
     finished = cairo_surface_status(surface.get());
     if (finished == CAIRO_STATUS_SUCCESS) {
       if (!info.title.empty())

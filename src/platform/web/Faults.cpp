@@ -46,7 +46,9 @@ bool noSpace(const std::exception& e) {
 }
 
 // Codes of the client library (2000 and up) and of the server going away: the database is not there.
-bool lost(unsigned code) { return (code >= 2000 && code < 3000) || code == 1053 || code == 1927 || code == 4031; }
+bool lost(unsigned code) {
+  return (code >= 2000 && code < 3000) || code == 1053 || code == 1927 || code == 4031;
+}
 
 }  // namespace
 

@@ -34,7 +34,8 @@ std::string format(const std::filesystem::path& p) {
 }
 
 [[noreturn]] void writeFailed(const std::filesystem::path& p, int error) {
-  throw std::filesystem::filesystem_error("cannot write the picture", p, std::error_code(error, std::generic_category()));
+  throw std::filesystem::filesystem_error("cannot write the picture", p,
+                                          std::error_code(error, std::generic_category()));
 }
 
 // The bytes as the file `to`, through a file beside it renamed over it: the old picture stays
@@ -70,8 +71,8 @@ PictureResult SaveAsJpeg(const std::filesystem::path& from, const std::filesyste
     return PictureResult::NotAPicture;
   if (static_cast<long long>(width) * height > limits.maxPixels) return PictureResult::TooLarge;
   // Decoded at the size it is kept (a JPEG is scaled while it is decoded).
-  const double scale = std::min({1.0, static_cast<double>(limits.maxWidth) / width,
-                                 static_cast<double>(limits.maxHeight) / height});
+  const double scale = std::min(
+      {1.0, static_cast<double>(limits.maxWidth) / width, static_cast<double>(limits.maxHeight) / height});
   const int w = std::max(1, static_cast<int>(std::lround(width * scale)));
   const int h = std::max(1, static_cast<int>(std::lround(height * scale)));
   GError* error = nullptr;
