@@ -6,6 +6,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "host/ServerModule.hpp"
+
 namespace {
 std::string uniqueId() {
   static std::atomic<int> counter{0};
@@ -23,6 +25,7 @@ Driver::Driver(const web::SessionFactory& factory, std::string address) {
 }
 
 Driver::Driver(Settings settings) {
+  SetHostTexts();  // the application's screens speak as the program does
   const auto id = uniqueId();
   home_ = std::filesystem::temp_directory_path() / "tuvek-driver" / id;
   std::filesystem::create_directories(home_ / "files" / "resimler");

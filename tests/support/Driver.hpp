@@ -22,7 +22,8 @@ class Driver {
   using Values = std::map<std::string, std::string>;  // input values by control name
 
   explicit Driver(const web::SessionFactory& factory, std::string address = "127.0.0.1");
-  // A session of the application in a program folder of its own (files/resimler made).
+  // A session of the application in a program folder of its own (files/resimler made), with the
+  // texts the program sets at start.
   explicit Driver(Settings settings);
   ~Driver();
   Driver(const Driver&) = delete;
