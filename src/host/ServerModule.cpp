@@ -78,6 +78,7 @@ web::Texts HostTexts() {
   t.deleteFailed = "Kayıt silinemedi";
   t.cellTooLong = "{field} en fazla {chars} karakter olabilir.";
   t.unstorable = "\"{field}\" alanına girilen metinde saklanamayan bir karakter var.";
+  t.unstorableAnswer = "Girilen metinde saklanamayan bir karakter var.";
   return t;
 }
 

@@ -268,6 +268,13 @@ TEST_F(Hatalar, TooLongAndUnstorableTextsAreRefusedInWords) {
   EXPECT_EQ(e.message(), "\"Okul Adı\" alanına girilen metinde saklanamayan bir karakter var.");
   EXPECT_EQ(sql1("SELECT OkulAdi FROM SabitBilgiler WHERE id=1"), okul);
   EXPECT_EQ(e.text("OkulAdi"), okul);
+  // The same in a prompt's answer: the archive date of a student.
+  e.open<TFrmOgrenci_islemleri>();
+  const auto arsivde = sql1("SELECT COUNT(*) FROM MepOgrenci WHERE arsiv=1");
+  e.gridAction("UniDBGrid1", 2, 0);
+  e.answer(true, std::string("01.02\0.2026", 11));
+  EXPECT_EQ(e.message(), "Girilen metinde saklanamayan bir karakter var.");
+  EXPECT_EQ(sql1("SELECT COUNT(*) FROM MepOgrenci WHERE arsiv=1"), arsivde);
 }
 
 // The menu marks the entry of the tab that is open, whichever way the tab came forward.

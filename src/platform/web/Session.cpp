@@ -107,6 +107,7 @@ void Session::answer(bool yes, const std::string& input) {
       throw UserError(text);
     }
   }
+  if (yes && d.yesText && input.find('\0') != std::string::npos) throw UserError(texts().unstorableAnswer);
   if (yes && d.yes) d.yes();
   if (yes && d.yesText) d.yesText(input);
   if (!yes && d.no) d.no();

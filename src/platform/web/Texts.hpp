@@ -36,6 +36,7 @@ struct Texts {
   std::string postFailed = "The record was not saved", deleteFailed = "The record was not deleted";
   std::string cellTooLong = "{field} can be at most {chars} characters long.";
   std::string unstorable = "\"{field}\" holds a character that cannot be stored.";
+  std::string unstorableAnswer = "The answer holds a character that cannot be stored.";  // a prompt's
 };
 
 // The texts in force; the host replaces them once at start-up, before serving.
