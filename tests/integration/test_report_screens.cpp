@@ -90,7 +90,12 @@ TEST_F(ReportScreens, ViewerWithNothingToPrintSaysSoAndAFailedRunShowsNoWindow) 
   auto& failing = session->newForm<TFrmRaporGoster>(ScreenContext(*session, *mm));
   failing.Rapor = "SinifListesi";
   failing.sorgu = "SELECT * FROM YokBoyleTablo";
-  EXPECT_THROW(failing.ShowModal(), data::Error);
+  try {
+    failing.ShowModal();
+    ADD_FAILURE() << "a failed run showed its window";
+  } catch (const web::UserError& e) {
+    EXPECT_EQ(std::string(e.what()).find("YokBoyleTablo"), std::string::npos) << e.what();  // in the log only
+  }
   EXPECT_TRUE(session->forms().empty());
   EXPECT_FALSE(mm->dm.Rapor.active());
 }
