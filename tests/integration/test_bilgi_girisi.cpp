@@ -27,14 +27,8 @@ enum Nav { Ekle, Sil, Duzenle, Kaydet, Iptal, Yenile };
 // An event sent to a control by its element id with raw values: a grid's editing row posts its
 // cells as "<grid id>:<field>", and a control in an inactive tab has no name to be found by.
 void olay(Driver& e, const web::Control& c, const std::string& event, const std::string& arg = {},
-          std::vector<std::pair<std::string, std::string>> values = {}) {
-  web::Event ev;
-  ev.control = c.id();
-  ev.event = event;
-  ev.arg = arg;
-  ev.values = std::move(values);
-  std::lock_guard lock(e.session().mutex());
-  e.session().handle(ev);
+          Driver::RawValues values = {}) {
+  e.fire(c, event, arg, std::move(values));
 }
 // Only input values, as the browser sends them before an event of its own.
 void degerler(Driver& e, std::vector<std::pair<std::string, std::string>> values) {

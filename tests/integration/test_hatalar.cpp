@@ -75,18 +75,6 @@ class Hatalar : public testing::Test {
   static void SetUpTestSuite() { SetHostTexts(); }
 };
 
-// An event sent to a control by its element id, with raw values (a grid's cells, a tab).
-void olay(Driver& e, const web::Control& c, const std::string& event, const std::string& arg = {},
-          std::vector<std::pair<std::string, std::string>> values = {}) {
-  web::Event ev;
-  ev.control = c.id();
-  ev.event = event;
-  ev.arg = arg;
-  ev.values = std::move(values);
-  std::lock_guard lock(e.session().mutex());
-  e.session().handle(ev);
-}
-
 int satir(const web::Grid& g, size_t sutun, const std::string& metin) {
   for (int r = 0; r < g.source->rowCount(); ++r)
     if (g.row(r).text(sutun) == metin) return r;
@@ -120,8 +108,8 @@ TEST_F(Hatalar, ADatabaseRefusalNamesWhatWasNotDone) {
       {"DELETE ON Donemler",
        [](Driver& e) {
          auto& f = e.open<TFrmBlgGrsDonemler>();
-         olay(e, f.GrdDenklikDonem, "click", "0");
-         olay(e, f.DbNavDenklikDonem, "click", std::to_string(static_cast<int>(web::NavButton::Delete)));
+         e.fire(f.GrdDenklikDonem, "click", "0");
+         e.fire(f.DbNavDenklikDonem, "click", std::to_string(static_cast<int>(web::NavButton::Delete)));
          e.answer(true, "EVET");
        },
        "Dönem silinemedi: veritabanı işlemi reddetti."},
@@ -149,14 +137,14 @@ TEST_F(Hatalar, ADatabaseRefusalNamesWhatWasNotDone) {
        [](Driver& e) {
          auto& f = e.open<TFrmBlgGrsAlanDalDers>();
          e.click("AlanEkle");
-         olay(e, f.AlanEkle, "click", {}, {{f.GrdAlan.id() + ":AlanAdi", "Denizcilik"}});
+         e.fire(f.AlanEkle, "click", {}, {{f.GrdAlan.id() + ":AlanAdi", "Denizcilik"}});
        },
        "Alan kaydedilemedi: veritabanı işlemi reddetti."},
       {"DELETE ON Alanlar",  // the navigator's own delete
        [](Driver& e) {
          auto& f = e.open<TFrmBlgGrsAlanDalDers>();
-         olay(e, f.GrdAlan, "click", "0");
-         olay(e, f.DbNavAlan, "click", std::to_string(static_cast<int>(web::NavButton::Delete)));
+         e.fire(f.GrdAlan, "click", "0");
+         e.fire(f.DbNavAlan, "click", std::to_string(static_cast<int>(web::NavButton::Delete)));
          e.answer(true);
        },
        "Kayıt silinemedi: veritabanı işlemi reddetti."},
@@ -250,16 +238,16 @@ TEST_F(Hatalar, TooLongAndUnstorableTextsAreRefusedInWords) {
   auto& f = e.open<TFrmBlgGrsAlanDalDers>();
   const auto alanlar = sql1("SELECT COUNT(*) FROM Alanlar");
   e.click("AlanEkle");
-  olay(e, f.AlanEkle, "click", {}, {{f.GrdAlan.id() + ":AlanAdi", std::string(151, 'x')}});
+  e.fire(f.AlanEkle, "click", {}, {{f.GrdAlan.id() + ":AlanAdi", std::string(151, 'x')}});
   EXPECT_EQ(e.message(), "Alan adı en fazla 150 karakter olabilir.");
-  olay(e, f.AlanEkle, "click", {}, {{f.GrdAlan.id() + ":AlanAdi", std::string(150, 'x')}});
+  e.fire(f.AlanEkle, "click", {}, {{f.GrdAlan.id() + ":AlanAdi", std::string(150, 'x')}});
   EXPECT_EQ(e.dialogText(), "");
   EXPECT_EQ(sql1("SELECT COUNT(*) FROM Alanlar"), std::to_string(std::stoi(alanlar) + 1));
 
   auto& d = e.open<TFrmBlgGrsDonemler>();
-  olay(e, d.DbNavDenklikDonem, "click", std::to_string(static_cast<int>(web::NavButton::Insert)));
-  olay(e, d.DbNavDenklikDonem, "click", std::to_string(static_cast<int>(web::NavButton::Post)),
-       {{d.GrdDenklikDonem.id() + ":Donem", "2026-" + std::string(50, 'E')}});
+  e.fire(d.DbNavDenklikDonem, "click", std::to_string(static_cast<int>(web::NavButton::Insert)));
+  e.fire(d.DbNavDenklikDonem, "click", std::to_string(static_cast<int>(web::NavButton::Post)),
+         {{d.GrdDenklikDonem.id() + ":Donem", "2026-" + std::string(50, 'E')}});
   EXPECT_EQ(e.message(), "Denklik dönemi en fazla 50 karakter olabilir.");
 
   e.open<TFrmSabitBilgiler>();
@@ -281,7 +269,7 @@ TEST_F(Hatalar, TooLongAndUnstorableTextsAreRefusedInWords) {
 TEST(MenuSecimi, TheMenuMarksTheEntryOfTheOpenTab) {
   Driver e(demo().settings());
   auto& m = e.open<TMainForm>();
-  const auto menu = [&](const char* ad) { olay(e, m.UniTreeMenu1, "click", m.UniTreeMenu1.node(ad)->id); };
+  const auto menu = [&](const char* ad) { e.fire(m.UniTreeMenu1, "click", m.UniTreeMenu1.node(ad)->id); };
   const auto sekme = [&](const std::string& baslik) -> web::TabSheet& {
     for (auto* t : m.UniPageControl1.tabs())
       if (t->caption == baslik) return *t;
@@ -290,13 +278,13 @@ TEST(MenuSecimi, TheMenuMarksTheEntryOfTheOpenTab) {
   menu("MenuSinav");
   menu("MenuOgretmenler");
   EXPECT_EQ(m.UniTreeMenu1.selected, "MenuOgretmenler");
-  olay(e, m.UniPageControl1, "select", sekme("Sınav İşlemleri").id());
+  e.fire(m.UniPageControl1, "select", sekme("Sınav İşlemleri").id());
   EXPECT_EQ(m.UniTreeMenu1.selected, "MenuSinav");
   EXPECT_NE(e.html().find("tv-node active\" tabindex=\"0\""), std::string::npos);
-  olay(e, m.UniPageControl1, "select", sekme("Ana Sayfa").id());
+  e.fire(m.UniPageControl1, "select", sekme("Ana Sayfa").id());
   EXPECT_EQ(m.UniTreeMenu1.selected, "");
-  olay(e, m.UniPageControl1, "select", sekme("Öğretmenler").id());
-  olay(e, m.UniPageControl1, "close", sekme("Öğretmenler").id());
+  e.fire(m.UniPageControl1, "select", sekme("Öğretmenler").id());
+  e.fire(m.UniPageControl1, "close", sekme("Öğretmenler").id());
   EXPECT_EQ(m.UniPageControl1.activePage()->caption, "Sınav İşlemleri");
   EXPECT_EQ(m.UniTreeMenu1.selected, "MenuSinav");
 }

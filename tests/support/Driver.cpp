@@ -79,6 +79,16 @@ void Driver::fire(const std::string& name, const std::string& event, const std::
   handle(ev, values);
 }
 
+void Driver::fire(const web::Control& c, const std::string& event, const std::string& arg, RawValues values) {
+  web::Event ev;
+  ev.control = c.id();
+  ev.event = event;
+  ev.arg = arg;
+  ev.values = std::move(values);
+  std::lock_guard lock(session_->mutex());
+  session_->handle(ev);
+}
+
 void Driver::type(const std::string& name, std::string text) {
   set(name, std::move(text));
   fire(name, "keyup");

@@ -55,6 +55,12 @@ class Driver {
   void fire(const std::string& control, const std::string& event, const std::string& arg = {},
             const Values& values = {});
   void click(const std::string& control, const Values& values = {}) { fire(control, "click", {}, values); }
+  // An event sent to a control by its element id with raw values, as the browser posts them: a
+  // grid's editing row posts its cells as "<grid id>:<field>", and a control in an inactive tab
+  // has no name to be found by.
+  using RawValues = std::vector<std::pair<std::string, std::string>>;
+  void fire(const web::Control& control, const std::string& event, const std::string& arg = {},
+            RawValues values = {});
   // Typing: the text is set and the key-up event fires.
   void type(const std::string& control, std::string text);
   // A choice in a list: the value is set and sent as a change.
