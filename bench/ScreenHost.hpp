@@ -16,7 +16,7 @@
 #include "Measure.hpp"
 #include "host/ServerModule.hpp"
 #include "platform/web/Session.hpp"
-#include "session/Main.hpp"
+#include "shell/Main.hpp"
 #include "session/MainModule.hpp"
 #include "session/Settings.hpp"
 

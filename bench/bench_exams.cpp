@@ -30,7 +30,7 @@
 #include "host/ServerModule.hpp"
 #include "platform/data/Statement.hpp"
 #include "platform/web/Session.hpp"
-#include "session/Main.hpp"
+#include "shell/Main.hpp"
 #include "session/MainModule.hpp"
 #include "session/Settings.hpp"
 

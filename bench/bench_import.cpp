@@ -27,7 +27,7 @@
 #include "platform/web/Session.hpp"
 #include "session/MainModule.hpp"
 #include "session/ScreenContext.hpp"
-#include "students/TopluOgrenciEkle.hpp"
+#include "import/TopluOgrenciEkle.hpp"
 
 namespace {
 

@@ -27,18 +27,6 @@ namespace {
 
 using namespace bench;
 
-// The datasets that the data module opens at creation, in its order.
-constexpr data::Dataset Tdm::*kOpened[] = {
-    &Tdm::Tbl_Mezuniyet,       &Tdm::Tbl_BelgeTuru,        &Tdm::Tbl_BelgeCesitleri,
-    &Tdm::Tbl_EgtOgrYili,      &Tdm::Tbl_Alanlar,          &Tdm::Tbl_Isletmeler,
-    &Tdm::Tbl_UstaOgreticiler, &Tdm::Tbl_DenklikDonemleri, &Tdm::Tbl_Durumlar,
-    &Tdm::Tbl_Kapsam,          &Tdm::Tbl_Meslek,           &Tdm::Tbl_OgretmenGorevCesitleri,
-    &Tdm::Tbl_SinavSekilleri,  &Tdm::Tbl_ProgramTurleri,   &Tdm::Tbl_Siniflar,
-    &Tdm::OgretmenListesi,     &Tdm::OgrenciListesi,       &Tdm::DenklikListesi,
-    &Tdm::SinavListesi,        &Tdm::SabitBilgiler,        &Tdm::Arsiv_Ogrenci,
-    &Tdm::Arsiv_Denklik,       &Tdm::SinifListesi,         &Tdm::Rpr_OgretmenListesi,
-    &Tdm::Rpr_IsletmeListesi};
-
 // The same work without the data layer: connect as the data module does, run every statement,
 // keep each result and read all its rows.
 class BareSession {
@@ -110,9 +98,10 @@ int main(int argc, char** argv) {
   std::size_t datasetRows = 0;
   {
     TUniMainModule probe(settings);
-    for (auto member : kOpened) {
-      statements.push_back((probe.dm.*member).sql());
-      datasetRows += (probe.dm.*member).recordCount();
+    for (const Tdm::Shared& d : Tdm::Datasets()) {
+      if (!d.openAtStart) continue;
+      statements.push_back((probe.dm.*d.dataset).sql());
+      datasetRows += (probe.dm.*d.dataset).recordCount();
     }
   }
   const std::string egtStatement = "SELECT Donem FROM egtogrdonem WHERE Egt_id=";

@@ -30,7 +30,7 @@
 #include "platform/web/Grid.hpp"
 #include "platform/web/Html.hpp"
 #include "platform/web/Session.hpp"
-#include "session/Main.hpp"
+#include "shell/Main.hpp"
 #include "session/Settings.hpp"
 
 namespace {

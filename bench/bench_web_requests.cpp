@@ -51,10 +51,10 @@
 #include "platform/web/Grid.hpp"
 #include "platform/web/Server.hpp"
 #include "platform/web/Session.hpp"
-#include "session/Main.hpp"
+#include "shell/Main.hpp"
 #include "session/ScreenContext.hpp"
 #include "session/Settings.hpp"
-#include "session/giris.hpp"
+#include "shell/giris.hpp"
 
 namespace {
 

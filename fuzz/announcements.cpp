@@ -1,5 +1,5 @@
 // The announcement list as the outside endpoint answers it: split at "#", link markers made markup.
-#include "session/Announcements.hpp"
+#include "shell/Announcements.hpp"
 
 #include <cstddef>
 #include <cstdint>

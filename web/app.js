@@ -330,8 +330,9 @@
     date.setFullYear(y);
     return date.getFullYear() === y && date.getMonth() === mo - 1 && date.getDate() === d ? date : undefined;
   }
-  // A date-time picker takes a real day and a time of day, dd/mm/yyyy HH:mm; its time chooser offers
-  // the times the server names. Every other format (the time limits) is flatpickr's own.
+  // A date-time picker takes a real day and a time of day, dd/mm/yyyy HH:mm, as typed: its time
+  // chooser steps as the server names, and a time outside the server's range goes to the server
+  // unchanged (flatpickr's own limits would move it silently), which refuses it in its own words.
   function strictDayTime(text, format) {
     if (format !== 'd/m/Y H:i') return flatpickr.parseDate(text, format);
     const m = /^\s*(\d{2}[/.]\d{2}[/.]\d{4}) (\d{2}):(\d{2})\s*$/.exec(text);
@@ -373,7 +374,7 @@
       if (el._flatpickr) continue;
       pickers.add(flatpickr(el, {enableTime: true, time_24hr: true, dateFormat: 'd/m/Y H:i', allowInput: true,
                                  disableMobile: true, minuteIncrement: Number(el.dataset.step) || 5,
-                                 minTime: el.dataset.first, maxTime: el.dataset.last, parseDate: strictDayTime,
+                                 parseDate: strictDayTime,
                                  errorHandler: () => {}}));
     }
   }

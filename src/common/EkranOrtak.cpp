@@ -38,6 +38,13 @@ void ZorunluRenkDuzelt(web::Control& c, bool dolu) {
   if (dolu) c.color = renk::Zorunlu();
 }
 
+bool DogumTarihiKontrol(web::View& form, web::DatePicker& dogum, const web::DatePicker& kayit) {
+  if (DogumTarihiGecerli(dogum.text(), kayit.empty() ? base::todayText() : kayit.text())) return true;
+  dogum.color = renk::Hata();
+  form.showMessage(DogumTarihiHatasi);
+  return false;
+}
+
 void dallar(Tdm& dm, std::string_view alanId) {
   dm.Tbl_Dallar.open("SELECT * FROM Dallar WHERE Alan_id=?", {data::Param::key(alanId, 0)});
 }

@@ -61,6 +61,10 @@ bool Zorunlu(std::initializer_list<ZorunluAlan> alanlar);
 // Gives a control its cream background back once it holds something (`dolu`).
 void ZorunluRenkDuzelt(web::Control& c, bool dolu);
 
+// The birth date of a registration form, checked against its registration day (today when that
+// picker is blank): an implausible one is painted red and "Doğum tarihi geçerli değil." shown.
+bool DogumTarihiKontrol(web::View& form, web::DatePicker& dogum, const web::DatePicker& kayit);
+
 // Branch and course refill: reopens the session's Tbl_Dallar with the branches of a field, or
 // Tbl_Dersler with the courses of a branch (an empty key lists none).
 void dallar(Tdm& dm, std::string_view alanId);

@@ -6,7 +6,7 @@
 #include "common/GridExcel.hpp"
 #include "equivalence/Belgeler.hpp"
 #include "equivalence/YeniDenklikKayit.hpp"
-#include "students/TopluOgrenciEkle.hpp"
+#include "import/TopluOgrenciEkle.hpp"
 
 namespace {
 const char* arialBuyuk = "font-family:Arial,sans-serif;font-size:16px;";

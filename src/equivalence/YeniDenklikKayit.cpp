@@ -121,6 +121,7 @@ TFrmYeniDenklikKayit::TFrmYeniDenklikKayit(const ScreenContext& ctx)
       .number(*DenklikNo, "DenklikNo")
       .text(*BelgeSuresi, "ToplamBelgeSuresi");
 
+  TcNo->onKeyUp = [this] { fotograf_->butonu(TcNo->text, UniButton1->enabled); };
   Alani->onChange = [this] { AlaniChange(); };
   DenklikDonemi->onChange = [this] { DenklikDonemiChange(); };
   DenklikDonemi->onTrigger = [this](int i) { DenklikDonemiTriggerEvent(i + 1); };
@@ -138,7 +139,8 @@ void TFrmYeniDenklikKayit::UniFormShow() {
   for (int y = yil - 3; y <= yil + 10; ++y) DenklikYiliEkle->items.push_back(std::to_string(y));
   DenklikYiliEkle->text = std::to_string(yil);
   const std::string bugun = base::todayText();
-  for (auto* d : {DTarihi, BelgeTarihi, KayitTarihi}) d->setText(bugun);
+  // The birth date starts blank: a required field left alone must not become today.
+  for (auto* d : {BelgeTarihi, KayitTarihi}) d->setText(bugun);
   DenklikYili->text = std::to_string(yil);
   if (mode == 2) {
     auto& g = dm_.genel.open(
@@ -157,6 +159,7 @@ void TFrmYeniDenklikKayit::UniFormShow() {
     kayitliNo_ = g.fieldByName("DenklikNo").asInteger();
   }
   fotograf_->goster(TcNo->text);
+  fotograf_->butonu(TcNo->text);
   TcNo->focus();
 }
 
@@ -190,12 +193,14 @@ void TFrmYeniDenklikKayit::DenklikDonemiTriggerEvent(int button) {
   Siniflar->visible = true;
   for (auto* g : {UniFieldSet1, UniFieldSet2}) etkinlestir(*g, false);
   UniButton1->enabled = false;
+  fotograf_->butonu(TcNo->text, false);
 }
 
 void TFrmYeniDenklikKayit::paneliKapat() {
   Siniflar->visible = false;
   for (auto* g : {UniFieldSet1, UniFieldSet2}) etkinlestir(*g, true);
   UniButton1->enabled = true;
+  fotograf_->butonu(TcNo->text);
 }
 
 void TFrmYeniDenklikKayit::DenklikVazgecClick() { paneliKapat(); }
@@ -221,6 +226,7 @@ bool TFrmYeniDenklikKayit::Zorunlu() { return alanlar_.check(); }
 
 void TFrmYeniDenklikKayit::UniButton1Click() {
   if (!Zorunlu()) return showMessage(zorunluMesaj);
+  if (!DogumTarihiKontrol(*this, *DTarihi, *KayitTarihi)) return;
   // The year and the number enter the statement as integers: anything else is refused here.
   DenklikYili->text = std::string(base::trimmed(DenklikYili->text));
   DenklikNo->text = std::string(base::trimmed(DenklikNo->text));
@@ -251,6 +257,8 @@ void TFrmYeniDenklikKayit::UniButton1Click() {
     }
     if (!kayitli && !kaydet(no.value_or(0))) return;
   }
+  // Saved: an uploaded photo takes its place under the number.
+  if (!kayitli) fotograf_->kaydedildi(*this, TcNo->text);
   dm_.genel.close();
   dm_.DenklikListesi.refresh();
   close();

@@ -10,6 +10,9 @@ const char* zorunluMesaj = "Zorunlu Alanların Doldurulması Gerekmektedir!";
 const char* sayiMesaj = "Öğrenci Sayısı bir sayı olmalıdır.";
 const char* ayniSinav = "Belirtilen Sınav Tarihinde bu derse ait sınav zaten kayıtlı!";
 const char* sinavYok = "Sınav kaydı bulunamadı.";
+const char* saatMesaj =
+    "Saat 08:00 ile 20:00 arasında, tam saat ya da buçuk olmalıdır (ör. 09:00, 09:30). "
+    "Lütfen kontrol ediniz.";
 constexpr long long komisyon = 2, gozetmen = 1;  // SinavGorevlileri.Gorev_id
 }  // namespace
 
@@ -33,6 +36,7 @@ TFrmYeniSinav::TFrmYeniSinav(const ScreenContext& ctx)
   Sekil = &secim("Sekil", "Sınav Şekli", dm_.Tbl_SinavSekilleri, "SinavSekli_id", "SinavSekli");
   KomTarihi = &saat("KomTarihi", "Komisyon Tarih-Saati");
   SinTarihi = &saat("SinTarihi", "Sınav Tarih-Saati");
+  KomTarihi->onChange = [this] { saatDegisti(*KomTarihi); };
   SinTarihi->onChange = [this] { SinTarihiChange(); };
   OgrSayisi = &UniFieldSet1.add<web::Edit>("OgrSayisi").label("Öğrenci Sayısı").required();
   OgrSayisi->text = "0";
@@ -69,9 +73,9 @@ web::LookupCombo& TFrmYeniSinav::secim(const char* name, const char* label, data
   return UniFieldSet1.add<web::LookupCombo>(name, kaynaklar_.back().get(), key, list).label(label).required();
 }
 
-// Times from 08:00 to 20:00 in steps of half an hour.
+// Times from 08:00 to 20:00 in steps of half an hour; required, blank until chosen.
 web::DateTimePicker& TFrmYeniSinav::saat(const char* name, const char* label) {
-  auto& p = UniFieldSet1.add<web::DateTimePicker>(name).label(label);
+  auto& p = UniFieldSet1.add<web::DateTimePicker>(name).label(label).required();
   p.firstTime = "08:00";
   p.lastTime = "20:00";
   p.minuteStep = 30;
@@ -107,9 +111,6 @@ void TFrmYeniSinav::OgretmenListesiDoldur() {
 }
 
 void TFrmYeniSinav::UniFormShow() {
-  const auto bugun = base::todayText() + " 00:00";
-  KomTarihi->setText(bugun);
-  SinTarihi->setText(bugun);
   OgretmenListesiDoldur();
   if (mode != 2) return;
   auto& g = dm_.genel.open("SELECT * FROM Sinavlar WHERE Sinav_id=?", {id});
@@ -135,14 +136,35 @@ void TFrmYeniSinav::AlanCloseUp() { dallar(dm_, Alan->keyValue); }
 
 void TFrmYeniSinav::DalCloseUp() { dersler(dm_, Dal->keyValue); }
 
+// A time that is no exam time is said at once and painted red; the save refuses it too.
+bool TFrmYeniSinav::saatDegisti(web::DateTimePicker& p) {
+  if (p.empty() || p.offersTime()) {
+    ZorunluRenkDuzelt(p, !p.empty());
+    return true;
+  }
+  p.color = renk::Hata();
+  showMessage(saatMesaj);
+  return false;
+}
+
 void TFrmYeniSinav::SinTarihiChange() {
+  saatDegisti(*SinTarihi);
   OgretmenListesiDoldur();
-  // Every teacher with a duty in another exam at exactly this date-time, whatever the duty. The
-  // exam being edited is not another exam: its own staff stay free to choose.
+  if (SinTarihi->empty()) return;
+  // Every teacher with a duty in another exam that overlaps this one, whatever the duty: an exam
+  // lasts until the next half hour (09:00 until 09:30, 09:15 until 09:30), and a commission member
+  // is also busy at the commission's time. The exam being edited is not another exam: its own
+  // staff stay free to choose.
   auto& g = dm_.genel.open(
-      "SELECT DISTINCT Ogretmen_id FROM SinavGorevlileri WHERE Sinav_id IN "
-      "(SELECT Sinav_id FROM Sinavlar WHERE SinavTarihi=? AND Sinav_id<>?)",
-      {SinTarihi->text(), mode == 2 ? static_cast<long long>(id) : 0LL});
+      "SELECT DISTINCT g.Ogretmen_id FROM SinavGorevlileri AS g JOIN "
+      "(SELECT Sinav_id, STR_TO_DATE(SinavTarihi,'%d.%m.%Y %H:%i') AS sinav, "
+      "STR_TO_DATE(KomisyonTarihi,'%d.%m.%Y %H:%i') AS komisyon FROM Sinavlar WHERE Sinav_id<>?) AS s "
+      "ON s.Sinav_id=g.Sinav_id JOIN (SELECT STR_TO_DATE(?,'%d.%m.%Y %H:%i') AS bas) AS b "
+      "WHERE (s.sinav<b.bas+INTERVAL 30-MINUTE(b.bas)%30 MINUTE "
+      "AND b.bas<s.sinav+INTERVAL 30-MINUTE(s.sinav)%30 MINUTE) "
+      "OR (g.Gorev_id=? AND s.komisyon<b.bas+INTERVAL 30-MINUTE(b.bas)%30 MINUTE "
+      "AND b.bas<s.komisyon+INTERVAL 30-MINUTE(s.komisyon)%30 MINUTE)",
+      {mode == 2 ? static_cast<long long>(id) : 0LL, SinTarihi->text(), komisyon});
   std::unordered_set<long long> dolu;
   for (size_t r = 0; r < g.recordCount(); ++r)
     if (const auto n = base::toInteger(g.valueAt(r, 0).value_or(""))) dolu.insert(*n);
@@ -158,6 +180,17 @@ void TFrmYeniSinav::SinTarihiChange() {
 bool TFrmYeniSinav::Zorunlu() { return alanlar_.check(); }
 
 void TFrmYeniSinav::UniButton1Click() {
+  // The commission meets on the exam's day; another day is saved only when the user says so.
+  if (!denetle()) return;
+  const auto gun = [](const web::DateTimePicker* p) { return p->text().substr(0, 10); };
+  if (gun(KomTarihi) != gun(SinTarihi))
+    return confirm("Komisyon tarihi (" + gun(KomTarihi) + ") sınav gününde (" + gun(SinTarihi) +
+                       ") değil. Yine de kaydedilsin mi?",
+                   [this] { kaydetVeKapat(); });
+  kaydetVeKapat();
+}
+
+void TFrmYeniSinav::kaydetVeKapat() {
   // Whatever the outcome, the scratch query is closed and the list shows what is stored.
   const auto yenile = [this] {
     dm_.genel.close();
@@ -174,11 +207,14 @@ void TFrmYeniSinav::UniButton1Click() {
   if (kaydedildi) close();
 }
 
-bool TFrmYeniSinav::kaydet() {
+// The required fields, the exam times and the number of students; each refusal says why.
+bool TFrmYeniSinav::denetle() {
   if (!Zorunlu()) {
     showMessage(zorunluMesaj);
     return false;
   }
+  for (auto* p : {KomTarihi, SinTarihi})
+    if (!saatDegisti(*p)) return false;
   // The number is written as a number: digits only.
   const auto sayi = base::trimmed(OgrSayisi->text);
   if (!base::digitsOnly(sayi) || !base::toInteger(sayi)) {
@@ -186,6 +222,10 @@ bool TFrmYeniSinav::kaydet() {
     showMessage(sayiMesaj);
     return false;
   }
+  return true;
+}
+
+bool TFrmYeniSinav::kaydet() {
   auto degerler = alanlar_.values();
   const auto anahtar = [](const web::LookupCombo* l) { return data::Param::key(l->keyValue).text(); };
   degerler.emplace_back(anahtar(Donem) + "-" + anahtar(Seviye) + "-" + anahtar(Ders) + "-" +

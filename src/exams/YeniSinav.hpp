@@ -1,7 +1,8 @@
 #pragma once
 // "Yeni Sınav Ekle": records an exam (mode 1) or edits one (mode 2, `id`) with its commission
-// members and invigilators. Choosing an exam date-time leaves out the teachers who already have a
-// duty in another exam at exactly that date-time.
+// members and invigilators. Both date-times are exam times (08:00 to 20:00 on the half hour), the
+// commission's on the exam's day unless the user confirms another. Choosing an exam date-time
+// leaves out the teachers whose duties in another exam overlap it.
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,9 @@ class TFrmYeniSinav : public web::Form {
   web::CheckListBox& liste(const char* name, const char* label);
   web::LookupCombo& secim(const char* name, const char* label, data::Dataset& ds, const char* key,
                           const char* list);
+  bool saatDegisti(web::DateTimePicker& p);
+  bool denetle();
+  void kaydetVeKapat();
   bool kaydet();
   void gorevliler(long long sinavId);
 

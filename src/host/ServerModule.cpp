@@ -9,7 +9,7 @@
 #include "platform/web/Html.hpp"
 #include "platform/web/Texts.hpp"
 #include "session/ScreenContext.hpp"
-#include "session/giris.hpp"
+#include "shell/giris.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/report/WarmUp.hpp"
 #include "platform/service/Backup.hpp"
 #include "platform/service/Service.hpp"
-#include "session/giris.hpp"
+#include "shell/giris.hpp"
 
 extern char** environ;
 

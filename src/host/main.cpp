@@ -7,7 +7,7 @@
 #include "host/ServiceModule.hpp"
 #include "platform/service/Service.hpp"
 #include "session/Settings.hpp"
-#include "session/giris.hpp"
+#include "shell/giris.hpp"
 
 int main(int argc, char** argv) {
   const auto switches = service::parseSwitches(argc, argv);

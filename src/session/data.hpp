@@ -2,6 +2,7 @@
 // The session's data module: its own database connection, the scratch query `genel` and the
 // shared datasets that every screen of the session displays, looks values up in or refills.
 // Grids, lookups and reports bind to the datasets themselves.
+#include <span>
 #include <string_view>
 
 #include "platform/data/Dataset.hpp"
@@ -50,7 +51,17 @@ class Tdm {
   data::Dataset Rapor{baglanti};
   data::Dataset Max_DenklikNo{baglanti};
 
-  // Sets the statements and opens the 25 shared datasets in their fixed order.
+  // The shared datasets as one table (data.cpp), in the order the session opens them: a new
+  // dataset is its member above and one row there.
+  struct Shared {
+    std::string_view name;  // as report templates name it
+    data::Dataset Tdm::*dataset;
+    std::string_view sql;  // empty: a screen sets the statement before opening it
+    bool openAtStart;
+  };
+  static std::span<const Shared> Datasets();
+
+  // Sets the statements and opens the datasets marked to open at start, in the table's order.
   void DataModuleCreate();
 
   // A dataset of this module by its member name ("Rapor", "SabitBilgiler", "genel"), nullptr

@@ -3,7 +3,7 @@
 #include "common/ArsivCercevesi.hpp"
 #include "common/EkranOrtak.hpp"
 #include "common/GridExcel.hpp"
-#include "students/TopluOgrenciEkle.hpp"
+#include "import/TopluOgrenciEkle.hpp"
 #include "students/YeniOgrenciKayit.hpp"
 
 namespace {

@@ -164,7 +164,10 @@ TFrmYeniOgrenciKayit::TFrmYeniOgrenciKayit(const ScreenContext& ctx)
   butonlar(*Siniflar, "SinifVazgec", "SinifKaydet", &TFrmYeniOgrenciKayit::SinifKaydetClick);
 
   // Colour resets while typing or choosing; Sinifi has none.
-  TcNo->onKeyUp = [this] { ZorunluRenkDuzelt(*TcNo, !bos(TcNo)); };
+  TcNo->onKeyUp = [this] {
+    ZorunluRenkDuzelt(*TcNo, !bos(TcNo));
+    fotograf_->butonu(TcNo->text, OgrenciKaydet->enabled);
+  };
   Adi->onKeyUp = [this] { ZorunluRenkDuzelt(*Adi, !bos(Adi)); };
   DTarihi->onChange = [this] { ZorunluRenkDuzelt(*DTarihi, !DTarihi->empty()); };
   for (auto* l : {Mezuniyet, ProgramTurleri, EgtOgrYili, Dali})
@@ -206,7 +209,8 @@ void TFrmYeniOgrenciKayit::butonlar(web::FieldSet& p, const char* vazgec, const 
 
 void TFrmYeniOgrenciKayit::UniFormShow() {
   const std::string bugun = base::todayText();
-  for (auto* d : {DTarihi, BelgeTarihi, KayitTarihi, Sig_Baslangic}) d->setText(bugun);
+  // The birth date starts blank: a required field left alone must not become today.
+  for (auto* d : {BelgeTarihi, KayitTarihi, Sig_Baslangic}) d->setText(bugun);
   Sig_Bitis->setText("");
   dm_.SinifListesi.open();
   if (mode == 2) {
@@ -222,6 +226,7 @@ void TFrmYeniOgrenciKayit::UniFormShow() {
     caption = "Düzenle - " + Adi->text;
   }
   fotograf_->goster(TcNo->text);
+  fotograf_->butonu(TcNo->text);
   TcNo->focus();
 }
 
@@ -236,6 +241,7 @@ bool TFrmYeniOgrenciKayit::Zorunlu() { return alanlar_.check(); }
 
 void TFrmYeniOgrenciKayit::OgrenciKaydetClick() {
   if (!Zorunlu()) return showMessage(zorunluMesaj);
+  if (!DogumTarihiKontrol(*this, *DTarihi, *KayitTarihi)) return;
   // The check for the number and the write under one lock: two sessions saving the same number at
   // once cannot both find it free. No unique index: an existing register may hold duplicates.
   std::optional<data::NamedLock> kilit(std::in_place, dm_.genel.connection(), "MepOgrenci.TcNo");
@@ -289,7 +295,9 @@ void TFrmYeniOgrenciKayit::OgrenciKaydetClick() {
       throw web::UserError(kayitYok);
     }
   }
-  // Every other session's save waits for the lock: the list is read again without it.
+  // Saved: an uploaded photo takes its place under the number. Every other session's save waits for
+  // the lock: the list is read again without it.
+  fotograf_->kaydedildi(*this, TcNo->text);
   kilit.reset();
   dm_.OgrenciListesi.refresh();
   close();
@@ -306,12 +314,14 @@ void TFrmYeniOgrenciKayit::paneliAc(web::FieldSet& p) {
   p.visible = true;
   for (auto* g : {UniFieldSet1, UniFieldSet2, UniFieldSet3}) etkinlestir(*g, false);
   OgrenciKaydet->enabled = false;
+  fotograf_->butonu(TcNo->text, false);
 }
 
 void TFrmYeniOgrenciKayit::paneliKapat(web::FieldSet& p) {
   p.visible = false;
   for (auto* g : {UniFieldSet1, UniFieldSet2, UniFieldSet3}) etkinlestir(*g, true);
   OgrenciKaydet->enabled = true;
+  fotograf_->butonu(TcNo->text);
 }
 
 void TFrmYeniOgrenciKayit::IsletmesiTriggerEvent(int button) {

@@ -65,7 +65,10 @@ test('a candidate is registered in a new period, documented, archived and sent b
   assert.equal(await inForm('DenklikYili').inputValue(), yil);
 
   await inForm('TcNo').fill(tc);
+  await act(() => inForm('TcNo').press('End'));
   await inForm('Adi').fill(adi);
+  await inForm('DTarihi').fill('05/04/1988');
+  await inForm('DTarihi').press('Tab');
   await inForm('Meslek').selectOption('1');
   await act(() => inForm('Alani').selectOption('2'));
   await page.locator('.tv-form [data-name="Dali"] option[value="3"]').waitFor({ state: 'attached' });
@@ -77,9 +80,10 @@ test('a candidate is registered in a new period, documented, archived and sent b
     buffer: Buffer.from('/9j/4AAQSkZJRgABAQEASABIAAD/2wBDAP//////////////////////////////////////////////////////////////////////////////////////wAALCAABAAEBAREA/8QAFAABAAAAAAAAAAAAAAAAAAAAA//EABQQAQAAAAAAAAAAAAAAAAAAAAD/2gAIAQEAAD8AN//Z', 'base64'),
   });
   await ok('Fotograf başarıyla yüklenmiştir.');
-  assert.ok(existsSync(join(photos(), `${tc}.jpg`)));
+  assert.ok(!existsSync(join(photos(), `${tc}.jpg`)));
   await act(() => inForm('UniButton1').click());
   await inForm('BelgeSuresi').waitFor({ state: 'detached' });
+  assert.ok(existsSync(join(photos(), `${tc}.jpg`)));
 
   // The list follows the new period.
   await act(() => ctl('DenklikDonemi').selectOption({ label: donem }));

@@ -17,12 +17,11 @@ const pick = (name, value) => ctl(name).selectOption(value);
 const row = (text) => app.page.locator('.tv-frame-view:visible tbody tr', { hasText: text });
 const list = (title) => app.page.getByRole('group', { name: title });
 const entry = (title, name) => list(title).getByLabel(name, { exact: true });
-// A date-time typed into its picker and taken with Enter, as the calendar takes it; only the exam's
-// date-time is sent at once (it has a change handler).
-async function typeDateTime(name, text, sent = false) {
+// A date-time typed into its picker and taken with Enter, as the calendar takes it; both are sent
+// at once (each has a change handler).
+async function typeDateTime(name, text) {
   await ctl(name).fill(text);
-  if (sent) await act(() => ctl(name).press('Enter'));
-  else await ctl(name).press('Enter');
+  await act(() => ctl(name).press('Enter'));
   assert.equal(await ctl(name).inputValue(), text);
 }
 const course = 'Bilgisayar Donanımı';
@@ -56,9 +55,9 @@ test('an exam is recorded with staff free at its time, edited and deleted', asyn
   await page.locator('[data-name="Ders"] option[value="1"]').waitFor({ state: 'attached' });
   await pick('Ders', '1');
   await pick('Sekil', '1');
-  await typeDateTime('KomTarihi', '12/11/2025 14:00');
+  await typeDateTime('KomTarihi', '13/11/2025 08:00');
   // Exams 5 and 6 are held then: their commission members and invigilators are left out.
-  await typeDateTime('SinTarihi', '13/11/2025 09:00', true);
+  await typeDateTime('SinTarihi', '13/11/2025 09:00');
   await entry('Komisyon Üyeleri', 'Onur AYDIN').waitFor({ state: 'detached' });
   for (const busy of ['Onur AYDIN', 'Serkan ÖNAL', 'Çağrı BULUT', 'Sibel KORKMAZ'])
     assert.equal(await list('Sınav Gözetmenleri').getByLabel(busy, { exact: true }).count(), 0, busy);
@@ -69,7 +68,7 @@ test('an exam is recorded with staff free at its time, edited and deleted', asyn
   await act(() => page.getByRole('button', { name: 'KAYDET' }).click());
   await page.getByRole('button', { name: 'KAYDET' }).waitFor({ state: 'detached' });
   await row(course).waitFor();
-  assert.match(await row(course).innerText(), /12\.11\.2025 14:00\s+13\.11\.2025 09:00\s+14/);
+  assert.match(await row(course).innerText(), /13\.11\.2025 08:00\s+13\.11\.2025 09:00\s+14/);
   assert.equal(staff(), '10\t2\n2\t1');
 
   // Edited: the stored staff come ticked; the number of students changes, the staff stay.

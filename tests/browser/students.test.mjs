@@ -56,6 +56,8 @@ test('a student goes from registration to the archive and back, then is deleted'
   await ctl('TcNo').fill(tc);
   await act(() => ctl('TcNo').press('End'));
   await ctl('Adi').fill("Tarayıcı O'Test");
+  await ctl('DTarihi').fill('05/04/2008');
+  await ctl('DTarihi').press('Tab');
   await act(() => ctl('Adi').press('End'));
   await choose('Alani', '2');
   await page.locator('[data-name="Dali"] option[value="3"]').waitFor({ state: 'attached' });
@@ -69,11 +71,12 @@ test('a student goes from registration to the archive and back, then is deleted'
     buffer: Buffer.from('/9j/4AAQSkZJRgABAQEASABIAAD/2wBDAP//////////////////////////////////////////////////////////////////////////////////////wAALCAABAAEBAREA/8QAFAABAAAAAAAAAAAAAAAAAAAAA//EABQQAQAAAAAAAAAAAAAAAAAAAAD/2gAIAQEAAD8AN//Z', 'base64'),
   });
   await ok('Fotograf başarıyla yüklenmiştir.');
-  assert.match(await ctl('UniImage1').getAttribute('src') ?? await page.locator('img[src*="/resimler/"]').getAttribute('src'),
-               new RegExp(`/resimler/${tc}\\.jpg`));
-  assert.ok(existsSync(join(photos(), `${tc}.jpg`)));
+  // Shown from the session until the student is saved; then stored under the number.
+  await page.locator('img[src^="/cache/"]').waitFor();
+  assert.ok(!existsSync(join(photos(), `${tc}.jpg`)));
   await ctl('OgrenciKaydet').click();
   await ctl('OgrenciKaydet').waitFor({ state: 'detached' });
+  assert.ok(existsSync(join(photos(), `${tc}.jpg`)));
 
   // Found by the name filter; edited through a double click.
   await ctl('AraAdiSoyadi').fill("O'Tes");

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "session/Announcements.hpp"
+#include "shell/Announcements.hpp"
 #include "support/StubEndpoint.hpp"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "reference/BlgGrsAlanDalDers.hpp"
 #include "reference/BlgGrsDonemler.hpp"
 #include "reference/SabitBilgiler.hpp"
-#include "session/Main.hpp"
+#include "shell/Main.hpp"
 #include "test_ogrenci_support.hpp"
 
 namespace {

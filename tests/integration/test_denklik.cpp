@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "common/DenklikDurumu.hpp"
@@ -14,7 +15,7 @@
 #include "platform/base/Dates.hpp"
 #include "platform/sheet/Workbook.hpp"
 #include "platform/web/Grid.hpp"
-#include "students/TopluOgrenciEkle.hpp"
+#include "import/TopluOgrenciEkle.hpp"
 #include "test_ogrenci_support.hpp"
 
 namespace {
@@ -342,13 +343,33 @@ TEST(DenklikFormu, RequiredFieldsTurnRedAndStayRed) {
   e.click("UniButton1", {{"TcNo", "12345678901"}});
   EXPECT_EQ(e.message(), zorunluMesaj);
   for (web::InputControl* c :
-       std::initializer_list<web::InputControl*>{f.TcNo, f.Adi, f.Alani, f.Dali, f.Meslek})
+       std::initializer_list<web::InputControl*>{f.TcNo, f.Adi, f.DTarihi, f.Alani, f.Dali, f.Meslek})
     EXPECT_EQ(c->color, web::inputColors().error) << c->name();
   EXPECT_EQ(f.DenklikDonemi->color, web::inputColors().error);  // no period chosen in a new form
   EXPECT_EQ(f.AnaAdi->color, "");
   e.fire("", "", {}, {{"Adi", "Artık DOLU"}});
   EXPECT_EQ(f.Adi->color, web::inputColors().error);
   EXPECT_NE(e.topForm<TFrmYeniDenklikKayit>(), nullptr);
+}
+
+TEST(DenklikFormu, BirthDateStartsBlankAndMakesTheCandidateThirteenToAHundredOnTheRegistrationDay) {
+  Driver e(demo().settings());
+  auto& f = denklikFormu(e);
+  EXPECT_TRUE(f.DTarihi->empty());
+  const auto tc = gecerliTc(tekSayi());
+  auto v = adayDegerleri(tc, "Genç ADAY");
+  for (auto [dogum, kayit] : {std::pair{"02/03/2013", "01/03/2026"}, {"28/02/1925", "01/03/2026"}}) {
+    v["DTarihi"] = dogum;
+    v["KayitTarihi"] = kayit;
+    e.click("UniButton1", v);
+    EXPECT_EQ(e.message(), "Doğum tarihi geçerli değil.") << dogum;
+    EXPECT_EQ(f.DTarihi->color, web::inputColors().error) << dogum;
+  }
+  EXPECT_EQ(sql1("SELECT COUNT(*) FROM DenklikOgrenci WHERE TcNo='" + tc + "'"), "0");
+  v["DTarihi"] = "01/03/1926";
+  e.click("UniButton1", v);
+  EXPECT_EQ(e.dialogText(), "");
+  EXPECT_EQ(sql1("SELECT DogumTarihi FROM DenklikOgrenci WHERE TcNo='" + tc + "'"), "01.03.1926");
 }
 
 TEST(DenklikFormu, DuplicateNationalIdClosesTheFormAndStoresNothing) {
@@ -504,19 +525,66 @@ std::string resim() {
   return out;
 }
 
-TEST(DenklikFormu, PhotoOnlyAfterAValidNationalIdAndWithoutSaving) {
+TEST(DenklikFormu, APhotoWaitsForTheSaveAndTheButtonForANumberAndTheClosedPanel) {
   Driver e(demo().settings());
+  const auto klasor = e.home() / "files" / "resimler";
+  const auto dosyalar = [](const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::distance(std::filesystem::directory_iterator(p, ec), {});
+  };
   auto& f = denklikFormu(e);
-  e.fire("", "", {}, {{"TcNo", "1234"}});
-  e.upload("UniFileUploadButton1", "foto.jpg", resim());
-  EXPECT_EQ(e.message(), "T.C. Kimlik Numarasını girdikten sonra yükleyiniz.");
+  EXPECT_FALSE(f.UniFileUploadButton1->enabled);
+  EXPECT_EQ(f.UniFileUploadButton1->hint, "T.C. Kimlik Numarasını girdikten sonra yükleyiniz.");
+  e.type("TcNo", "1234");
+  EXPECT_FALSE(f.UniFileUploadButton1->enabled);
   const auto tc = gecerliTc(tekSayi());
-  e.fire("", "", {}, {{"TcNo", tc}});
+  e.type("TcNo", tc);
+  EXPECT_TRUE(f.UniFileUploadButton1->enabled);
+  EXPECT_EQ(f.UniFileUploadButton1->hint, "");
+  // Disabled with the rest of the form while the period panel is open.
+  e.fire("DenklikDonemi", "trigger", "0");
+  EXPECT_FALSE(f.UniFileUploadButton1->enabled);
+  e.click("DenklikVazgec");
+  EXPECT_TRUE(f.UniFileUploadButton1->enabled);
+
+  // Uploaded: shown from the session, stored nowhere else; the form closed without saving takes it.
+  const auto onbellek = dosyalar(e.session().cacheDir());
   e.upload("UniFileUploadButton1", "foto.jpg", resim());
   EXPECT_EQ(e.message(), "Fotograf başarıyla yüklenmiştir.");
-  EXPECT_TRUE(std::filesystem::exists(e.home() / "files" / "resimler" / (tc + ".jpg")));
-  EXPECT_EQ(f.UniImage1->url.rfind("/resimler/" + tc + ".jpg", 0), 0u);
-  EXPECT_EQ(sql1("SELECT COUNT(*) FROM DenklikOgrenci WHERE TcNo='" + tc + "'"), "0");
+  EXPECT_EQ(f.UniImage1->url.rfind("/cache/", 0), 0u);
+  EXPECT_EQ(dosyalar(klasor), 0);
+  EXPECT_EQ(dosyalar(e.session().cacheDir()), onbellek + 1);
+  f.close();
+  e.fire("", "");
+  EXPECT_EQ(dosyalar(e.session().cacheDir()), onbellek);
+  EXPECT_EQ(dosyalar(klasor), 0);
+
+  // A save the database refuses leaves no photo; the one that is stored puts it under the number.
+  auto& g = denklikFormu(e);
+  e.type("TcNo", tc);
+  e.upload("UniFileUploadButton1", "foto.jpg", resim());
+  e.message();
+  demo().run(
+      "CREATE TRIGGER ret_aday BEFORE INSERT ON DenklikOgrenci FOR EACH ROW "
+      "IF NEW.AdiSoyadi='Reddedilen ADAY' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'aday reddedildi'; "
+      "END IF");
+  auto v = adayDegerleri(tc, "Reddedilen ADAY");
+  e.click("UniButton1", v);
+  demo().run("DROP TRIGGER ret_aday");
+  EXPECT_NE(e.message(), "");
+  EXPECT_EQ(e.topForm<TFrmYeniDenklikKayit>(), &g);
+  EXPECT_EQ(dosyalar(klasor), 0);
+  v["Adi"] = "Fotoğraflı ADAY";
+  e.click("UniButton1", v);
+  EXPECT_EQ(e.dialogText(), "");
+  EXPECT_EQ(e.topForm<TFrmYeniDenklikKayit>(), nullptr);
+  EXPECT_EQ(sql1("SELECT COUNT(*) FROM DenklikOgrenci WHERE TcNo='" + tc + "'"), "1");
+  std::ifstream foto(klasor / (tc + ".jpg"), std::ios::binary);
+  std::string bas(3, '\0');
+  foto.read(bas.data(), 3);
+  EXPECT_EQ(bas, "\xFF\xD8\xFF");
+  EXPECT_EQ(dosyalar(klasor), 1);
+  EXPECT_EQ(dosyalar(e.session().cacheDir()), onbellek);
 }
 
 // ----------------------------------------------------------------------------------------------

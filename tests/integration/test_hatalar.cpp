@@ -20,8 +20,8 @@
 #include "reference/BlgGrsDonemler.hpp"
 #include "reference/SabitBilgiler.hpp"
 #include "reports/RaporGoster.hpp"
-#include "session/Main.hpp"
-#include "session/giris.hpp"
+#include "shell/Main.hpp"
+#include "shell/giris.hpp"
 #include "staff/Ogretmenler.hpp"
 #include "students/Ogrenci_islemleri.hpp"
 #include "support/TestHost.hpp"
@@ -49,12 +49,16 @@ class Gunluk {
 // Mounted in a mount namespace of this test alone; a test that may not mount is skipped.
 class DoluKlasor {
  public:
-  explicit DoluKlasor(const fs::path& klasor) : klasor_(klasor) {
+  // `dosyalar` (name, content) are written first, the rest of the room is then taken.
+  explicit DoluKlasor(const fs::path& klasor,
+                      const std::vector<std::pair<std::string, std::string>>& dosyalar = {})
+      : klasor_(klasor) {
     fs::create_directories(klasor);
     if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         ::mount("tuvek-dolu", klasor.c_str(), "tmpfs", 0, "size=16k") != 0)
       return;
     bagli_ = true;
+    for (const auto& [ad, icerik] : dosyalar) std::ofstream(klasor / ad, std::ios::binary) << icerik;
     std::ofstream dolgu(klasor / "dolgu", std::ios::binary);
     const std::string blok(4096, 'x');
     while (dolgu.write(blok.data(), blok.size()) && dolgu.flush()) {
@@ -209,26 +213,42 @@ TEST_F(Hatalar, AFullDiskIsToldAndLeavesNothingBehind) {
     for (const auto& f : fs::directory_iterator(e.session().cacheDir()))
       EXPECT_EQ(f.path().filename(), "dolgu");
   }
+  // A photo: where it waits for the save (the session's cache), and where it is kept.
+  GdkPixbuf* p = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 30, 40);
+  gdk_pixbuf_fill(p, 0x2060A0FF);
+  gchar* buf = nullptr;
+  gsize len = 0;
+  gdk_pixbuf_save_to_buffer(p, &buf, &len, "png", nullptr, nullptr);
+  const std::string resim(buf, len);
+  g_free(buf);
+  g_object_unref(p);
+  auto& f = yeniForm(e);
+  const auto tc = gecerliTc(tekSayi());
+  e.fire("", "", {}, {{"TcNo", tc}});
   {
-    auto& f = yeniForm(e);
-    const auto tc = gecerliTc(tekSayi());
-    e.fire("", "", {}, {{"TcNo", tc}});
-    const auto klasor = e.home() / "files" / "resimler";
-    DoluKlasor dolu(klasor);
-    GdkPixbuf* p = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 300, 400);
-    gdk_pixbuf_fill(p, 0x2060A0FF);
-    gchar* buf = nullptr;
-    gsize len = 0;
-    gdk_pixbuf_save_to_buffer(p, &buf, &len, "png", nullptr, nullptr);
-    const std::string resim(buf, len);
-    g_free(buf);
-    g_object_unref(p);
-    e.upload("UniFileUploadButton1", "vesikalik.png", resim);
+    const auto gelen = e.session().cacheDir() / "gelen";
+    DoluKlasor dolu(e.session().cacheDir(), {{"gelen", resim}});
+    web::Event ev;
+    ev.control = f.UniFileUploadButton1->id();
+    ev.event = "upload";
+    ev.upload = web::Event::Upload{gelen, "vesikalik.png", resim.size()};
+    {
+      std::lock_guard lock(e.session().mutex());
+      e.session().handle(ev);
+    }
     EXPECT_EQ(e.message(), "Sunucuda yer kalmadı; fotoğraf kaydedilemedi.");
-    EXPECT_FALSE(fs::exists(klasor / (tc + ".jpg")));
-    EXPECT_FALSE(fs::exists(klasor / (tc + ".jpg.part")));
+    for (const auto& d : fs::directory_iterator(e.session().cacheDir()))
+      EXPECT_EQ(d.path().filename(), "dolgu");
     EXPECT_EQ(f.UniImage1->url, "");
   }
+  const auto klasor = e.home() / "files" / "resimler";
+  DoluKlasor dolu(klasor);
+  e.upload("UniFileUploadButton1", "vesikalik.png", resim);
+  EXPECT_EQ(e.message(), "Fotograf başarıyla yüklenmiştir.");
+  e.click("OgrenciKaydet", ogrenciDegerleri(tc, "Yer Kalmadı KİŞİ"));
+  EXPECT_EQ(e.message(), "Kayıt yapıldı, ancak sunucuda yer kalmadı; fotoğraf saklanamadı.");
+  EXPECT_EQ(sql1("SELECT COUNT(*) FROM MepOgrenci WHERE TcNo='" + tc + "'"), "1");
+  EXPECT_FALSE(fs::exists(klasor / (tc + ".jpg")));
 }
 
 // The reference lists refuse a name longer than its column in words; a NUL byte in a post is

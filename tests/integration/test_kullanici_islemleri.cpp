@@ -9,7 +9,7 @@
 #include <sstream>
 #include <thread>
 
-#include "session/Kullanici_islemleri.hpp"
+#include "accounts/Kullanici_islemleri.hpp"
 #include "support/TestHost.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "session/Kullanici_islemleri.hpp"
+#include "accounts/Kullanici_islemleri.hpp"
 #include "session/MainModule.hpp"
 #include "session/ScreenContext.hpp"
 #include "support/StubEndpoint.hpp"

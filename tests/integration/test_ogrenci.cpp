@@ -10,7 +10,7 @@
 #include "platform/sheet/Workbook.hpp"
 #include "platform/web/Grid.hpp"
 #include "students/Ogrenci_islemleri.hpp"
-#include "students/TopluOgrenciEkle.hpp"
+#include "import/TopluOgrenciEkle.hpp"
 #include "test_ogrenci_support.hpp"
 
 namespace {
@@ -217,7 +217,7 @@ TEST(OgrenciFormu, NewStudentStoredWithDefaultsAndEmptyInsuranceEndShownEmptyAga
   e.open<TFrmOgrenci_islemleri>();
   e.click("UniButton1");
   auto& f = *ogrenciFormu(e);
-  EXPECT_EQ(f.DTarihi->text(), base::todayText());
+  EXPECT_TRUE(f.DTarihi->empty());  // a required date left alone never becomes today
   EXPECT_EQ(f.KayitTarihi->text(), base::todayText());
   EXPECT_TRUE(f.Sig_Bitis->empty());
   EXPECT_EQ(f.Cinsiyeti->text, "Erkek");
@@ -250,6 +250,35 @@ TEST(OgrenciFormu, NewStudentStoredWithDefaultsAndEmptyInsuranceEndShownEmptyAga
   EXPECT_EQ(g.Isletmesi->keyValue, "0");
   EXPECT_EQ(g.OkulNo->text, "0");
   EXPECT_EQ(g.caption, "Düzenle - Yeni ÖĞRENCİ Bir");
+}
+
+TEST(OgrenciFormu, BirthDateIsRequiredAndMakesTheStudentThirteenToAHundredOnTheRegistrationDay) {
+  Driver e(demo().settings());
+  auto& f = yeniForm(e);
+  const auto tc = gecerliTc(tekSayi());
+  auto v = ogrenciDegerleri(tc, "Doğum TARİHLİ");
+  v.erase("DTarihi");
+  e.click("OgrenciKaydet", v);
+  EXPECT_EQ(e.message(), "Zorunlu Alanların Doldurulması Gerekmektedir. Lütfen Kontrol Ediniz.");
+  EXPECT_EQ(f.DTarihi->color, "#FF0000");
+  // Checked against the registration day, today when that is blank.
+  for (auto [dogum, kayit] : {std::pair{"02/09/2012", "01/09/2025"},
+                              {"31/08/1924", "01/09/2025"},
+                              {"01/01/1900", "01/09/2025"},
+                              {"01/01/2099", ""}}) {
+    v["DTarihi"] = dogum;
+    v["KayitTarihi"] = kayit;
+    e.click("OgrenciKaydet", v);
+    EXPECT_EQ(e.message(), "Doğum tarihi geçerli değil.") << dogum;
+    EXPECT_EQ(f.DTarihi->color, "#FF0000") << dogum;
+    EXPECT_EQ(ogrenciFormu(e), &f);
+  }
+  EXPECT_EQ(sql1("SELECT COUNT(*) FROM MepOgrenci WHERE TcNo='" + tc + "'"), "0");
+  v["DTarihi"] = "01/09/2012";
+  v["KayitTarihi"] = "01/09/2025";
+  e.click("OgrenciKaydet", v);
+  EXPECT_EQ(e.dialogText(), "");
+  EXPECT_EQ(sql1("SELECT DogumTarihi FROM MepOgrenci WHERE TcNo='" + tc + "'"), "01.09.2012");
 }
 
 TEST(OgrenciFormu, ImportedStudentWithoutClassOrYearPassesInEditAndKeepsZero) {
@@ -444,39 +473,73 @@ std::string oku(const std::filesystem::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(OgrenciFormu, PhotoNeedsANationalIdAndIsStoredUnderTheNumberOnlyWhenItIsAPicture) {
+TEST(OgrenciFormu, APhotoNeedsANationalIdIsAPictureAndTakesItsPlaceOnlyWithTheSave) {
   Driver e(demo().settings());
   auto& f = yeniForm(e);
   EXPECT_EQ(f.UniImage1->url, "");
-  e.fire("", "", {}, {{"TcNo", "12345"}});
-  e.upload("UniFileUploadButton1", "resim.jpg", resim("jpeg"));
-  EXPECT_EQ(e.message(), "T.C. Kimlik Numarasını girdikten sonra yükleyiniz.");
   const auto klasor = e.home() / "files" / "resimler";
-  EXPECT_TRUE(std::filesystem::is_empty(klasor));
+  const auto dosyalar = [](const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::distance(std::filesystem::directory_iterator(p, ec), {});
+  };
+  // The button waits for a valid number; an upload sent all the same is dropped.
+  EXPECT_FALSE(f.UniFileUploadButton1->enabled);
+  e.type("TcNo", "12345");
+  EXPECT_FALSE(f.UniFileUploadButton1->enabled);
+  EXPECT_EQ(f.UniFileUploadButton1->hint, "T.C. Kimlik Numarasını girdikten sonra yükleyiniz.");
+  const auto onbellek = dosyalar(e.session().cacheDir());
+  e.upload("UniFileUploadButton1", "resim.jpg", resim("jpeg"));
+  EXPECT_EQ(dosyalar(e.session().cacheDir()), onbellek);
   const auto tc = gecerliTc(tekSayi());
-  const auto foto = klasor / (tc + ".jpg");
-  e.fire("", "", {}, {{"TcNo", tc}});
-  // JPEG and PNG, whatever their names, are stored re-encoded as the number's JPEG.
+  e.type("TcNo", tc);
+  EXPECT_TRUE(f.UniFileUploadButton1->enabled);
+  // A quick-add panel disables it with the rest of the form.
+  e.fire("Sinifi", "trigger", "0");
+  EXPECT_FALSE(f.UniFileUploadButton1->enabled);
+  e.click("SinifVazgec");
+  EXPECT_TRUE(f.UniFileUploadButton1->enabled);
+  // JPEG and PNG, whatever their names, wait re-encoded in the session, shown from there.
   for (auto [ad, icerik] : {std::pair{"C:\\fotolar\\vesikalık.jpg", resim("jpeg")},
                             {"foto.PNG", resim("png")},
                             {"foto", resim("png")}}) {
-    std::filesystem::remove(foto);
     e.upload("UniFileUploadButton1", ad, icerik);
     EXPECT_EQ(e.message(), "Fotograf başarıyla yüklenmiştir.") << ad;
-    EXPECT_EQ(oku(foto).substr(0, 3), "\xFF\xD8\xFF") << ad;
-    EXPECT_EQ(f.UniImage1->url.rfind("/resimler/" + tc + ".jpg", 0), 0u);
+    EXPECT_EQ(f.UniImage1->url.rfind("/cache/", 0), 0u) << ad;
+    EXPECT_EQ(dosyalar(e.session().cacheDir()), onbellek + 1) << ad;  // the latest only
   }
-  const auto onceki = oku(foto);
-  // Anything else is refused by its content, and the photo already there stays.
+  const auto bekleyen = f.UniImage1->url;
+  // Anything else is refused by its content, and the waiting photo stays.
   for (auto [ad, icerik] : {std::pair{"foto.jpg", std::string("<svg onload=alert(1)>")},
                             {"foto.html", std::string("<script>fetch('/')</script>")},
                             {"foto.jpg", resim("jpeg").substr(0, 40)},
                             {"foto.png", "\x89PNG\r\n\x1A\n broken"}}) {
     e.upload("UniFileUploadButton1", ad, icerik);
     EXPECT_EQ(e.message(), "Yalnızca JPEG veya PNG fotoğraf yüklenebilir.") << ad;
-    EXPECT_EQ(oku(foto), onceki) << ad;
+    EXPECT_EQ(f.UniImage1->url, bekleyen) << ad;
   }
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(klasor), {}), 1);
+  EXPECT_EQ(dosyalar(klasor), 0);
+  // A refused save stores nothing; the saved student gets the photo under his number.
+  e.click("OgrenciKaydet", {{"TcNo", tc}});
+  EXPECT_EQ(e.message(), "Zorunlu Alanların Doldurulması Gerekmektedir. Lütfen Kontrol Ediniz.");
+  EXPECT_EQ(dosyalar(klasor), 0);
+  e.click("OgrenciKaydet", ogrenciDegerleri(tc, "Fotoğraflı ÖĞRENCİ"));
+  EXPECT_EQ(e.dialogText(), "");
+  EXPECT_EQ(ogrenciFormu(e), nullptr);
+  EXPECT_EQ(oku(klasor / (tc + ".jpg")).substr(0, 3), "\xFF\xD8\xFF");
+  EXPECT_EQ(dosyalar(klasor), 1);
+  EXPECT_EQ(dosyalar(e.session().cacheDir()), onbellek);
+
+  // A form closed without saving leaves nothing, and the photo stored stays as it was.
+  const auto kayitli = oku(klasor / (tc + ".jpg"));
+  auto& g = yeniForm(e, 2, std::stoi(sql1("SELECT id FROM MepOgrenci WHERE TcNo='" + tc + "'")));
+  EXPECT_TRUE(g.UniFileUploadButton1->enabled);
+  EXPECT_EQ(g.UniImage1->url.rfind("/resimler/" + tc + ".jpg", 0), 0u);
+  e.upload("UniFileUploadButton1", "yeni.png", resim("png"));
+  e.message();
+  g.close();
+  e.fire("", "");
+  EXPECT_EQ(oku(klasor / (tc + ".jpg")), kayitli);
+  EXPECT_EQ(dosyalar(e.session().cacheDir()), onbellek);
 }
 
 }  // namespace

@@ -58,10 +58,12 @@ std::string tik(const char* liste, const TFrmYeniSinav& f, long long ogretmen) {
   return std::string(liste) + ":" + std::to_string(sira(f, ogretmen));
 }
 
-// A complete exam of the demo centre's first course, period 4.
-Driver::Values gecerli(const std::string& komisyon = "01/06/2026 09:00") {
-  return {{"Donem", "4"}, {"Seviye", "1"}, {"Alan", "1"},       {"Dal", "1"},
-          {"Ders", "1"},  {"Sekil", "1"},  {"OgrSayisi", "12"}, {"KomTarihi", komisyon}};
+// A complete exam of the demo centre's first course, period 4, whose commission meets at 08:00 on
+// the day of the exam date-time `sinav` (chosen beforehand, so that its busy filter has run).
+Driver::Values gecerli(const std::string& sinav) {
+  return {
+      {"Donem", "4"}, {"Seviye", "1"}, {"Alan", "1"},       {"Dal", "1"},
+      {"Ders", "1"},  {"Sekil", "1"},  {"OgrSayisi", "12"}, {"KomTarihi", sinav.substr(0, 10) + " 08:00"}};
 }
 
 // The three lists stay aligned: entry i of both names is the teacher of id i, in the list's order.
@@ -187,8 +189,8 @@ TEST(SinavFormu, NewExamStartsEmptyAndSavesTheRowAndItsStaffInListOrder) {
   Driver e(demo().settings());
   auto& f = sinavFormu(e);
   EXPECT_EQ(f.caption, "Yeni Sınav Ekle");
-  EXPECT_EQ(f.KomTarihi->text(), base::todayText() + " 00:00");
-  EXPECT_EQ(f.SinTarihi->text(), base::todayText() + " 00:00");
+  EXPECT_TRUE(f.KomTarihi->empty());
+  EXPECT_TRUE(f.SinTarihi->empty());
   EXPECT_EQ(f.OgrSayisi->text, "0");
   EXPECT_EQ(f.KomisyonAd->count(), e.dm().OgretmenListesi.recordCount());
   hizali(e, f);
@@ -205,7 +207,7 @@ TEST(SinavFormu, NewExamStartsEmptyAndSavesTheRowAndItsStaffInListOrder) {
 
   e.choose("SinTarihi", "04/06/2026 10:30");
   const auto kisi = f.KomisyonId[3], diger = f.KomisyonId[0];
-  auto v = gecerli();
+  auto v = gecerli("04/06/2026 10:30");
   v[tik("KomisyonAd", f, kisi)] = "1";
   v[tik("GozetmenAd", f, kisi)] = "1";
   v[tik("GozetmenAd", f, diger)] = "1";
@@ -217,7 +219,7 @@ TEST(SinavFormu, NewExamStartsEmptyAndSavesTheRowAndItsStaffInListOrder) {
   std::vector<std::string> satir;
   for (auto& c : demo().run("SELECT * FROM Sinavlar WHERE Sinav_id=" + id).rows[0].values())
     satir.push_back(*c);
-  EXPECT_EQ(satir, (std::vector<std::string>{id, "1", "1", "1", "1", "1", "12", "01.06.2026 09:00",
+  EXPECT_EQ(satir, (std::vector<std::string>{id, "1", "1", "1", "1", "1", "12", "04.06.2026 08:00",
                                              "04.06.2026 10:30", "4", "4-1-1-04.06.2026 10:30"}));
   // List order: the first teacher listed first, each teacher's commission duty before his invigilation.
   EXPECT_EQ(
@@ -276,18 +278,70 @@ TEST(SinavFormu, EditTicksTheStoredStaffAndATimeChangeClearsThemAndSavingReplace
   EXPECT_EQ(sql1("SELECT SinavTarihi FROM Sinavlar WHERE Sinav_id=" + id), "05.06.2026 11:30");
   sinavFormu(e);
   e.choose("SinTarihi", "06/06/2026 12:00");
-  e.click("UniButton1", gecerli());
+  e.click("UniButton1", gecerli("06/06/2026 12:00"));
   EXPECT_EQ(e.dialogText(), "");
   const auto yalniz = sql1("SELECT Sinav_id FROM Sinavlar WHERE Kontrol='4-1-1-06.06.2026 12:00'");
   ASSERT_FALSE(yalniz.empty());
   EXPECT_TRUE(gorevliler(yalniz).empty());
 }
 
-TEST(SinavFormu, BusyTeachersAtExactlyTheExamTimeAreLeftOutOfAllThreeLists) {
+TEST(SinavFormu, TimesAreHalfHoursFromEightToEightAndTheCommissionMeetsOnTheExamDay) {
+  Driver e(demo().settings());
+  const auto saatMesaji =
+      "Saat 08:00 ile 20:00 arasında, tam saat ya da buçuk olmalıdır (ör. 09:00, 09:30). "
+      "Lütfen kontrol ediniz.";
+  auto& f = sinavFormu(e);
+  // A time off the half hour or outside the day's hours is said at once and kept as typed, in red.
+  for (auto [yazilan, kabul] : {std::pair{"16/06/2026 07:15", false},
+                                {"16/06/2026 09:15", false},
+                                {"16/06/2026 07:30", false},
+                                {"16/06/2026 20:30", false},
+                                {"16/06/2026 00:00", false},
+                                {"16/06/2026 08:00", true},
+                                {"16/06/2026 20:00", true},
+                                {"16/06/2026 13:30", true}}) {
+    for (auto* p : {f.KomTarihi, f.SinTarihi}) {
+      e.choose(p->name(), yazilan);
+      EXPECT_EQ(p->value(), yazilan) << p->name();
+      EXPECT_EQ(e.message(), kabul ? "" : saatMesaji) << p->name() << " " << yazilan;
+      EXPECT_EQ(p->color, kabul ? "#FFF8F0" : "#FF0000") << p->name() << " " << yazilan;
+    }
+  }
+  // Saving refuses such a time as well.
+  const auto once = sql1("SELECT COUNT(*) FROM Sinavlar");
+  e.choose("SinTarihi", "16/06/2026 09:15");
+  e.message();
+  e.click("UniButton1", gecerli("16/06/2026 09:15"));
+  EXPECT_EQ(e.message(), saatMesaji);
+  EXPECT_EQ(sql1("SELECT COUNT(*) FROM Sinavlar"), once);
+
+  // A commission on another day than the exam's: said, and saved only when the user confirms.
+  e.choose("SinTarihi", "16/06/2026 09:00");
+  auto v = gecerli("16/06/2026 09:00");
+  v["KomTarihi"] = "15/06/2026 14:00";
+  e.click("UniButton1", v);
+  EXPECT_EQ(e.dialogText(),
+            "Komisyon tarihi (15.06.2026) sınav gününde (16.06.2026) değil. Yine de kaydedilsin mi?");
+  e.answer(false);
+  EXPECT_EQ(acikForm(e), &f);
+  EXPECT_EQ(sql1("SELECT COUNT(*) FROM Sinavlar"), once);
+  e.click("UniButton1");
+  e.answer(true);
+  EXPECT_EQ(acikForm(e), nullptr);
+  EXPECT_EQ(sql1("SELECT KomisyonTarihi FROM Sinavlar WHERE Kontrol='4-1-1-16.06.2026 09:00'"),
+            "15.06.2026 14:00");
+}
+
+TEST(SinavFormu, TeachersWhoseDutiesOverlapTheExamAreLeftOutOfAllThreeLists) {
   const std::string t = "08.06.2026 09:00";
   sinavEkle(t, {{1, 2}, {2, 1}});
   sinavEkle(t, {{3, 2}, {4, 1}, {1, 1}}, 4, 2, 3);
   sinavEkle("08.06.2026 14:00", {{5, 2}});  // same day, another time
+  sinavEkle("08.06.2026 10:15", {{6, 1}});  // an old record off the half hour: it lasts until 10:30
+  // A commission that meets on the day before its exam: its members are busy at its own time, its
+  // invigilators are not.
+  const auto onceki = sinavEkle("09.06.2026 16:00", {{12, 2}, {13, 1}});
+  demo().run("UPDATE Sinavlar SET KomisyonTarihi='08.06.2026 16:00' WHERE Sinav_id=" + onceki);
   Driver e(demo().settings());
   auto& f = sinavFormu(e);
   const auto hepsi = f.KomisyonId.size();
@@ -296,8 +350,12 @@ TEST(SinavFormu, BusyTeachersAtExactlyTheExamTimeAreLeftOutOfAllThreeLists) {
     std::set<long long> disarida;
   } durumlar[] = {
       {"08/06/2026 09:00", {1, 2, 3, 4}},
-      {"08/06/2026 09:30", {}},  // no duration is assumed: half an hour later clashes with nothing
+      {"08/06/2026 09:30", {}},  // an exam lasts half an hour: 09:00 is over at 09:30
       {"08.06.2026 14:00", {5}},
+      {"08/06/2026 10:00", {6}},  // overlaps 10:15 to 10:30
+      {"08/06/2026 10:30", {}},
+      {"08/06/2026 16:00", {12}},  // the commission's own time
+      {"09/06/2026 16:00", {12, 13}},
   };
   for (const auto& d : durumlar) {
     e.choose("SinTarihi", d.secilen);
@@ -307,7 +365,7 @@ TEST(SinavFormu, BusyTeachersAtExactlyTheExamTimeAreLeftOutOfAllThreeLists) {
   }
   // The names left save under their own ids.
   e.choose("SinTarihi", "08/06/2026 09:00");
-  auto v = gecerli();
+  auto v = gecerli("08/06/2026 09:00");
   v["Ders"] = "2";
   v[tik("KomisyonAd", f, 5)] = "1";
   v[tik("GozetmenAd", f, 6)] = "1";
@@ -353,7 +411,7 @@ TEST(SinavFormu, TheSameExamTwiceIsRefusedOtherTimesAndLevelsAreNot) {
     const auto once = sql1("SELECT COUNT(*) FROM Sinavlar");
     sinavFormu(e);
     e.choose("SinTarihi", d.tarih);
-    auto v = gecerli();
+    auto v = gecerli(d.tarih);
     v["Seviye"] = d.seviye;
     v["Ders"] = "4";
     v["Dal"] = "2";
@@ -371,20 +429,22 @@ TEST(SinavFormu, TheSameExamTwiceIsRefusedOtherTimesAndLevelsAreNot) {
   }
 }
 
-TEST(SinavFormu, MissingValuesTurnSevenControlsRedAndANumberMustBeDigits) {
+TEST(SinavFormu, MissingValuesTurnNineControlsRedAndANumberMustBeDigits) {
   Driver e(demo().settings());
   const auto once = sql1("SELECT COUNT(*) FROM Sinavlar");
   auto& f = sinavFormu(e);
   e.click("UniButton1", {{"OgrSayisi", "  "}});
   EXPECT_EQ(e.message(), "Zorunlu Alanların Doldurulması Gerekmektedir!");
   EXPECT_EQ(e.dialogText(), "");
-  for (web::Control* c :
-       std::initializer_list<web::Control*>{f.Donem, f.Seviye, f.Alan, f.Dal, f.Ders, f.Sekil, f.OgrSayisi})
+  for (web::Control* c : std::initializer_list<web::Control*>{f.Donem, f.Seviye, f.Alan, f.Dal, f.Ders,
+                                                              f.Sekil, f.OgrSayisi, f.KomTarihi, f.SinTarihi})
     EXPECT_EQ(c->color, "#FF0000") << c->name();
-  EXPECT_EQ(f.SinTarihi->color, "");
+  // A date-time chosen gives its cream back.
+  e.choose("SinTarihi", "15/06/2026 09:00");
+  EXPECT_EQ(f.SinTarihi->color, "#FFF8F0");
   EXPECT_TRUE(f.OgrSayisi->digitsOnly);
   for (const char* yazilan : {"12a", "-1", "1 OR 1=1", "99999999999999999999"}) {
-    auto v = gecerli();
+    auto v = gecerli("15/06/2026 09:00");
     v["OgrSayisi"] = yazilan;
     e.click("UniButton1", v);
     EXPECT_EQ(e.message(), "Öğrenci Sayısı bir sayı olmalıdır.") << yazilan;
@@ -403,7 +463,7 @@ TEST(SinavFormu, ARefusedStaffStatementLeavesNoExamAndKeepsTheOldStaff) {
       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'görev reddedildi'");
   auto& f = sinavFormu(e);
   e.choose("SinTarihi", "12/06/2026 09:00");
-  auto v = gecerli();
+  auto v = gecerli("12/06/2026 09:00");
   v[tik("KomisyonAd", f, 8)] = "1";
   e.click("UniButton1", v);
   EXPECT_EQ(e.message(), "Sınav kaydedilemedi: veritabanı işlemi reddetti.");
@@ -434,7 +494,7 @@ TEST(SinavFormu, StaffGoToTheirOwnExamWhenAnotherIsInsertedMeanwhile) {
   Driver e(demo().settings());
   auto& f = sinavFormu(e);
   e.choose("SinTarihi", "13/06/2026 09:00");
-  auto v = gecerli();
+  auto v = gecerli("13/06/2026 09:00");
   v[tik("KomisyonAd", f, 11)] = "1";
   std::thread kaydet([&] { e.click("UniButton1", v); });
   const auto bekliyor = [&] {
@@ -469,7 +529,7 @@ TEST(SinavFormu, TwoSessionsSavingFiftyExamsEachPutEveryDutyOnItsOwnExam) {
       const auto tarih = iki(i % 28 + 1) + "/" + iki(oturum) + "/2027 " + iki(8 + i / 28) + ":00";
       d.choose("SinTarihi", tarih);
       const auto ogretmen = f.KomisyonId[static_cast<size_t>(i) % f.KomisyonId.size()];
-      auto v = gecerli();
+      auto v = gecerli(tarih);
       v["OgrSayisi"] = std::to_string(ogretmen);
       v[tik("KomisyonAd", f, ogretmen)] = "1";
       v[tik("GozetmenAd", f, ogretmen)] = "1";

@@ -18,8 +18,8 @@
 #include "host/ServerModule.hpp"
 #include "platform/web/Session.hpp"
 #include "session/AccountsStore.hpp"
-#include "session/Main.hpp"
-#include "session/giris.hpp"
+#include "shell/Main.hpp"
+#include "shell/giris.hpp"
 #include "support/TestDatabase.hpp"
 
 struct Browser {

@@ -29,6 +29,28 @@ TEST(CheckTCK, RefusesMalformedAndAcceptsValidNumbers) {
   for (const auto& c : cases) EXPECT_EQ(CheckTCK(c.text), c.valid) << c.text << " (" << c.why << ")";
 }
 
+TEST(DogumTarihiGecerli, ThirteenToAHundredFullYearsOnTheRegistrationDay) {
+  const struct {
+    const char* dogum;
+    const char* kayit;
+    bool gecerli;
+  } durumlar[] = {
+      {"01.09.2012", "01.09.2025", true},   // thirteen on the day
+      {"02.09.2012", "01.09.2025", false},  // a day short of thirteen
+      {"01.09.1925", "01.09.2025", true},   // a hundred
+      {"31.08.1924", "01.09.2025", false},  // a hundred and one
+      {"01.09.1925", "31.08.2025", true},   // a hundred and a birthday still to come
+      {"29.02.2012", "28.02.2025", false},  // born on a leap day: thirteen only from 1 March
+      {"29.02.2012", "01.03.2025", true},  {"02.09.2025", "01.09.2025", false},  // born after registering
+      {"01.09.2025", "01.09.2025", false}, {"", "01.09.2025", false},
+      {"30.12.1899", "01.09.2025", false},  // a blank picker
+      {"31.02.2000", "01.09.2025", false}, {"2000-01-01", "01.09.2025", false},
+      {"01.01.2000", "", false},
+  };
+  for (const auto& d : durumlar)
+    EXPECT_EQ(DogumTarihiGecerli(d.dogum, d.kayit), d.gecerli) << d.dogum << " " << d.kayit;
+}
+
 TEST(MetinBol, SplitsAtTheDelimiterOnly) {
   struct Case {
     const char* text;

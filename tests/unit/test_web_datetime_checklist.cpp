@@ -69,9 +69,20 @@ TEST(DateTimePicker, TakesADayAndATimeInEitherFormAndRefusesTheRestUnchanged) {
   EXPECT_EQ(p.Zaman->text(), "04.07.2026 08:30");
   EXPECT_EQ(p.Zaman->value(), "04/07/2026 08:30");
   const auto html = d.html();
-  for (const char* parca : {"value=\"04/07/2026 08:30\"", "data-datetime", "data-first=\"08:00\"",
-                            "data-last=\"20:00\"", "data-step=\"30\"", "data-change"})
+  for (const char* parca : {"value=\"04/07/2026 08:30\"", "data-datetime", "data-step=\"30\"", "data-change"})
     EXPECT_NE(html.find(parca), std::string::npos) << parca;
+  // The times meant: within the range, on a step from its first time.
+  for (auto [metin, sunulan] : {std::pair{"04.07.2026 08:00", true},
+                                {"04.07.2026 19:30", true},
+                                {"04.07.2026 20:00", true},
+                                {"04.07.2026 07:30", false},
+                                {"04.07.2026 07:15", false},
+                                {"04.07.2026 09:15", false},
+                                {"04.07.2026 20:30", false},
+                                {"04.07.2026 00:00", false}}) {
+    p.Zaman->setText(metin);
+    EXPECT_EQ(p.Zaman->offersTime(), sunulan) << metin;
+  }
 }
 
 TEST(CheckListBox, EntriesMoveWithTheirTicksAndSeveralTicksArePostedBack) {

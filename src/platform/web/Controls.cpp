@@ -340,6 +340,17 @@ bool DateTimePicker::setText(std::string_view text) {
   return true;
 }
 
+bool DateTimePicker::offersTime() const {
+  const auto minutes = [](std::string_view hhmm) {
+    return hhmm.size() == 5
+               ? ((hhmm[0] - '0') * 10 + hhmm[1] - '0') * 60 + (hhmm[3] - '0') * 10 + hhmm[4] - '0'
+               : -1;
+  };
+  if (text_.empty()) return false;
+  const int t = minutes(std::string_view(text_).substr(11)), first = minutes(firstTime);
+  return t >= first && t <= minutes(lastTime) && minuteStep > 0 && (t - first) % minuteStep == 0;
+}
+
 std::string DateTimePicker::value() const {
   std::string v = text_;
   std::replace(v.begin(), v.end(), '.', '/');
@@ -363,8 +374,6 @@ void DateTimePicker::render(std::string& out) const {
   inputAttrs(out, "form-control form-control-sm");
   attr(out, "value", value());
   out += " data-datetime autocomplete=\"off\"";
-  attr(out, "data-first", firstTime);
-  attr(out, "data-last", lastTime);
   attr(out, "data-step", std::to_string(minuteStep));
   attrIf(out, refused_ > 0, "data-refused", std::to_string(refused_));
   attr(out, "placeholder", texts().dateTimePlaceholder);
@@ -717,6 +726,8 @@ void HtmlFrame::render(std::string& out) const {
 void FileUpload::render(std::string& out) const {
   out += "<label";
   commonAttrs(out, "btn btn-sm btn-outline-primary tv-upload");
+  // Disabled, it stays focusable and hoverable so that its hint can say why.
+  attrIf(out, !enabled, "aria-disabled", "true");
   out += " tabindex=\"0\" role=\"button\">" + icon("upload") + " " + escape(caption) +
          "<input type=\"file\" hidden";
   attr(out, "id", id() + "-in");

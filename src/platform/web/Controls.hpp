@@ -172,10 +172,13 @@ class DatePicker : public Input<DatePicker> {
 class DateTimePicker : public Input<DateTimePicker> {
  public:
   explicit DateTimePicker(std::string name) : Input(std::move(name)) {}
-  // What the browser's time chooser offers: from firstTime to lastTime ("HH:mm") in steps of
-  // minuteStep minutes. Typed or stored times outside them are still taken.
+  // The times meant: from firstTime to lastTime ("HH:mm") in steps of minuteStep minutes from
+  // firstTime; the browser's time chooser steps by minuteStep. Typed or stored times outside them
+  // are still taken, as typed (never moved into the range), so that a form can refuse them in its
+  // own words: offersTime() tells them apart.
   std::string firstTime = "00:00", lastTime = "23:59";
   int minuteStep = 5;
+  bool offersTime() const;                           // false when empty
   const std::string& text() const { return text_; }  // "" until set
   // Takes dd.mm.yyyy HH:mm or dd/mm/yyyy HH:mm; answers false, keeping the text, for anything else.
   bool setText(std::string_view text);

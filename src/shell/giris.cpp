@@ -1,4 +1,4 @@
-#include "session/giris.hpp"
+#include "shell/giris.hpp"
 
 #include <iostream>
 #include <memory>
@@ -7,7 +7,7 @@
 
 #include "platform/web/Session.hpp"
 #include "session/AccountsStore.hpp"
-#include "session/Main.hpp"
+#include "shell/Main.hpp"
 
 namespace {
 const char* const AlreadyIn = "Bu kullanıcı zaten giriş yapmış! Lütfen kullanıcı bilgilerini kontrol ediniz.";

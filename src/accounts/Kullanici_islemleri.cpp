@@ -1,4 +1,4 @@
-#include "session/Kullanici_islemleri.hpp"
+#include "accounts/Kullanici_islemleri.hpp"
 
 #include <algorithm>
 #include <fstream>
@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "session/AccountsStore.hpp"
-#include "session/Main.hpp"
 
 namespace {
 std::string trimmed(const std::string& text) {

@@ -1,4 +1,4 @@
-#include "session/Main.hpp"
+#include "shell/Main.hpp"
 
 #include "equivalence/Arsiv_Denklik.hpp"
 #include "equivalence/Denklik_islemleri.hpp"
@@ -7,8 +7,8 @@
 #include "reference/BilgiGirisi.hpp"
 #include "reference/TopluIslemler.hpp"
 #include "reports/Raporlar.hpp"
-#include "session/Announcements.hpp"
-#include "session/Kullanici_islemleri.hpp"
+#include "shell/Announcements.hpp"
+#include "accounts/Kullanici_islemleri.hpp"
 #include "session/MainModule.hpp"
 #include "staff/Isletmeler.hpp"
 #include "staff/Ogretmenler.hpp"

@@ -1,4 +1,4 @@
-#include "session/Announcements.hpp"
+#include "shell/Announcements.hpp"
 
 #include <curl/curl.h>
 
