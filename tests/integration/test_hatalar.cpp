@@ -224,7 +224,7 @@ TEST_F(Hatalar, AFullDiskIsToldAndLeavesNothingBehind) {
   g_object_unref(p);
   auto& f = yeniForm(e);
   const auto tc = gecerliTc(tekSayi());
-  e.fire("", "", {}, {{"TcNo", tc}});
+  e.type("TcNo", tc);  // the upload button waits for a valid number
   {
     const auto gelen = e.session().cacheDir() / "gelen";
     DoluKlasor dolu(e.session().cacheDir(), {{"gelen", resim}});
