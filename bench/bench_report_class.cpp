@@ -60,7 +60,10 @@ int main(int argc, char** argv) {
   const auto& settings = home.settings;
 
   data::Connection baglanti(settings.connection());
-  const auto statement = TFrmRapor_Cesitli::SinifListesiSorgusu(baglanti, 1, base::localToday());
+  const auto request =
+      ReportRequest{"SinifListesi", {}, TFrmRapor_Cesitli::SinifListesiSorgusu(1, base::localToday())};
+  const auto& typed = std::get<ReportStatement>(request.data);
+  const auto statement = data::bind(baglanti, typed.sql, typed.params);
   Bare bare(settings);
   {
     const auto where =
@@ -85,9 +88,7 @@ int main(int argc, char** argv) {
   for (int i = -3; i < runs; ++i) {  // three rounds of warm-up, then interleaved measured runs
     auto t0 = Clock::now();
     TRaporCalistirici r(session, ReportHome::templates());
-    r.Rapor = "SinifListesi";
-    r.sorgu = statement;
-    const auto sonuc = checked(r.Calistir(home.cache()), r.Rapor);
+    const auto sonuc = checked(r.Calistir(request, home.cache()), request.report);
     auto t1 = Clock::now();
     const auto bareFile = home.cache() / "bare.pdf";
     barePages = barePdf(bare, statement, bareFile);

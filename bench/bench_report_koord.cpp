@@ -417,12 +417,10 @@ struct Mode {
 TRaporCalistirici::Sonuc runReport(TUniMainModule& session, const fs::path& templates, const fs::path& cache,
                                    const Mode& m, std::string* last = nullptr) {
   TRaporCalistirici r(session, templates);
-  r.Rapor = m.rapor;
-  r.tur = m.tur;
-  r.TumOgrt = 1;
-  if (m.doldur) r.SetFlag("Doldur", true);
-  auto sonuc = checked(r.Calistir(cache), m.rapor);
-  if (last) *last = r.sorgu;
+  ReportRequest request{m.rapor, {}, DriverCall{m.rapor, {}}};
+  if (m.doldur) request.parameters["Doldur"] = true;
+  auto sonuc = checked(r.Calistir(request, cache), m.rapor);
+  if (last) *last = session.dm.Rapor.sql();  // the last pass's statement, its values bound
   return sonuc;
 }
 

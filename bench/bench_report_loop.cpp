@@ -56,9 +56,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < runs; ++i) {
     const auto t0 = Clock::now();
     TRaporCalistirici r(session, templates);
-    r.Rapor = "IsletmeOgrencileri";
-    r.tur = 3;
-    const auto sonuc = r.Calistir(home / "cache");
+    const auto sonuc =
+        r.Calistir({"IsletmeOgrencileri", {}, DriverCall{"IsletmeListesi", {}}}, home / "cache");
     seconds.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
     pages = sonuc.sayfaSayisi;
     bytes = fs::file_size(sonuc.dosya);

@@ -38,7 +38,7 @@ using namespace bench;
 namespace fs = std::filesystem;
 
 constexpr double kPeakGoalMb = 150;
-constexpr const char* kDate = "14/12/2026";  // the document date the screens ask for
+constexpr const char* kDate = "14.12.2026";  // the document date the screens ask for
 
 // A line of text where the report printed it, in points from the top left.
 struct Line {
@@ -94,64 +94,54 @@ std::vector<std::vector<Line>> pageLines(const fs::path& pdf) {
 }
 
 struct Mode {
-  Mode(const char* n, bool l, std::function<void(TRaporCalistirici&)> s)
-      : name(n), landscape(l), setUp(std::move(s)) {}
+  Mode(const char* n, bool l, ReportRequest r) : name(n), landscape(l), request(std::move(r)) {}
 
   const char* name;
   bool landscape;
-  std::function<void(TRaporCalistirici&)> setUp;  // as the button sets the runner up
-  std::vector<std::string> statements;            // what the run sent, in its order
-  std::vector<std::vector<Line>> pages;           // each page's lines of text
-  std::size_t rows = 0;                           // rows the statements return
+  ReportRequest request;                 // as the button asks for it
+  std::vector<std::string> statements;   // what the run sent, in its order
+  std::vector<std::vector<Line>> pages;  // each page's lines of text
+  std::size_t rows = 0;                  // rows the statements return
   std::vector<double> report, bare, bareSql;
 };
 
-// The ids of a driving dataset, joined as the screens join the ticked rows (all ticked).
-std::string allIds(data::Dataset& ds, const std::string& field) {
-  std::string ids;
+// The ids of a driving dataset, as the screens take the ticked rows (all ticked).
+std::vector<long long> allIds(data::Dataset& ds, const std::string& field) {
+  std::vector<long long> ids;
   ds.first();
   for (std::size_t i = 0; i < ds.recordCount(); ++i, ds.next())
-    ids += (ids.empty() ? "" : ",") + ds.fieldByName(field).asString();
+    ids.push_back(std::stoll(ds.fieldByName(field).asString()));
   return ids;
 }
 
 // The four modes on the session's current periods, as the two screens start.
 std::vector<Mode> modes(TUniMainModule& session) {
   auto& dm = session.dm;
-  const std::string ek3Ids = allIds(dm.DenklikListesi, "id"), imzaIds = allIds(dm.SinavListesi, "Sinav_id");
+  auto ek3Ids = allIds(dm.DenklikListesi, "id"), imzaIds = allIds(dm.SinavListesi, "Sinav_id");
   if (ek3Ids.empty() || imzaIds.empty()) die("the current period has no candidates or no exams");
   const auto denklikDonemi = std::stoll(session.Global_Denklik_id);
-  const std::string sinavDonemi = session.Global_Sinav_id;
-  const std::string defter = TFrmRapor_Denklik::DefterSorgusu(dm.baglanti, denklikDonemi);
+  const auto sinavDonemi = std::stoll(session.Global_Sinav_id);
   std::vector<Mode> list;
-  list.emplace_back("Denklik_Ek3 (mode 9)", false, [ek3Ids](TRaporCalistirici& r) {
-    r.Rapor = "Denklik_Ek3";
-    r.tur = 9;
-    r.Ek3Ids = ek3Ids;
-    r.SetText("Tarih", kDate);
-  });
-  list.emplace_back("AdayImzaCizelgesi (mode 10)", false, [imzaIds](TRaporCalistirici& r) {
-    r.Rapor = "AdayImzaCizelgesi";
-    r.tur = 10;
-    r.ImzaIds = imzaIds;
-  });
-  list.emplace_back("OgretmenElProgrami (mode 1)", false, [sinavDonemi](TRaporCalistirici& r) {
-    r.Rapor = "OgretmenElProgrami";
-    r.tur = 1;
-    r.donem = sinavDonemi;
-  });
-  list.emplace_back("DenklikDefteri", true, [defter](TRaporCalistirici& r) {
-    r.Rapor = "DenklikDefteri";
-    r.sorgu = defter;
-    r.SetText("BelgeTarihi", kDate);
-  });
+  list.emplace_back(
+      "Denklik_Ek3 (mode 9)", false,
+      ReportRequest{
+          "Denklik_Ek3", {{"Tarih", kDate}}, DriverCall{"Denklik_Ek3", {.ids = std::move(ek3Ids)}}});
+  list.emplace_back(
+      "AdayImzaCizelgesi (mode 10)", false,
+      ReportRequest{"AdayImzaCizelgesi", {}, DriverCall{"AdayImzaCizelgesi", {.ids = std::move(imzaIds)}}});
+  list.emplace_back(
+      "OgretmenElProgrami (mode 1)", false,
+      ReportRequest{"OgretmenElProgrami", {}, DriverCall{"OgretmenElProgrami", {.period = sinavDonemi}}});
+  list.emplace_back(
+      "DenklikDefteri", true,
+      ReportRequest{
+          "DenklikDefteri", {{"BelgeTarihi", kDate}}, TFrmRapor_Denklik::DefterSorgusu(denklikDonemi)});
   return list;
 }
 
 TRaporCalistirici::Sonuc runReport(TUniMainModule& session, const ReportHome& home, const Mode& m) {
   TRaporCalistirici r(session, ReportHome::templates());
-  m.setUp(r);
-  return checked(r.Calistir(home.cache()), r.Rapor);
+  return checked(r.Calistir(m.request, home.cache()), m.request.report);
 }
 
 // One untimed run with the server's general log on: the statements the session's connection sent

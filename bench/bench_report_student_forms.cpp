@@ -47,8 +47,9 @@ std::size_t heapInUse() {
 
 struct Form {
   const char* rapor;
-  std::string (*sorgu)(data::Connection&, long long);
-  std::string statement;
+  ReportStatement (*sorgu)(long long);
+  ReportStatement statement;
+  std::string bound;  // the statement with its value, for the bare run
   std::vector<std::string> pages;
   std::vector<double> module, plain;
 };
@@ -69,20 +70,20 @@ int main(int argc, char** argv) {
 
   TUniMainModule session(settings);
   auto& baglanti = session.dm.baglanti;
-  std::vector<Form> forms = {{"CirakFormu", TFrmRapor_Ogrenci::KayitFormuSorgusu, {}, {}, {}, {}},
-                             {"UstaFormu", TFrmRapor_Ogrenci::KayitFormuSorgusu, {}, {}, {}, {}},
-                             {"Sozlesme", TFrmRapor_Ogrenci::SozlesmeSorgusu, {}, {}, {}, {}},
-                             {"BasvuruZarfi", TFrmRapor_Ogrenci::SozlesmeSorgusu, {}, {}, {}, {}},
-                             {"AskerlikEkC2", TFrmRapor_Ogrenci::AskerlikSorgusu, {}, {}, {}, {}},
-                             {"IsGuvenligiTutanagi", TFrmRapor_Ogrenci::IsGuvenligiSorgusu, {}, {}, {}, {}}};
+  std::vector<Form> forms = {
+      {"CirakFormu", TFrmRapor_Ogrenci::KayitFormuSorgusu, {}, {}, {}, {}, {}},
+      {"UstaFormu", TFrmRapor_Ogrenci::KayitFormuSorgusu, {}, {}, {}, {}, {}},
+      {"Sozlesme", TFrmRapor_Ogrenci::SozlesmeSorgusu, {}, {}, {}, {}, {}},
+      {"BasvuruZarfi", TFrmRapor_Ogrenci::SozlesmeSorgusu, {}, {}, {}, {}, {}},
+      {"AskerlikEkC2", TFrmRapor_Ogrenci::AskerlikSorgusu, {}, {}, {}, {}, {}},
+      {"IsGuvenligiTutanagi", TFrmRapor_Ogrenci::IsGuvenligiSorgusu, {}, {}, {}, {}, {}}};
   auto runForm = [&](const Form& f) {
     TRaporCalistirici r(session, ReportHome::templates());
-    r.Rapor = f.rapor;
-    r.sorgu = f.statement;
-    return checked(r.Calistir(home.cache()), r.Rapor);
+    return checked(r.Calistir({f.rapor, {}, f.statement}, home.cache()), f.rapor);
   };
   for (auto& f : forms) {
-    f.statement = f.sorgu(baglanti, id);
+    f.statement = f.sorgu(id);
+    f.bound = data::bind(baglanti, f.statement.sql, f.statement.params);
     const auto sonuc = runForm(f);
     f.pages = pageTexts(sonuc.dosya);
     fs::remove(sonuc.dosya);
@@ -94,7 +95,7 @@ int main(int argc, char** argv) {
       const auto t0 = Clock::now();
       const auto sonuc = runForm(f);
       const auto t1 = Clock::now();
-      barePdf(bare, f.statement, f.pages, bareFile);
+      barePdf(bare, f.bound, f.pages, bareFile);
       const auto t2 = Clock::now();
       fs::remove(sonuc.dosya);
       fs::remove(bareFile);

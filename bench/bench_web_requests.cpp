@@ -7,16 +7,26 @@
 //   4. with a database named (TUVEK_DB_SOCKET or TUVEK_DB_PORT, the demo centre or a larger one):
 //      the size of the answer to a key-up in the student form "Yeni Öğrenci Kayıt", open over the
 //      student list, as the browser posts it with the render it holds, beside the whole page.
-//   5. under attack: 500 slow connections (a header line a second, each peer with few of them) and
-//      20 unauthenticated 60 MB posts to /event at once, again and again, while 50 logged-in
-//      sessions type as in 2.; the process's resident memory sampled throughout.
+//   5. 50 logged-in sessions typing as in 2. on a server of their own, with nothing else going on:
+//      the quiet run the attacks are measured against;
+//   6. the same under attack: 500 slow connections (a header line a second, each peer with few of
+//      them) and 20 unauthenticated 60 MB posts to /event at once, again and again;
+//   7. the same while one address fails logins on 32 connections at once, each posting the next
+//      attempt once the last is answered, long after the login delay has set in;
+//   8. the same while one address, its session not logged in, posts 21 MB multipart bodies to
+//      /event on 32 connections at once, again and again;
+//   9. login timing: a wrong password for an existing account against an unknown name, 20 tries
+//      each, interleaved.
+//   In 5. to 8. the process's resident memory is sampled throughout (VmRSS, and its peak VmHWM
+//   from the step's start).
 //
 //   [TUVEK_DB_SOCKET=… TUVEK_DB_PORT=…] bench_web_requests [SECONDS=60] [SESSIONS=200]
 //
 // Goals: event median at most 3 × the static file median; no failed request and p99 under 100 ms
 // with the sessions; under 256 KB per idle session; a student-form key-up answered in under 10 KB;
-// under attack no failed request, p99 under 200 ms and the process under 300 MB.
-// The program exits with 2 when one is missed.
+// under each attack no failed request and the process under 300 MB, with p99 under 200 ms under
+// slow connections and within 3 × the quiet run's under the login and multipart attacks; the two
+// login medians within 10 % of each other. The program exits with 2 when one is missed.
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <malloc.h>
@@ -34,8 +44,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -51,9 +63,10 @@
 #include "platform/web/Grid.hpp"
 #include "platform/web/Server.hpp"
 #include "platform/web/Session.hpp"
-#include "shell/Main.hpp"
+#include "session/AccountsStore.hpp"
 #include "session/ScreenContext.hpp"
 #include "session/Settings.hpp"
+#include "shell/Main.hpp"
 #include "shell/giris.hpp"
 
 namespace {
@@ -219,13 +232,15 @@ Typing type(int port, const std::vector<Browser>& browsers, int seconds) {
   return out;
 }
 
-// Resident memory of this process, server and benchmark together, in MB.
-double residentMb() {
+// Resident memory of this process, server and benchmark together, in MB: now (VmRSS) or its
+// peak (VmHWM) since the last resetPeak().
+double residentMb(const char* field = "VmRSS:") {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);)
-    if (line.starts_with("VmRSS:")) return std::atof(line.c_str() + 6) / 1024;
+    if (line.starts_with(field)) return std::atof(line.c_str() + std::strlen(field)) / 1024;
   return 0;
 }
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // A client socket of the attack, connected from a loopback address of its own (all of 127.0.0.0/8
 // is this machine), so that the server sees many peers and no trusted proxy.
@@ -281,6 +296,13 @@ class Socket {
     pollfd p{fd_, POLLIN, 0};
     return ::poll(&p, 1, 0) > 0;
   }
+  // All the server sends until it closes (or a read gives up).
+  std::string readAll() {
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = ::recv(fd_, buf, sizeof buf, 0)) > 0;) out.append(buf, static_cast<size_t>(n));
+    return out;
+  }
   // The status of the answer the server gave, 0 for none.
   int status() {
     char head[64] = {};
@@ -295,7 +317,17 @@ class Socket {
 struct Attack {
   std::atomic<long> slowOpened{0}, slowCut{0}, posts{0}, postKb{0};
   std::mutex m;
-  std::map<int, long> statuses;  // of the large posts' answers
+  std::map<int, long> statuses;  // of the posts' answers
+  void answered(int status) {
+    std::lock_guard lock(m);
+    ++statuses[status];
+  }
+  std::string answers() {
+    std::string out;
+    for (const auto& [status, n] : statuses)
+      out += " " + std::to_string(n) + " × " + (status ? std::to_string(status) : "none");
+    return out;
+  }
 };
 
 // 500 connections that send a request head one line a second, five from each of 100 addresses;
@@ -336,9 +368,165 @@ void largePosts(int k, int port, const std::atomic<bool>& stop, Attack& a) {
     const int status = s.status();
     ++a.posts;
     a.postKb += static_cast<long>(sent >> 10);
-    std::lock_guard lock(a.m);
-    ++a.statuses[status];
+    a.answered(status);
   }
+}
+
+// The session of a peer of the attack: its first page, requested from that address itself.
+std::string sessionOf(const std::string& from, int port) {
+  Socket s(from, port);
+  if (!s || !s.send("GET / HTTP/1.1\r\nHost: bench\r\nConnection: close\r\n\r\n"))
+    die("no session for " + from);
+  const auto page = s.readAll();
+  const auto at = page.find("sid="), end = page.find(';', at);
+  if (at == std::string::npos) die("no session cookie for " + from);
+  return page.substr(at + 4, end - at - 4);
+}
+
+// The element id of a control of the session's page.
+std::string controlId(web::Server& server, const std::string& sid, const char* name) {
+  auto s = server.sessions().find(sid);
+  if (!s) die("the session is gone");
+  std::lock_guard lock(s->mutex());
+  auto* c = s->findControl(name);
+  if (!c) die(std::string("no control ") + name);
+  return c->id();
+}
+
+// One address, 32 connections: each closes the message of the last failure and posts a login with
+// a wrong password to the address's session, waiting for each answer however late it comes.
+void failingLogins(int port, web::Server& server, const std::atomic<bool>& stop, Attack& a) {
+  const std::string from = "127.4.0.1", sid = sessionOf(from, port);
+  const auto post = [&](const std::string& body) {
+    return "POST /event HTTP/1.1\r\nHost: bench\r\nHX-Request: true\r\nConnection: close\r\n"
+           "Content-Type: application/x-www-form-urlencoded\r\nCookie: sid=" +
+           sid + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  };
+  const auto close = post("_c=_dialog&_e=answer&_a=yes"),
+             login = post("_c=" + controlId(server, sid, "UniButton1") + "&_e=click&" +
+                          controlId(server, sid, "txtKullanici") + "=admin&" +
+                          controlId(server, sid, "txtSifre") + "=yanlis");
+  std::vector<std::thread> connections;
+  for (int k = 0; k < 32; ++k)
+    connections.emplace_back([&] {
+      for (bool attempt = false; !stop; attempt = !attempt) {
+        Socket s(from, port);
+        if (!s || !s.send(attempt ? login : close)) {
+          // The address's connections are all in use.
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          continue;
+        }
+        while (!stop && !s.answered()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (stop || !attempt) continue;
+        ++a.posts;
+        a.answered(s.status());
+      }
+    });
+  for (auto& c : connections) c.join();
+}
+
+// One address, its session not logged in, 32 connections: each posts 21 MB of multipart body to
+// /event (a value, not a file), as fast as the server takes it until it answers, and again.
+void multipartPosts(int port, const std::atomic<bool>& stop, Attack& a) {
+  const std::string from = "127.5.0.1", sid = sessionOf(from, port);
+  const size_t size = 21u << 20;
+  const std::string head =
+      "POST /event HTTP/1.1\r\nHost: bench\r\nHX-Request: true\r\nCookie: sid=" + sid +
+      "\r\nContent-Type: multipart/form-data; boundary=sinir\r\nContent-Length: " + std::to_string(size) +
+      "\r\n\r\n--sinir\r\nContent-Disposition: form-data; name=\"_a\"\r\n\r\n";
+  const std::string chunk(64 << 10, 'x');
+  std::vector<std::thread> connections;
+  for (int k = 0; k < 32; ++k)
+    connections.emplace_back([&] {
+      while (!stop) {
+        Socket s(from, port);
+        if (!s || !s.send(head)) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          continue;
+        }
+        size_t sent = head.size();
+        while (sent < size && !stop && !s.answered() && s.send(chunk)) sent += chunk.size();
+        const int status = s.status();
+        ++a.posts;
+        a.postKb += static_cast<long>(sent >> 10);
+        a.answered(status);
+      }
+    });
+  for (auto& c : connections) c.join();
+}
+
+// Sessions marked logged in typing as in step 2 on a server of their own, with an attack going on
+// from 3 s before they start until they stop; the process's peak resident memory meanwhile.
+struct UnderAttack {
+  Typing typed;
+  double before = 0, peak = 0;  // MB
+  Attack attack;
+};
+using Fill = std::function<void(web::Server&, web::Session&)>;
+using Attacker = std::function<void(int port, web::Server&, const std::atomic<bool>& stop, Attack&)>;
+
+void typingUnder(UnderAttack& out, const web::ServerConfig& config, const Fill& fill, int seconds,
+                 const Attacker& attacker) {
+  malloc_trim(0);
+  resetPeak();
+  out.before = residentMb();
+  web::Server* self = nullptr;
+  web::Server server(config, [&](web::Session& s) { fill(*self, s); });
+  self = &server;
+  server.start();
+  const int port = server.port();
+  std::vector<Browser> browsers;
+  {
+    httplib::Client client("127.0.0.1", port);
+    keepAlive(client);
+    for (int i = 0; i < 50; ++i) {
+      browsers.push_back(open(client, server, "10.5.0." + std::to_string(i + 1)));
+      server.sessions().find(browsers.back().sid)->loggedIn = true;
+    }
+  }
+  std::atomic<bool> stop{false};
+  std::atomic<double> peak{out.before};
+  std::thread sampler([&] {
+    while (!stop) {
+      const double now = residentMb();
+      if (now > peak) peak = now;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
+  std::thread attack;
+  if (attacker) {
+    attack = std::thread([&] { attacker(port, server, stop, out.attack); });
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // the attack in full swing first
+  }
+  out.typed = type(port, browsers, seconds);
+  stop = true;
+  if (attack.joinable()) attack.join();
+  sampler.join();
+  server.stop();
+  out.peak = std::max(peak.load(), residentMb("VmHWM:"));
+}
+
+// A started server whose every session begins on the program's login page.
+std::unique_ptr<web::Server> loginServer(const web::ServerConfig& config, const Settings& settings) {
+  auto self = std::make_shared<web::Server*>(nullptr);
+  auto server = std::make_unique<web::Server>(config, [self, settings](web::Session& s) {
+    s.setPage(std::make_unique<TUniLoginForm1>(s, (*self)->sessions(), settings));
+  });
+  *self = server.get();
+  server->start();
+  return server;
+}
+
+// The figures of a run of typing sessions, and whether no key-up failed.
+bool report(const char* step, const UnderAttack& u, int seconds) {
+  const auto& t = u.typed.times;
+  std::printf("%s %d sessions for %d s: %zu key-ups, p50 %.2f ms, p99 %.2f ms, max %.2f ms, errors %zu\n",
+              step, 50, seconds, t.size(), percentile(t, .5), percentile(t, .99), percentile(t, 1),
+              u.typed.errors.size());
+  for (size_t i = 0; i < u.typed.errors.size() && i < 5; ++i)
+    std::printf("   failed: %s\n", u.typed.errors[i].c_str());
+  std::printf("   resident memory %.0f MB before, at most %.0f MB\n", u.before, u.peak);
+  return u.typed.errors.empty();
 }
 
 // The student form over the real screens: a session of the program's own server module, logged in
@@ -511,12 +699,8 @@ int main(int argc, char** argv) {
   // followed by a request here, so the discard of unused sessions is held off.
   {
     config.shadowTimeout = std::chrono::hours(1);
-    web::Server* self = nullptr;
-    web::Server server(config, [&](web::Session& s) {
-      s.setPage(std::make_unique<TUniLoginForm1>(s, self->sessions(), settings));
-    });
-    self = &server;
-    server.start();
+    auto login = loginServer(config, settings);
+    auto& server = *login;
     httplib::Client client("127.0.0.1", server.port());
     keepAlive(client);
     for (int i = 0; i < 20; ++i) open(client, server, "10.2.0." + std::to_string(i + 1));  // warm-up
@@ -541,71 +725,115 @@ int main(int argc, char** argv) {
   else
     std::printf("4. student form: no database named (TUVEK_DB_SOCKET, TUVEK_DB_PORT), not measured\n");
 
-  // 5. Logged-in sessions typing while slow connections and large unauthenticated posts go on.
+  // 5. to 8.: 50 logged-in sessions typing, with nothing else going on and under each attack.
   {
     // Both ends of every connection are in this process: 1,000 and more descriptors.
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
     files.rlim_cur = files.rlim_max;
     setrlimit(RLIMIT_NOFILE, &files);
-    malloc_trim(0);
-    const double before = residentMb();
+    const Fill list = [](web::Server&, web::Session& s) { s.setPage(std::make_unique<TFrmBenchListe>(s)); };
+    // The attacking address gets the program's login page, with the program's login delay.
+    settings.accounts = home / "private/accounts.json";
+    createAccountsStoreIfMissing(settings.accounts, "Bench");
+    passwordCheckWithoutAccount({});
+    const auto throttle = std::make_shared<LoginThrottle>(settings);
+    const Fill login = [&](web::Server& server, web::Session& s) {
+      if (s.address().starts_with("127.4."))
+        s.setPage(std::make_unique<TUniLoginForm1>(s, server.sessions(), settings, throttle));
+      else
+        list(server, s);
+    };
 
-    web::Server server(config, [](web::Session& s) { s.setPage(std::make_unique<TFrmBenchListe>(s)); });
-    server.start();
-    const int port = server.port();
-    std::vector<Browser> browsers;
-    {
-      httplib::Client client("127.0.0.1", port);
-      keepAlive(client);
-      for (int i = 0; i < 50; ++i) {
-        browsers.push_back(open(client, server, "10.5.0." + std::to_string(i + 1)));
-        server.sessions().find(browsers.back().sid)->loggedIn = true;
-      }
-    }
-    std::atomic<bool> stop{false};
-    std::atomic<double> peak{before};
-    Attack attack;
-    std::thread sampler([&] {
-      while (!stop) {
-        const double now = residentMb();
-        if (now > peak) peak = now;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-    });
-    std::thread slow([&] { slowClients(port, stop, attack); });
-    std::array<std::thread, 20> posters;
-    for (int k = 0; k < 20; ++k) posters[k] = std::thread([&, k] { largePosts(k, port, stop, attack); });
-    std::this_thread::sleep_for(std::chrono::seconds(3));  // the attack in full swing first
-    const auto typed = type(port, browsers, seconds);
-    stop = true;
-    for (auto& t : posters) t.join();
-    slow.join();
-    sampler.join();
-    server.stop();
+    UnderAttack quiet, slow, logins, multipart;
+    typingUnder(quiet, config, list, seconds, {});
+    met = report("5. quiet:", quiet, seconds) && met;
+    const double quietP99 = percentile(quiet.typed.times, .99);
+    const auto within = [&](const UnderAttack& u) {
+      const double p99 = percentile(u.typed.times, .99), ratio = p99 / quietP99;
+      const bool ok = u.typed.errors.empty() && ratio <= 3 && u.peak < 300;
+      std::printf("   p99 %.2f × the quiet run's; goal: no error, p99 within 3 ×, under 300 MB %s\n", ratio,
+                  ok ? "met" : "MISSED");
+      return ok;
+    };
 
-    const double p99 = percentile(typed.times, .99);
-    std::printf(
-        "5. %zu sessions for %d s under attack: %zu key-ups, p50 %.2f ms, p99 %.2f ms, max %.2f ms, errors "
-        "%zu\n",
-        browsers.size(), seconds, typed.times.size(), percentile(typed.times, .5), p99,
-        percentile(typed.times, 1), typed.errors.size());
-    for (size_t i = 0; i < typed.errors.size() && i < 5; ++i)
-      std::printf("   failed: %s\n", typed.errors[i].c_str());
-    std::string answers;
-    for (const auto& [status, n] : attack.statuses)
-      answers += " " + std::to_string(n) + " × " + (status ? std::to_string(status) : "none");
+    typingUnder(slow, config, list, seconds,
+                [](int port, web::Server&, const std::atomic<bool>& stop, Attack& a) {
+                  std::thread slowOnes([&] { slowClients(port, stop, a); });
+                  std::array<std::thread, 20> posters;
+                  for (int k = 0; k < 20; ++k)
+                    posters[k] = std::thread([&, k] { largePosts(k, port, stop, a); });
+                  for (auto& t : posters) t.join();
+                  slowOnes.join();
+                });
+    bool ok = report("6. slow connections and large posts:", slow, seconds);
+    const double slowP99 = percentile(slow.typed.times, .99);
     std::printf(
         "   slow connections opened %ld, cut by the server %ld; large posts %ld, %.1f MB of each sent before "
         "the server answered or closed, answers:%s\n",
-        attack.slowOpened.load(), attack.slowCut.load(), attack.posts.load(),
-        static_cast<double>(attack.postKb.load()) / 1024 /
-            static_cast<double>(std::max(attack.posts.load(), 1L)),
-        answers.c_str());
-    std::printf("   resident memory %.0f MB before, at most %.0f MB\n", before, peak.load());
-    const bool ok = typed.errors.empty() && p99 < 200 && peak < 300;
-    std::printf("   goal: no error, p99 < 200 ms, under 300 MB %s\n", ok ? "met" : "MISSED");
+        slow.attack.slowOpened.load(), slow.attack.slowCut.load(), slow.attack.posts.load(),
+        static_cast<double>(slow.attack.postKb.load()) / 1024 /
+            static_cast<double>(std::max(slow.attack.posts.load(), 1L)),
+        slow.attack.answers().c_str());
+    ok = ok && slowP99 < 200 && slow.peak < 300;
+    std::printf("   p99 %.2f × the quiet run's; goal: no error, p99 < 200 ms, under 300 MB %s\n",
+                slowP99 / quietP99, ok ? "met" : "MISSED");
     met = met && ok;
+
+    typingUnder(logins, config, login, seconds,
+                [](int port, web::Server& server, const std::atomic<bool>& stop, Attack& a) {
+                  failingLogins(port, server, stop, a);
+                });
+    ok = report("7. one address failing logins on 32 connections:", logins, seconds);
+    std::printf("   login attempts answered%s\n", logins.attack.answers().c_str());
+    met = within(logins) && ok && met;
+
+    typingUnder(multipart, config, list, seconds,
+                [](int port, web::Server&, const std::atomic<bool>& stop, Attack& a) {
+                  multipartPosts(port, stop, a);
+                });
+    ok = report("8. 21 MB multipart posts before login, 32 at once:", multipart, seconds);
+    std::printf("   posts %ld, %.2f MB of each sent before the server answered or closed, answers:%s\n",
+                multipart.attack.posts.load(),
+                static_cast<double>(multipart.attack.postKb.load()) / 1024 /
+                    static_cast<double>(std::max(multipart.attack.posts.load(), 1L)),
+                multipart.attack.answers().c_str());
+    met = within(multipart) && ok && met;
+  }
+
+  // 9. Login timing: a wrong password for an existing account against an unknown name, each try
+  // from an address of its own (no login delay), after two rounds of warm-up.
+  {
+    auto login = loginServer(config, settings);
+    auto& server = *login;
+    httplib::Client client("127.0.0.1", server.port());
+    keepAlive(client);
+    std::vector<double> known, unknown;
+    for (int i = 0; i < 22; ++i)
+      for (int k : {i % 2, 1 - i % 2}) {
+        const auto b = open(client, server, "10.9." + std::to_string(k) + "." + std::to_string(i + 1));
+        const httplib::Params values{{"_c", controlId(server, b.sid, "UniButton1")},
+                                     {"_e", "click"},
+                                     {controlId(server, b.sid, "txtKullanici"), k ? "yokboyle" : "admin"},
+                                     {controlId(server, b.sid, "txtSifre"), "yanlis"}};
+        const auto t = Clock::now();
+        const auto r = client.Post(
+            "/event", {{"X-Forwarded-For", b.address}, {"HX-Request", "true"}, {"Cookie", "sid=" + b.sid}},
+            values);
+        const double took = ms(Clock::now() - t);
+        if (!r || r->body.find("Yanlış Kullanıcı Adı veya Şifre") == std::string::npos)
+          die("a wrong login was not refused");
+        if (i >= 2) (k ? unknown : known).push_back(took);
+      }
+    server.stop();
+    const double mk = median(known), mu = median(unknown);
+    const double spread = std::max(mk, mu) / std::min(mk, mu) - 1;
+    std::printf(
+        "9. login, 20 tries each: wrong password median %.1f ms, unknown name median %.1f ms, %.1f %% "
+        "apart\n",
+        mk, mu, spread * 100);
+    std::printf("   goal: within 10 %% %s\n", spread <= 0.10 ? "met" : "MISSED");
+    met = met && spread <= 0.10;
   }
   return met ? 0 : 2;
 }

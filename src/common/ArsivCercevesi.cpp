@@ -13,7 +13,7 @@ ArsivCercevesi::ArsivCercevesi(const ScreenContext& ctx, std::string className, 
   AraAdiSoyadi.setEmptyText("Ara...");
 
   auto& g = UniDBGrid1;
-  g.style = "font-size:13px;";
+  g.style = "font-size:.8125rem;";
   g.column("id", "id", 64).hidden();
   g.column("TcNo", "T.C. No", 100);
   g.column("AdiSoyadi", "ADI SOYADI", 180).filter(AraAdiSoyadi);

@@ -85,7 +85,7 @@ void vtbUstaIsletmeFormu(Tdm& dm, std::string_view sorgu, const std::vector<data
   dm.Tbl_Isletmeler.refresh();
   dm.Tbl_UstaOgreticiler.refresh();
   dm.OgretmenListesi.refresh();
-  form.close();
+  form.closeSaved();
 }
 
 data::Param Sayi(std::string_view text, std::string_view mesaj) {

@@ -75,7 +75,7 @@ void Fotograf::yuklendi(web::View& ekran, const std::string& tcNo, const std::fi
   birak();
   bekleyenAdres_ = ekran.session().cacheUrl(yeni);
   bekleyen_ = std::move(yeni);
-  ekran.showMessage("Fotograf başarıyla yüklenmiştir.");
+  ekran.showMessage("Fotoğraf başarıyla yüklenmiştir.");
   ++surum_;
   goster(tcNo);
 }

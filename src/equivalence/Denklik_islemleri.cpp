@@ -9,7 +9,7 @@
 #include "import/TopluOgrenciEkle.hpp"
 
 namespace {
-const char* arialBuyuk = "font-family:Arial,sans-serif;font-size:16px;";
+const char* arialBuyuk = "font-family:Arial,sans-serif;font-size:1rem;";
 }  // namespace
 
 TFrmDenklik_islemleri::TFrmDenklik_islemleri(const ScreenContext& ctx)
@@ -27,7 +27,7 @@ TFrmDenklik_islemleri::TFrmDenklik_islemleri(const ScreenContext& ctx)
   AraAdiSoyadi.accessibleName = "Ara";
 
   auto& g = UniDBGrid1;
-  g.style = "font-size:13px;";
+  g.style = "font-size:.8125rem;";
   g.accessibleName = "Denklik Listesi";
   g.column("id", "id", 64).hidden();
   g.column("TcNo", "", 0).sort();

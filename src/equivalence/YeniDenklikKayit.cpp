@@ -66,14 +66,14 @@ TFrmYeniDenklikKayit::TFrmYeniDenklikKayit(const ScreenContext& ctx)
   alt.row = true;
   alt.style = "gap:8px;align-items:center;justify-content:flex-end;";
   UniImage1 = &alt.add<web::Image>("UniImage1");
-  UniFileUploadButton1 = &alt.add<web::FileUpload>("UniFileUploadButton1", "Fotograf Yükle");
+  UniFileUploadButton1 = &alt.add<web::FileUpload>("UniFileUploadButton1", "Fotoğraf Yükle");
   fotograf_ = std::make_unique<Fotograf>(ctx_.settings(), *UniImage1, *UniFileUploadButton1);
   UniFileUploadButton1->onCompleted = [this](const std::filesystem::path& p, const std::string& n) {
     UniFileUploadButton1Completed(p, n);
   };
   UniButton1 = &alt.add<web::Button>("UniButton1", "KAYDET");
   UniButton1->cssClass = buton::Kaydet;
-  UniButton1->style = "color:#FFFFFF;font-size:19px;";
+  UniButton1->style = "color:#FFFFFF;font-size:1.1875rem;";
   UniButton1->onClick = [this] { UniButton1Click(); };
 
   // Over the right field set while a period is being added.
@@ -261,7 +261,7 @@ void TFrmYeniDenklikKayit::UniButton1Click() {
   if (!kayitli) fotograf_->kaydedildi(*this, TcNo->text);
   dm_.genel.close();
   dm_.DenklikListesi.refresh();
-  close();
+  closeSaved();
 }
 
 bool TFrmYeniDenklikKayit::kaydet(long long denklikNo) {

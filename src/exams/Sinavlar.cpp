@@ -24,7 +24,7 @@ TFrmSinavlar::TFrmSinavlar(const ScreenContext& ctx)
 
   // Read-only: exams change only through the exam form.
   auto& g = UniDBGrid1;
-  g.style = "font-size:13px;";
+  g.style = "font-size:.8125rem;";
   g.accessibleName = "Sınav Listesi";
   g.column("Sinav_id", "Sinav_id", 0).hidden();
   g.column("Donem", "DÖNEM", 90);

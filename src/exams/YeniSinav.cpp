@@ -204,7 +204,7 @@ void TFrmYeniSinav::kaydetVeKapat() {
     throw;
   }
   yenile();
-  if (kaydedildi) close();
+  if (kaydedildi) closeSaved();
 }
 
 // The required fields, the exam times and the number of students; each refusal says why.

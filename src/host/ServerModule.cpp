@@ -8,6 +8,7 @@
 #include "platform/web/Controls.hpp"
 #include "platform/web/Html.hpp"
 #include "platform/web/Texts.hpp"
+#include "session/AccountsStore.hpp"
 #include "session/ScreenContext.hpp"
 #include "shell/giris.hpp"
 
@@ -44,7 +45,6 @@ web::Texts HostTexts() {
   t.loading = "Yükleniyor...";
   t.invalidSession = "Geçersiz oturum veya oturum süresi sona erdi";
   t.sessionEnded = "Web oturumu sonlandırıldı.";
-  t.connectionLost = "Bağlantı hatası.";
   t.retrying = "Yeniden bağlanılıyor...";
   t.sessionBeingCreated = "Bu adresten bir oturum şu anda açılıyor. Lütfen biraz sonra yeniden deneyin.";
   t.ok = "Tamam";
@@ -67,8 +67,11 @@ web::Texts HostTexts() {
   t.gridPage = "Sayfa";
   t.gridOf = "/";
   t.gridRows = "Tümünü seç";
+  t.gridTick = "Seçim";
+  t.saved = "Kayıt kaydedildi.";
   t.datePlaceholder = "gg/aa/yyyy";
   t.dateTimePlaceholder = "gg/aa/yyyy ss:dd";
+  t.dateTimeRefused = "Tarih ve saati gg/aa/yyyy ss:dd biçiminde yazınız.";
   t.openList = "Listeyi aç";
   t.actionFailed = "İşlem tamamlanamadı";
   t.databaseRefused = "{What}: veritabanı işlemi reddetti.";
@@ -116,6 +119,7 @@ void RegisterFirstPage(FirstPage page) {
 }
 
 void RegisterLoginPage(web::SessionList& sessions, const Settings& settings) {
+  passwordCheckWithoutAccount({});  // its hash is made now, not in the first login of an unknown name
   auto throttle = std::make_shared<LoginThrottle>(settings);
   RegisterFirstPage([&sessions, settings, throttle](web::Session& s) -> std::unique_ptr<web::View> {
     return std::make_unique<TUniLoginForm1>(s, sessions, settings, throttle);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "host/ServerModule.hpp"
+#include "platform/base/Files.hpp"
 #include "platform/report/WarmUp.hpp"
 #include "platform/service/Backup.hpp"
 #include "platform/service/Service.hpp"
@@ -122,6 +123,8 @@ int TTuvekOtomasyonService::Command(bool install, bool silent, const char* execu
 }
 
 namespace {
+constexpr const char* backupName = "tuvek";  // tuvek-YYYYMMDD-HHMMSS.tar.gz
+
 service::Installation installation(const Settings& settings) {
   service::BackupTexts t;
   t.cannotWrite = "Yedek {path} içine yazılamadı: {reason}";
@@ -130,6 +133,9 @@ service::Installation installation(const Settings& settings) {
   t.badArchive = "Yedek dosyası bozuk ya da eksik ({reason}); hiçbir şey değiştirilmedi.";
   t.unsafeMember = "Yedek dosyasında geri yüklenmeyecek bir öğe var: {path}; hiçbir şey değiştirilmedi.";
   t.incompleteDump = "içindeki veritabanı yedeği yarım";
+  t.strangeDump =
+      "Yedekteki veritabanı dökümünün {line}. satırında bir yedeğin yazmayacağı bir komut var; hiçbir şey "
+      "değiştirilmedi.";
   t.notEmpty =
       "Hedef boş değil ({reason}); hiçbir şey değiştirilmedi. Üzerine yazmak için --force ile "
       "geri yükleyin.";
@@ -137,7 +143,10 @@ service::Installation installation(const Settings& settings) {
   t.filesNotEmpty = "{path} klasöründe başka dosyalar var";
   t.accountsExist = "{path} kullanıcı dosyası var";
   t.serverUnreachable = "Veritabanı sunucusuna bağlanılamadı: {reason}";
-  t.loadFailed = "Veritabanı geri yüklenemedi: {reason}";
+  t.loadFailed = "Veritabanı geri yüklenemedi ({reason}); hiçbir şey değiştirilmedi.";
+  t.failedLine = "dökümün {line}. satırında MariaDB hatası {code}";
+  t.replaceFailed = "Geri yüklenen veritabanı eskisinin yerine konamadı: {reason}";
+  t.stagingInTheWay = "{name} veritabanı yolda";
   t.cannotRestoreFile = "{path} geri yüklenemedi: {reason}";
   service::setBackupTexts(std::move(t));
   // files/lib comes with the program and is put there by every build.
@@ -147,7 +156,7 @@ service::Installation installation(const Settings& settings) {
 
 int TTuvekOtomasyonService::Backup(const Settings& settings, const fs::path& folder) {
   try {
-    const auto archive = service::backup(installation(settings), folder, "tuvek");
+    const auto archive = service::backup(installation(settings), folder, backupName);
     std::cout << "Yedek alındı: " << archive.string() << "\n";
     return 0;
   } catch (const std::exception& e) {
@@ -169,6 +178,15 @@ int TTuvekOtomasyonService::Restore(const Settings& settings, const fs::path& ar
 
 int TTuvekOtomasyonService::Run(const Settings& settings) {
   service::StopSignals signals;  // before any thread starts, so that only wait() receives them
+  // What an older version wrote readable by every local account, and what a killed backup left.
+  const auto opened =
+      base::makePrivate(settings.home / "files", {"lib"}) + base::makePrivate(settings.home / "temp");
+  if (opened > 0)
+    std::cout << "Tuvek Otomasyon: " << opened << " files and folders under files/ and temp/ made private to "
+              << "the service's user (readable by others before)" << std::endl;
+  if (const auto left = service::removeLeftovers(installation(settings), settings.backups, backupName))
+    std::cout << "Tuvek Otomasyon: " << left << " leftovers of a killed backup or restore removed"
+              << std::endl;
   TUniServerModule server(settings);
   RegisterLoginPage(server.server().sessions(), settings);
   try {

@@ -1,6 +1,8 @@
 // Tuvek Otomasyon: the server program. Without switches it serves in the foreground (as the
 // systemd unit runs it); INSTALL and UNINSTALL manage the unit; --create-accounts NAME makes the
 // accounts store of a first start; --backup and --restore save and put back an installation.
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <iostream>
 
@@ -10,6 +12,7 @@
 #include "shell/giris.hpp"
 
 int main(int argc, char** argv) {
+  ::umask(077);  // photos, documents, reports, exports and backups are minors' data: the owner's alone
   const auto switches = service::parseSwitches(argc, argv);
   if (switches.install || switches.uninstall)
     return TTuvekOtomasyonService::Command(switches.install, switches.silent, argv[0]);

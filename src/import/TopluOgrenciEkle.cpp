@@ -51,16 +51,15 @@ std::string gun(std::string_view metin) {
 }
 
 // One row of each mode's INSERT, in the table's column order: the workbook's values and the fixed
-// values that the registration form completes later. The workbook holds no birth date: it stays
-// blank (no placeholder day, which the forms would refuse as no one's birth date) until the form
-// asks for it.
+// values that the registration form completes later. The workbook holds no birth date: the
+// placeholder day 01.01.1900 stands until the form, which refuses it, is given the real one.
 data::Param ogrenciSatiri(const std::string& tcNo, const std::string& adiSoyadi,
                           const std::string& kayitTarihi, data::Param alan, data::Param dal,
                           data::Param okulNo, data::Param prgId) {
   const auto gunu = gun(kayitTarihi);  // dd.mm.yyyy, stored as a DATE
   const auto tarih = gunu.substr(6, 4) + "-" + gunu.substr(3, 2) + "-" + gunu.substr(0, 2);
   // clang-format off
-  return data::Param::list({std::nullopt, tcNo, adiSoyadi, "-", "-", "", "-", "0", "-", 3, 1,
+  return data::Param::list({std::nullopt, tcNo, adiSoyadi, "-", "-", "01.01.1900", "-", "0", "-", 3, 1,
                             "01.01.1900", tarih, alan, dal, 0, 0, "-", "-", "-", okulNo, 0, 0, 0, 0, "",
                             prgId, "01.01.1900", "01.01.1900", "TR", 0});
   // clang-format on
@@ -69,7 +68,7 @@ data::Param ogrenciSatiri(const std::string& tcNo, const std::string& adiSoyadi,
 data::Param denklikSatiri(data::Param donem, const std::string& tcNo, const std::string& adiSoyadi,
                           data::Param alan, data::Param dal) {
   // clang-format off
-  return data::Param::list({std::nullopt, donem, tcNo, adiSoyadi, "-", "-", "", "-", "0", "-", 3,
+  return data::Param::list({std::nullopt, donem, tcNo, adiSoyadi, "-", "-", "01.01.1900", "-", "0", "-", 3,
                             TopluAktarimDurumId(), 1, "01.01.1900", "1900-1-1", 1, 1, alan, dal, 1900, 0,
                             "0 YIL 0 AY", 0, "01.01.1900"});
   // clang-format on
@@ -119,7 +118,7 @@ TFrmTopluOgrenciEkle::TFrmTopluOgrenciEkle(const ScreenContext& ctx, int tur, st
   alt.style = "gap:12px;align-items:center;";
   UniButton1 = &alt.add<web::Button>("UniButton1", "KAYDET");
   UniButton1->cssClass = buton::Kaydet;
-  UniButton1->style = "color:#FFFFFF;font-family:Arial,sans-serif;font-size:16px;";
+  UniButton1->style = "color:#FFFFFF;font-family:Arial,sans-serif;font-size:1rem;";
   UniButton1->onClick = [this] { UniButton1Click(); };
   KayitOnay = &alt.add<web::CheckBox>("KayitOnay", "Kaydetme İşlemini Onaylıyorum.");
   onShow = [this] { UniFormShow(); };

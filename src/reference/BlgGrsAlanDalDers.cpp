@@ -169,7 +169,7 @@ void TFrmBlgGrsAlanDalDers::AlanGuncelleClick() {
 void TFrmBlgGrsAlanDalDers::AlanSilClick() {
   if (!seciliAlan()) return;
   const auto id = dm_.Tbl_Alanlar.fieldByName("Alan_id").asString();
-  confirm(alanSilSorusu, [this, id] {
+  confirm(alanSilSorusu + ("\n" + dm_.Tbl_Alanlar.fieldByName("AlanAdi").asString()), [this, id] {
     if (dm_.Tbl_Alanlar.locate("Alan_id", id))
       web::attempt("Alan silinemedi", [this] { dm_.Tbl_Alanlar.remove(); });
   });

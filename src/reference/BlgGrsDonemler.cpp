@@ -14,7 +14,7 @@ constexpr web::Markup egtOgrSoru =
     "<span style=\"color:red;font-weight:bold;\">Seçili Eğitim-Öğretim yılını silmek istediğinizden emin "
     "misiniz?</span><br/> Dönemi sildiğinizde bu yıla kayıtlı varsa TÜM ÖĞRENCİLER silinecektir. ";
 constexpr web::Markup evetYazin =
-    "<br/>Yinede silmek istiyorsanız aşağıdaki kutucuğa BÜYÜK HARFLERLE <span "
+    "<br/>Yine de silmek istiyorsanız aşağıdaki kutucuğa BÜYÜK HARFLERLE <span "
     "style=\"color:red;font-weight:bold;\">EVET</span> yazarak Tamam butonuna basın!";
 constexpr web::Markup dikkat =
     "<br/><span style=\"color:red;font-weight:bold;\">!!! DİKKAT BU İŞLEM GERİ DÖNDÜRÜLEMEZ !!!</span>";
@@ -100,10 +100,12 @@ bool TFrmBlgGrsDonemler::DbNavEgtOgrDonemBeforeAction(web::NavButton button) {
   if (button != web::NavButton::Delete) return false;
   if (!satirli(GrdEgtOgrDonem)) return true;
   const auto satir = GrdEgtOgrDonem.currentRow();
-  promptMarkup(egtOgrSoru + evetYazin + dikkat,
-               [this, id = satir.integer(0), donem = satir.text(1)](const std::string& yazilan) {
-                 PromptEgtOgrSil(yazilan, id, donem);
-               });
+  promptMarkup(
+      egtOgrSoru + evetYazin + dikkat,
+      [this, id = satir.integer(0), donem = satir.text(1)](const std::string& yazilan) {
+        PromptEgtOgrSil(yazilan, id, donem);
+      },
+      satir.text(1));
   return true;
 }
 
@@ -111,10 +113,12 @@ bool TFrmBlgGrsDonemler::DbNavDenklikDonemBeforeAction(web::NavButton button) {
   if (button != web::NavButton::Delete) return false;
   if (!satirli(GrdDenklikDonem)) return true;
   const auto satir = GrdDenklikDonem.currentRow();
-  promptMarkup(donemSoru + evetYazin + dikkat,
-               [this, id = satir.integer(0), donem = satir.text(1)](const std::string& yazilan) {
-                 PromptDonemSil(yazilan, id, donem);
-               });
+  promptMarkup(
+      donemSoru + evetYazin + dikkat,
+      [this, id = satir.integer(0), donem = satir.text(1)](const std::string& yazilan) {
+        PromptDonemSil(yazilan, id, donem);
+      },
+      satir.text(1));
   return true;
 }
 

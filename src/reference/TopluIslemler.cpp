@@ -6,7 +6,7 @@ namespace {
 using Islem = TFrmTopluIslemler::Islem;
 
 const Islem koordinator{"UPDATE MepOgrenci SET KoordOgr_id=? WHERE id IN (?)",
-                        "Seçili öğrencilere Korrdinatör Öğretmen olarak ", " atanmıştır."};
+                        "Seçili öğrencilere Koordinatör Öğretmen olarak ", " atanmıştır."};
 const Islem isletme{"UPDATE MepOgrenci SET Isletme_id=? WHERE id IN (?)",
                     "Seçili öğrencilere İşletme olarak ", " atanmıştır."};
 const Islem usta{"UPDATE MepOgrenci SET Usta_id=? WHERE id IN (?)",
@@ -87,7 +87,7 @@ web::Grid& TFrmTopluIslemler::liste(const char* panel, const char* name, data::D
   g.ticks = true;
   g.pageSize = 50;
   g.loadMask = true;
-  g.style = "font-size:13px;";
+  g.style = "font-size:.8125rem;";
   auto& bar = p.add<web::Panel>(std::string(name) + "Secim");
   bar.row = true;
   bar.style = "gap:12px;align-items:flex-end;flex-wrap:wrap;";

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iostream>
 #include <random>
 #include <stdexcept>
 
 #include "platform/base/Dates.hpp"
 #include "platform/report/DatasetSource.hpp"
-#include "reports/drivers/DonguSurucusu.hpp"
+#include "reports/drivers/Drivers.hpp"
 #include "session/MainModule.hpp"
 
 std::filesystem::path RaporSablonKlasoru(const Settings& settings) { return settings.home / "reports"; }
@@ -21,91 +22,113 @@ std::string YeniDosyaAdi() {
   return name;
 }
 
-}  // namespace
-
-TRaporCalistirici::TRaporCalistirici(TUniMainModule& mainModule, std::filesystem::path sablonKlasoru)
-    : mm_(mainModule), dm_(mainModule.dm), sablonKlasoru_(std::move(sablonKlasoru)) {}
-
-TRaporCalistirici::~TRaporCalistirici() = default;
-
-void TRaporCalistirici::SetVariable(const std::string& name, const std::string& expression) {
-  variables_[name] = expression;
-}
-
-void TRaporCalistirici::SetText(const std::string& name, const std::string& text) {
-  SetVariable(name, MetinSabiti(text));
-}
-
-void TRaporCalistirici::SetFlag(const std::string& name, bool on) { SetVariable(name, on ? "1" : "0"); }
-
-std::string TRaporCalistirici::MetinSabiti(const std::string& text) {
+// A text as a template string literal: in single quotes, a quote inside doubled.
+std::string MetinSabiti(const std::string& text) {
   std::string literal = "'";
   for (const char c : text) literal += c == '\'' ? std::string("''") : std::string(1, c);
   return literal + "'";
 }
 
+}  // namespace
+
+// The passes of one run over one template: the report dataset opened by statement, the template
+// prepared behind the earlier passes, and each new fault of a pass logged with the values that
+// chose its record.
+class TRaporCalistirici::Gecisler final : public ReportPass {
+ public:
+  Gecisler(report::Report& sablon, data::Dataset& rapor, std::string ad)
+      : sablon_(sablon), rapor_(rapor), ad_(std::move(ad)) {}
+  Gecisler(const Gecisler&) = delete;
+  Gecisler& operator=(const Gecisler&) = delete;
+  ~Gecisler() { rapor_.close(); }
+
+  data::Dataset& open(std::string_view sql, const std::vector<data::Param>& params) override {
+    kayit_.clear();
+    for (const auto& p : params) kayit_ += (kayit_.empty() ? "" : ", ") + p.text();
+    return rapor_.open(sql, params);
+  }
+
+  void prepare() override {
+    const auto once = gecis_ == 0 ? 0 : sablon_.errors().size();
+    sablon_.prepare(gecis_ > 0);
+    ++gecis_;
+    const auto& hatalar = sablon_.errors();
+    for (auto i = once; i < hatalar.size(); ++i)
+      std::cerr << "Rapor " << ad_ << ", geçiş " << gecis_ << (kayit_.empty() ? "" : " (" + kayit_ + ")")
+                << ": " << hatalar[i] << "\n";
+  }
+
+  void setText(const std::string& name, const std::string& text) override {
+    sablon_.setVariable(name, MetinSabiti(text));
+  }
+
+  std::size_t sayi() const { return gecis_; }
+
+ private:
+  report::Report& sablon_;
+  data::Dataset& rapor_;
+  std::string ad_;
+  std::string kayit_;  // the bound values of the statement open, naming the pass's record
+  std::size_t gecis_ = 0;
+};
+
+TRaporCalistirici::TRaporCalistirici(TUniMainModule& mainModule, std::filesystem::path sablonKlasoru)
+    : mm_(mainModule), sablonKlasoru_(std::move(sablonKlasoru)) {}
+
+TRaporCalistirici::~TRaporCalistirici() = default;
+
 void TRaporCalistirici::SetToday(report::Report::Today today) { today_ = std::move(today); }
 
-void TRaporCalistirici::OpenDS() {
-  dm_.Rapor.close();
-  dm_.Rapor.setSql(sorgu);
-  dm_.Rapor.open();
-}
+TRaporCalistirici::Sonuc TRaporCalistirici::Calistir(const ReportRequest& istek,
+                                                     const std::filesystem::path& klasor) {
+  const auto& ad = istek.report;
+  const bool nameOk = !ad.empty() && std::all_of(ad.begin(), ad.end(),
+                                                 [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+  if (!nameOk) throw std::runtime_error("Bilinmeyen rapor: " + ad);
+  const auto* surucu = std::get_if<DriverCall>(&istek.data);
+  const ReportDriver* driver = surucu ? findDriver(surucu->driver) : nullptr;
+  if (surucu && !driver) throw std::runtime_error("Bilinmeyen rapor sürücüsü: " + surucu->driver);
 
-void TRaporCalistirici::CloseDS() { dm_.Rapor.close(); }
-
-void TRaporCalistirici::Bagla(report::Report& sablon) {
-  sources_.clear();
+  auto& dm = mm_.dm;
+  report::Report sablon(report::Template::load(sablonKlasoru_ / (ad + ".xml")));
+  // Every alias bound to the data-module dataset it names.
+  std::vector<std::unique_ptr<report::DataSource>> kaynaklar;
   for (const auto& [alias, source] : sablon.layout().datasets) {
-    data::Dataset* dataset = dm_.FindDataset(source);
+    data::Dataset* dataset = dm.FindDataset(source);
     if (!dataset)
-      throw report::Error("Rapor şablonu " + Rapor + ": " + alias +
+      throw report::Error("Rapor şablonu " + ad + ": " + alias +
                           (source.empty() ? " için veri kaynağı (source) belirtilmemiş"
                                           : " için bilinmeyen veri kaynağı '" + source + "'"));
-    sources_.push_back(std::make_unique<report::DatasetSource>(*dataset));
-    sablon.bind(alias, *sources_.back());
+    kaynaklar.push_back(std::make_unique<report::DatasetSource>(*dataset));
+    sablon.bind(alias, *kaynaklar.back());
   }
-}
-
-TRaporCalistirici::Sonuc TRaporCalistirici::Calistir(const std::filesystem::path& klasor) {
-  const bool nameOk = !Rapor.empty() && std::all_of(Rapor.begin(), Rapor.end(), [](unsigned char c) {
-    return std::isalnum(c) || c == '_';
-  });
-  if (!nameOk) throw std::runtime_error("Bilinmeyen rapor: " + Rapor);
-
-  struct Kapat {
-    TRaporCalistirici& r;
-    ~Kapat() { r.CloseDS(); }
-  } kapat{*this};
-
-  report::Report sablon(report::Template::load(sablonKlasoru_ / (Rapor + ".xml")));
-  Bagla(sablon);
-  for (const auto& [name, expression] : variables_) sablon.setVariable(name, expression);
+  for (const auto& [name, value] : istek.parameters) {
+    if (const auto* text = std::get_if<std::string>(&value))
+      sablon.setVariable(name, MetinSabiti(*text));
+    else
+      sablon.setVariable(name, std::get<bool>(value) ? "1" : "0");
+  }
   if (today_) sablon.setToday(today_);
   sablon.setPictureFolder(sablonKlasoru_);
 
-  const auto gecisler = DonguSurucusu(tur) ? PrepareAndShowCokSayfa(sablon, tur) : PrepareAndShow(sablon);
+  Gecisler gecisler(sablon, dm.Rapor, ad);
+  if (driver) {
+    DriverRun run{gecisler, surucu->args, mm_, dm, today_ ? today_() : base::localToday()};
+    driver->run(run);
+  } else {
+    const auto& sorgu = std::get<ReportStatement>(istek.data);
+    gecisler.run(sorgu.sql, sorgu.params);
+  }
 
   Sonuc sonuc;
   sonuc.sayfaSayisi = sablon.pageCount();
   sonuc.sablonHatalari = sablon.errors();
-  if (gecisler == 0) return sonuc;
+  sonuc.sigmayanlar = sablon.cutTexts();
+  if (gecisler.sayi() == 0) return sonuc;
   std::filesystem::path dosya;
   do dosya = klasor / YeniDosyaAdi();
   while (std::filesystem::exists(dosya));
-  sablon.exportPdf(dosya, {Rapor, "", "", "Tuvek Otomasyon"});
+  sablon.exportPdf(dosya, {ad, "", "", "Tuvek Otomasyon"});
   sonuc.dosya = dosya;
   return sonuc;
-}
-
-std::size_t TRaporCalistirici::PrepareAndShow(report::Report& sablon) {
-  OpenDS();
-  sablon.prepare();
-  return 1;
-}
-
-std::size_t TRaporCalistirici::PrepareAndShowCokSayfa(report::Report& sablon, int mode) {
-  TRaporDongusu dongu(*this, sablon, mm_, today_ ? today_() : base::localToday());
-  DonguSurucusu(mode)->calistir(dongu);
-  return dongu.GecisSayisi();
 }

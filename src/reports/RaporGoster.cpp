@@ -3,36 +3,35 @@
 #include "platform/web/Faults.hpp"
 #include "platform/web/Session.hpp"
 
-TFrmRaporGoster& FrmRaporGoster(const ScreenContext& ctx) {
-  return ctx.session().newForm<TFrmRaporGoster>(ctx);
-}
-
-TFrmRaporGoster::TFrmRaporGoster(const ScreenContext& ctx)
-    : web::Form(ctx.session(), "FrmRaporGoster"),
-      TRaporCalistirici(ctx.mainModule(), RaporSablonKlasoru(ctx.settings())),
-      UniURLFrame1(add<web::UrlFrame>("UniURLFrame1")) {
-  caption = "Rapor";
-  UniURLFrame1.style = "width:100%;height:calc(100vh - 4rem);border:0";
-}
-
-void TFrmRaporGoster::UniFormBeforeShow() {
-  // Maximised: the window covers the browser's whole client area.
-  style = "width:100vw;max-width:100vw;height:100vh;margin:0";
-  const auto sonuc = Calistir(session().cacheDir());
-  if (!sonuc.dosya.empty()) UniURLFrame1.url = session().cacheUrl(sonuc.dosya);
-}
-
-void TFrmRaporGoster::ShowModal() {
-  try {
-    web::attempt("Rapor oluşturulamadı", [this] { UniFormBeforeShow(); });
-  } catch (...) {
-    close();
-    throw;
-  }
-  if (UniURLFrame1.url.empty()) {
-    session().showMessage("Yazdırılacak kayıt bulunamadı.");
-    close();
+void RaporGoster(const ScreenContext& ctx, ReportRequest istek) {
+  auto& session = ctx.session();
+  TRaporCalistirici calistirici(ctx.mainModule(), RaporSablonKlasoru(ctx.settings()));
+  TRaporCalistirici::Sonuc sonuc;
+  web::attempt("Rapor oluşturulamadı", [&] { sonuc = calistirici.Calistir(istek, session.cacheDir()); });
+  if (sonuc.dosya.empty()) {
+    session.showMessage("Yazdırılacak kayıt bulunamadı.");
     return;
   }
-  showModal();
+  session.newForm<TFrmRaporGoster>(ctx, std::move(istek), std::move(sonuc)).showModal();
+}
+
+TFrmRaporGoster::TFrmRaporGoster(const ScreenContext& ctx, ReportRequest istek,
+                                 TRaporCalistirici::Sonuc sonuc)
+    : web::Form(ctx.session(), "FrmRaporGoster"),
+      istek(std::move(istek)),
+      sonuc(std::move(sonuc)),
+      UniURLFrame1(add<web::UrlFrame>("UniURLFrame1")),
+      Sigmayanlar(add<web::Label>("Sigmayanlar")) {
+  caption = "Rapor";
+  // Maximised: the window covers the browser's whole client area.
+  style = "width:100vw;max-width:100vw;height:100vh;margin:0";
+  UniURLFrame1.url = session().cacheUrl(this->sonuc.dosya);
+  const auto& kesik = this->sonuc.sigmayanlar;
+  Sigmayanlar.visible = !kesik.empty();
+  Sigmayanlar.caption = "Bazı alanlar sığmadı:";
+  for (std::size_t i = 0; i < kesik.size(); ++i)
+    Sigmayanlar.caption += (i ? ", \"" : " \"") + kesik[i] + "\"";
+  Sigmayanlar.style = "display:block;color:#A00000;padding:0.25rem 0.5rem";
+  UniURLFrame1.style =
+      std::string("width:100%;border:0;height:calc(100vh - ") + (kesik.empty() ? "4rem" : "6rem") + ")";
 }

@@ -1,23 +1,25 @@
 #pragma once
-// The report viewer: a maximised modal window whose only control is a URL frame showing the PDF
-// that its runner wrote into the session's file cache. Callers set the runner's settings on the
-// window (`Rapor`, `sorgu` or `tur` with that mode's settings, the template variables), then
-// show it: the whole run happens while the window is being shown.
+// The report viewer: a maximised modal window showing the PDF of a runner's result from the
+// session's file cache, and under it one line naming the texts that their boxes cut off.
+#include <string>
+
 #include "platform/web/Controls.hpp"
 #include "platform/web/View.hpp"
 #include "reports/RaporCalistirici.hpp"
+#include "reports/ReportRequest.hpp"
 #include "session/ScreenContext.hpp"
 
-class TFrmRaporGoster : public web::Form, public TRaporCalistirici {
+class TFrmRaporGoster : public web::Form {
  public:
-  explicit TFrmRaporGoster(const ScreenContext& ctx);
+  TFrmRaporGoster(const ScreenContext& ctx, ReportRequest istek, TRaporCalistirici::Sonuc sonuc);
 
-  // Runs the report (UniFormBeforeShow), then shows the window with the PDF.
-  void ShowModal();
-  void UniFormBeforeShow();
-
+  const ReportRequest istek;             // what was asked
+  const TRaporCalistirici::Sonuc sonuc;  // what the runner made of it
   web::UrlFrame& UniURLFrame1;
+  web::Label& Sigmayanlar;  // "Bazı alanlar sığmadı: …", hidden when every text fitted
 };
 
-// A new viewer window of the session, its settings empty: each run has a window of its own.
-TFrmRaporGoster& FrmRaporGoster(const ScreenContext& ctx);
+// Runs the request into the session's file cache and shows the result in a new viewer window; says
+// "Yazdırılacak kayıt bulunamadı." instead when nothing was printed. A failed run opens no window
+// and propagates its error.
+void RaporGoster(const ScreenContext& ctx, ReportRequest istek);

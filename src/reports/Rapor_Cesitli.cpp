@@ -16,20 +16,19 @@ TFrmRapor_Cesitli::TFrmRapor_Cesitli(const ScreenContext& ctx)
   auto& bar = get<web::Panel>("UniPanel1");
   bar.row = true;
   bar.color = "#2E8B57";
+  SinifListesi.accessibleName = "Sınıf";
   UniButton1.cssClass = "btn btn-light";
   UniButton1.onClick = [this] { UniButton1Click(); };
 }
 
-std::string TFrmRapor_Cesitli::SinifListesiSorgusu(data::Connection& baglanti, long long sinifId,
-                                                   std::chrono::year_month_day bugun) {
+ReportStatement TFrmRapor_Cesitli::SinifListesiSorgusu(long long sinifId, std::chrono::year_month_day bugun) {
   const int yil = static_cast<int>(bugun.year()) + (static_cast<unsigned>(bugun.month()) > 8 ? 1 : 0);
-  return data::bind(
-      baglanti,
+  return {
       "SELECT a.AdiSoyadi,a.OkulNo,a.Devamsiz,b.AlanAdi,c.DalAdi,CONCAT(d.Sinif,\"-\",d.Sube) AS SinifAdi  "
       "FROM MepOgrenci AS a LEFT JOIN Alanlar AS b ON a.Alan_id=b.Alan_id LEFT JOIN Dallar AS c ON "
       "a.Dal_id=c.Dal_id LEFT JOIN Siniflar AS d ON a.Sinifi=d.id WHERE a.arsiv=0 AND a.KayitTarihi < ? AND "
       "a.Sinifi=? ORDER BY b.AlanAdi,c.DalAdi,a.AdiSoyadi",
-      {std::to_string(yil) + "-01-01", sinifId});
+      {std::to_string(yil) + "-01-01", sinifId}};
 }
 
 void TFrmRapor_Cesitli::UniButton1Click() {
@@ -40,8 +39,5 @@ void TFrmRapor_Cesitli::UniButton1Click() {
     showMessage("Lütfen bir sınıf seçiniz.");
     return;
   }
-  auto& frm = FrmRaporGoster(ctx_);
-  frm.Rapor = "SinifListesi";
-  frm.sorgu = SinifListesiSorgusu(ctx_.dm().baglanti, *sinif, base::localToday());
-  frm.ShowModal();
+  RaporGoster(ctx_, {"SinifListesi", {}, SinifListesiSorgusu(*sinif, base::localToday())});
 }

@@ -7,6 +7,7 @@
 #include "platform/web/Controls.hpp"
 #include "platform/web/DatasetSource.hpp"
 #include "platform/web/View.hpp"
+#include "reports/ReportRequest.hpp"
 #include "session/ScreenContext.hpp"
 
 class TFrmRapor_Cesitli : public web::Frame {
@@ -15,8 +16,7 @@ class TFrmRapor_Cesitli : public web::Frame {
 
   // The class list statement for a class id on a given day: from September on, every active
   // student registered so far; before, only those registered before 1 January of this year.
-  static std::string SinifListesiSorgusu(data::Connection& baglanti, long long sinifId,
-                                         std::chrono::year_month_day bugun);
+  static ReportStatement SinifListesiSorgusu(long long sinifId, std::chrono::year_month_day bugun);
 
   void UniButton1Click();
 

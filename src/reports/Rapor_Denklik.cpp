@@ -17,7 +17,7 @@ TFrmRapor_Denklik::TFrmRapor_Denklik(const ScreenContext& ctx)
           UniPanel1.add<web::ComboBox>("SiralamaTuru").label("Değerlendirme Listesi (EK-2) Sıralama Türü")),
       UniButton5(
           buton("UniButton5", "BAŞVURU DEĞERLENDİRME LİSTESİ (EK-2)", &TFrmRapor_Denklik::UniButton5Click)),
-      UniButton6(buton("UniButton6", "BAŞVRU SONUÇ BELGESİ (EK-3)", &TFrmRapor_Denklik::UniButton6Click)),
+      UniButton6(buton("UniButton6", "BAŞVURU SONUÇ BELGESİ (EK-3)", &TFrmRapor_Denklik::UniButton6Click)),
       UniButton7(buton("UniButton7", "DENKLİK DEFTERİ", &TFrmRapor_Denklik::UniButton7Click)),
       UniButton8(buton("UniButton8", "DALLARA GÖRE BAŞVURU SAYILARI", &TFrmRapor_Denklik::UniButton8Click)),
       UniButton1(buton("UniButton1", "KAYIT ZARFI", &TFrmRapor_Denklik::UniButton1Click)),
@@ -28,7 +28,7 @@ TFrmRapor_Denklik::TFrmRapor_Denklik(const ScreenContext& ctx)
   SiralamaTuru.text = "Denklik No";
   auto& g = UniDBGrid2;
   g.accessibleName = "Denklik Listesi";
-  g.style = "font-size:12px;";
+  g.style = "font-size:.75rem;";
   g.column("id", "id", 64).hidden();
   g.column("AdiSoyadi", "ADI SOYADI", 200);
   g.column("TcNo", "T.C. NO", 110).sort();
@@ -50,32 +50,28 @@ web::Button& TFrmRapor_Denklik::buton(const char* name, const char* caption,
 
 void TFrmRapor_Denklik::UniFrameReady() { BelgeTarihi.setText(base::todayText()); }
 
-std::string TFrmRapor_Denklik::Ek2Sorgusu(data::Connection& baglanti, long long donemId,
-                                          bool basvuruSeviyesi) {
+ReportStatement TFrmRapor_Denklik::Ek2Sorgusu(long long donemId, bool basvuruSeviyesi) {
   // DurumSonucu and DurumBeceri decode Durum_id (see DenklikDurumu.hpp). By level: by the decoded
   // result, so that an older bare key sorts with its result.
   if (basvuruSeviyesi)
-    return data::bind(
-        baglanti,
+    return {
         "SELECT a.*,b.AlanAdi,c.DalAdi,d.Donem,IF(a.Durum_id>=990,a.Durum_id DIV 1000,a.Durum_id) AS "
         "DurumSonucu,IF(a.Durum_id>=990 AND a.Durum_id MOD 10=1,1,0) AS DurumBeceri FROM DenklikOgrenci AS a "
         "LEFT JOIN Alanlar AS b ON a.Alan_id=b.Alan_id LEFT JOIN Dallar AS c ON a.Dal_id=c.Dal_id LEFT JOIN "
         "Donemler AS d ON a.Donem_id=d.Donem_id WHERE a.DenklikNo>0 AND a.Donem_id=? ORDER BY "
         "DurumSonucu,a.Durum_id,a.DenklikNo",
-        {donemId});
-  return data::bind(
-      baglanti,
+        {donemId}};
+  return {
       "SELECT a.*,b.AlanAdi,c.DalAdi,d.Donem,IF(a.Durum_id>=990,a.Durum_id DIV 1000,a.Durum_id) AS "
       "DurumSonucu,IF(a.Durum_id>=990 AND a.Durum_id MOD 10=1,1,0) AS DurumBeceri FROM DenklikOgrenci AS a "
       "LEFT JOIN Alanlar AS b ON a.Alan_id=b.Alan_id LEFT JOIN Dallar AS c ON a.Dal_id=c.Dal_id LEFT JOIN "
       "Donemler AS d ON a.Donem_id=d.Donem_id WHERE a.DenklikNo>0 AND a.Donem_id=? ORDER BY a.DenklikNo",
-      {donemId});
+      {donemId}};
 }
 
-std::string TFrmRapor_Denklik::DefterSorgusu(data::Connection& baglanti, long long donemId) {
+ReportStatement TFrmRapor_Denklik::DefterSorgusu(long long donemId) {
   // The status joins on the decoded result: the stored code never equals a Durumlar key.
-  return data::bind(
-      baglanti,
+  return {
       "SELECT a.DenklikNo,a.AdiSoyadi,a.KayitTarihi,a.ToplamBelgeSuresi,c.DalAdi,e.Durum, (SELECT "
       "group_concat(f.BelgeCesidi) FROM Belgeler AS b INNER JOIN DenklikOgrenci AS d ON "
       "b.Ogrenci_id=d.id INNER JOIN BelgeCesitleri AS f ON b.BelgeCesidi_id=f.BelgeCesidi_id WHERE "
@@ -83,28 +79,26 @@ std::string TFrmRapor_Denklik::DefterSorgusu(data::Connection& baglanti, long lo
       "a.Dal_id=c.Dal_id LEFT JOIN Durumlar AS e ON e.Durum_id=IF(a.Durum_id>=990,a.Durum_id DIV "
       "1000,a.Durum_id) "
       "WHERE a.DenklikNo > 0 AND a.Donem_id=? ORDER BY a.AdiSoyadi",
-      {donemId});
+      {donemId}};
 }
 
-std::string TFrmRapor_Denklik::DalSayilariSorgusu(data::Connection& baglanti, long long donemId) {
-  return data::bind(
-      baglanti,
+ReportStatement TFrmRapor_Denklik::DalSayilariSorgusu(long long donemId) {
+  return {
       "SELECT COUNT(CASE WHEN a.Meslek_id = 1 THEN a.Meslek_id END) as Kalfalik,COUNT(CASE WHEN "
       "a.Meslek_id = 2 THEN a.Meslek_id END) as Ustalik,b.DalAdi FROM DenklikOgrenci AS a LEFT "
       "JOIN Dallar AS b ON a.Dal_id=b.Dal_id WHERE a.Donem_id=? GROUP BY a.Dal_id",
-      {donemId});
+      {donemId}};
 }
 
-std::string TFrmRapor_Denklik::KayitZarfiSorgusu(data::Connection& baglanti, long long id) {
-  return data::bind(
-      baglanti,
+ReportStatement TFrmRapor_Denklik::KayitZarfiSorgusu(long long id) {
+  return {
       "SELECT a.AdiSoyadi,a.AnaAdi,a.BabaAdi,a.TcNo,a.DogumTarihi,b.DalAdi,c.Kapsam,d.Donem,"
       "e.Mezuniyet,f.MeslekKategorisi FROM DenklikOgrenci AS a LEFT JOIN Dallar AS b ON "
       "a.Dal_id=b.Dal_id LEFT JOIN KapsamMaddeleri AS c ON a.Kapsam_id=c.Kapsam_id LEFT JOIN "
       "Donemler AS d ON a.Donem_id=d.Donem_id LEFT JOIN Mezuniyet AS e ON "
       "a.Mezuniyet_id=e.Mezuniyet_id LEFT JOIN MeslekKategorileri AS f ON a.Meslek_id=f.Meslek_id "
       "WHERE a.id=?",
-      {id});
+      {id}};
 }
 
 std::filesystem::path TFrmRapor_Denklik::KayitZarfiResmi(const std::filesystem::path& home,
@@ -133,42 +127,22 @@ std::optional<std::string> TFrmRapor_Denklik::belgeTarihi() {
     showMessage("Lütfen tarih seçiniz.");
     return std::nullopt;
   }
-  auto tarih = BelgeTarihi.text();  // dd.mm.yyyy, printed as the picker shows it
-  for (auto& c : tarih)
-    if (c == '.') c = '/';
-  return tarih;
-}
-
-void TFrmRapor_Denklik::yazdir(const char* rapor, std::string sorgu) {
-  auto& frm = FrmRaporGoster(ctx_);
-  frm.Rapor = rapor;
-  frm.sorgu = std::move(sorgu);
-  frm.ShowModal();
+  return BelgeTarihi.text();  // dd.mm.yyyy, as every date on the printed forms
 }
 
 void TFrmRapor_Denklik::UniButton5Click() {
   const auto d = donem();
   if (!d) return;
-  yazdir("Denklik_Ek2", Ek2Sorgusu(ctx_.dm().baglanti, *d, SiralamaTuru.text != "Denklik No"));
+  RaporGoster(ctx_, {"Denklik_Ek2", {}, Ek2Sorgusu(*d, SiralamaTuru.text != "Denklik No")});
 }
 
 void TFrmRapor_Denklik::UniButton6Click() {
   // The ticked rows in the list's order; the list's current row stays where it was.
-  std::string ids;
-  for (const auto& row : UniDBGrid2.tickedRows()) {
-    if (!base::digitsOnly(row.text(0))) continue;
-    if (!ids.empty()) ids += ',';
-    ids += row.text(0);
-  }
+  auto ids = tickedIds(UniDBGrid2);
   if (ids.empty()) return showMessage("Lütfen aday seçimi yapınız!");
   const auto tarih = belgeTarihi();
   if (!tarih) return;
-  auto& frm = FrmRaporGoster(ctx_);
-  frm.Rapor = "Denklik_Ek3";
-  frm.tur = 9;
-  frm.Ek3Ids = ids;
-  frm.SetText("Tarih", *tarih);
-  frm.ShowModal();
+  RaporGoster(ctx_, {"Denklik_Ek3", {{"Tarih", *tarih}}, DriverCall{"Denklik_Ek3", {.ids = std::move(ids)}}});
 }
 
 void TFrmRapor_Denklik::UniButton7Click() {
@@ -176,17 +150,13 @@ void TFrmRapor_Denklik::UniButton7Click() {
   if (!d) return;
   const auto tarih = belgeTarihi();
   if (!tarih) return;
-  auto& frm = FrmRaporGoster(ctx_);
-  frm.Rapor = "DenklikDefteri";
-  frm.sorgu = DefterSorgusu(ctx_.dm().baglanti, *d);
-  frm.SetText("BelgeTarihi", *tarih);
-  frm.ShowModal();
+  RaporGoster(ctx_, {"DenklikDefteri", {{"BelgeTarihi", *tarih}}, DefterSorgusu(*d)});
 }
 
 void TFrmRapor_Denklik::UniButton8Click() {
   const auto d = donem();
   if (!d) return;
-  yazdir("DalBasvuruSayilari", DalSayilariSorgusu(ctx_.dm().baglanti, *d));
+  RaporGoster(ctx_, {"DalBasvuruSayilari", {}, DalSayilariSorgusu(*d)});
 }
 
 void TFrmRapor_Denklik::UniButton1Click() {
@@ -195,9 +165,5 @@ void TFrmRapor_Denklik::UniButton1Click() {
       liste.active() && !liste.isEmpty() ? base::toInteger(liste.fieldByName("id").asString()) : std::nullopt;
   if (!id || *id <= 0) return showMessage("Lütfen aday seçimi yapınız!");
   const auto resim = KayitZarfiResmi(ctx_.settings().home, liste.fieldByName("TcNo").asString());
-  auto& frm = FrmRaporGoster(ctx_);
-  frm.Rapor = "DenklikKayitZarfi";
-  frm.sorgu = KayitZarfiSorgusu(ctx_.dm().baglanti, *id);
-  frm.SetText("resim", resim.string());
-  frm.ShowModal();
+  RaporGoster(ctx_, {"DenklikKayitZarfi", {{"resim", resim.string()}}, KayitZarfiSorgusu(*id)});
 }

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/data/Connection.hpp"
 #include "platform/web/Controls.hpp"
 #include "platform/web/Grid.hpp"
 #include "platform/web/View.hpp"
+#include "reports/ReportRequest.hpp"
 #include "session/ScreenContext.hpp"
 
 class TFrmRapor_Denklik : public web::Frame {
@@ -19,10 +19,10 @@ class TFrmRapor_Denklik : public web::Frame {
 
   // The report statements, their values bound. The result code is decoded into DurumSonucu (the
   // Durumlar key) and DurumBeceri (1 for the skill exam only) where a template prints it.
-  static std::string Ek2Sorgusu(data::Connection& baglanti, long long donemId, bool basvuruSeviyesi);
-  static std::string DefterSorgusu(data::Connection& baglanti, long long donemId);
-  static std::string DalSayilariSorgusu(data::Connection& baglanti, long long donemId);
-  static std::string KayitZarfiSorgusu(data::Connection& baglanti, long long id);
+  static ReportStatement Ek2Sorgusu(long long donemId, bool basvuruSeviyesi);
+  static ReportStatement DefterSorgusu(long long donemId);
+  static ReportStatement DalSayilariSorgusu(long long donemId);
+  static ReportStatement KayitZarfiSorgusu(long long id);
   // The photo that the envelope prints: files/resimler/<TcNo>.jpg under `home` for an 11-digit
   // number whose photo exists, else the blank files/resimler/bos.jpg.
   static std::filesystem::path KayitZarfiResmi(const std::filesystem::path& home, const std::string& tcNo);
@@ -48,9 +48,8 @@ class TFrmRapor_Denklik : public web::Frame {
   web::Button& buton(const char* name, const char* caption, void (TFrmRapor_Denklik::*click)());
   // The current equivalence period; without one (no candidate yet) a message and nothing.
   std::optional<long long> donem();
-  // The document date as printed (dd/mm/yyyy); without one a message and nothing.
+  // The document date as printed (dd.mm.yyyy); without one a message and nothing.
   std::optional<std::string> belgeTarihi();
-  void yazdir(const char* rapor, std::string sorgu);
 
   ScreenContext ctx_;
 };

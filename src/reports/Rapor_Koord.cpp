@@ -44,24 +44,22 @@ web::Button& TFrmRapor_Koord::buton(web::Panel& panel, const char* name, const c
   return b;
 }
 
-std::string TFrmRapor_Koord::IsletmeListesiSorgusu(data::Connection& baglanti, long long isletmeId) {
-  return data::bind(
-      baglanti,
+ReportStatement TFrmRapor_Koord::IsletmeListesiSorgusu(long long isletmeId) {
+  return {
       "SELECT a.TcNo, a.AdiSoyadi, DATE_FORMAT(a.KayitTarihi, \"%d.%m.%Y\") as KayitTarihi, b.IsletmeAdi, "
       "c.DalAdi, d.AdiSoyadi AS KoordOgr FROM MepOgrenci AS a LEFT JOIN Isletmeler AS b ON "
       "a.Isletme_id=b.Isletme_id LEFT JOIN Dallar AS c ON a.Dal_id=c.Dal_id LEFT JOIN Ogretmenler AS d ON "
       "a.KoordOgr_id=d.Ogretmen_id WHERE a.arsiv=0 AND a.Isletme_id=? ORDER BY a.AdiSoyadi",
-      {isletmeId});
+      {isletmeId}};
 }
 
-std::string TFrmRapor_Koord::KoordListesiSorgusu(data::Connection& baglanti, long long koordId) {
-  return data::bind(
-      baglanti,
+ReportStatement TFrmRapor_Koord::KoordListesiSorgusu(long long koordId) {
+  return {
       "SELECT a.TcNo, a.AdiSoyadi, DATE_FORMAT(a.KayitTarihi, \"%d.%m.%Y\") as KayitTarihi, b.AdiSoyadi as "
       "KoordAdiSoyadi, c.IsletmeAdi FROM MepOgrenci AS a LEFT JOIN Ogretmenler AS b ON "
       "a.KoordOgr_id=b.Ogretmen_id LEFT JOIN Isletmeler AS c ON a.Isletme_id=c.Isletme_id WHERE a.arsiv=0 "
       "AND a.KoordOgr_id=? ORDER BY c.IsletmeAdi, a.AdiSoyadi",
-      {koordId});
+      {koordId}};
 }
 
 std::optional<long long> TFrmRapor_Koord::Secilen(const web::LookupCombo& liste) {
@@ -73,10 +71,7 @@ void TFrmRapor_Koord::OgretmenTumuClick() { OgretmenListesi.enabled = !OgretmenT
 
 void TFrmRapor_Koord::UniButton1Click() {
   if (IsletmeTumu.checked) {
-    auto& frm = FrmRaporGoster(ctx_);
-    frm.Rapor = "IsletmeListesi";
-    frm.tur = 3;
-    frm.ShowModal();
+    RaporGoster(ctx_, {"IsletmeListesi", {}, DriverCall{"IsletmeListesi", {}}});
     return;
   }
   const auto isletme = Secilen(IsletmeListesi);
@@ -84,18 +79,12 @@ void TFrmRapor_Koord::UniButton1Click() {
     showMessage("Lütfen İşletme Seçiniz.");
     return;
   }
-  auto& frm = FrmRaporGoster(ctx_);
-  frm.Rapor = "IsletmeListesi";
-  frm.sorgu = IsletmeListesiSorgusu(ctx_.dm().baglanti, *isletme);
-  frm.ShowModal();
+  RaporGoster(ctx_, {"IsletmeListesi", {}, IsletmeListesiSorgusu(*isletme)});
 }
 
 void TFrmRapor_Koord::UniButton3Click() {
   if (OgretmenTumu.checked) {
-    auto& frm = FrmRaporGoster(ctx_);
-    frm.Rapor = "KoordListesi";
-    frm.tur = 4;
-    frm.ShowModal();
+    RaporGoster(ctx_, {"KoordListesi", {}, DriverCall{"KoordListesi", {}}});
     return;
   }
   const auto koord = Secilen(OgretmenListesi);
@@ -103,28 +92,21 @@ void TFrmRapor_Koord::UniButton3Click() {
     showMessage("Lütfen Öğretmen Seçiniz.");
     return;
   }
-  auto& frm = FrmRaporGoster(ctx_);
-  frm.Rapor = "KoordListesi";
-  frm.sorgu = KoordListesiSorgusu(ctx_.dm().baglanti, *koord);
-  frm.ShowModal();
+  RaporGoster(ctx_, {"KoordListesi", {}, KoordListesiSorgusu(*koord)});
 }
 
-void TFrmRapor_Koord::FormYazdir(const char* rapor, int tur, std::optional<bool> doldur) {
+void TFrmRapor_Koord::FormYazdir(const char* rapor, std::optional<bool> doldur) {
   const auto koord = OgretmenTumu.checked ? std::nullopt : Secilen(OgretmenListesi);
   if (!OgretmenTumu.checked && !koord) {
     showMessage("Lütfen Öğretmen Seçiniz.");
     return;
   }
-  auto& frm = FrmRaporGoster(ctx_);
-  frm.Rapor = rapor;
-  frm.tur = tur;
-  frm.TumOgrt = OgretmenTumu.checked ? 1 : 0;
-  if (koord) frm.OgrtId = std::to_string(*koord);
-  if (doldur) frm.SetFlag("Doldur", *doldur);
-  frm.ShowModal();
+  ReportRequest istek{rapor, {}, DriverCall{rapor, {.teacher = koord}}};
+  if (doldur) istek.parameters["Doldur"] = *doldur;
+  RaporGoster(ctx_, std::move(istek));
 }
 
-void TFrmRapor_Koord::UniButton2Click() { FormYazdir("GunlukGorev", 5, std::nullopt); }
-void TFrmRapor_Koord::UniButton5Click() { FormYazdir("AylikDevamsizlik", 6, DevamsizlikDoldur.checked); }
-void TFrmRapor_Koord::UniButton6Click() { FormYazdir("NotFisi", 8, std::nullopt); }
-void TFrmRapor_Koord::UniButton4Click() { FormYazdir("AylikRehberlik", 7, AylikFormDoldur.checked); }
+void TFrmRapor_Koord::UniButton2Click() { FormYazdir("GunlukGorev", std::nullopt); }
+void TFrmRapor_Koord::UniButton5Click() { FormYazdir("AylikDevamsizlik", DevamsizlikDoldur.checked); }
+void TFrmRapor_Koord::UniButton6Click() { FormYazdir("NotFisi", std::nullopt); }
+void TFrmRapor_Koord::UniButton4Click() { FormYazdir("AylikRehberlik", AylikFormDoldur.checked); }

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/data/Connection.hpp"
 #include "platform/web/Controls.hpp"
 #include "platform/web/DatasetSource.hpp"
 #include "platform/web/View.hpp"
+#include "reports/ReportRequest.hpp"
 #include "session/ScreenContext.hpp"
 
 class TFrmRapor_Koord : public web::Frame {
@@ -15,8 +15,8 @@ class TFrmRapor_Koord : public web::Frame {
   explicit TFrmRapor_Koord(const ScreenContext& ctx);
 
   // The single-list statements, their key bound.
-  static std::string IsletmeListesiSorgusu(data::Connection& baglanti, long long isletmeId);
-  static std::string KoordListesiSorgusu(data::Connection& baglanti, long long koordId);
+  static ReportStatement IsletmeListesiSorgusu(long long isletmeId);
+  static ReportStatement KoordListesiSorgusu(long long koordId);
 
   void IsletmeTumuClick();
   void OgretmenTumuClick();
@@ -45,9 +45,9 @@ class TFrmRapor_Koord : public web::Frame {
  private:
   // The chosen row's key: digits only (the list's own keys), nothing otherwise.
   static std::optional<long long> Secilen(const web::LookupCombo& liste);
-  // One form per (teacher, workplace) pair of the chosen or of every teacher; `doldur` is the
-  // template's "Doldur" flag, when it has one.
-  void FormYazdir(const char* rapor, int tur, std::optional<bool> doldur);
+  // One form per (teacher, workplace) pair of the chosen or of every teacher, through the driver of
+  // the template's name; `doldur` is the template's "Doldur" flag, when it has one.
+  void FormYazdir(const char* rapor, std::optional<bool> doldur);
   web::Button& buton(web::Panel& panel, const char* name, const char* caption,
                      void (TFrmRapor_Koord::*click)());
 

@@ -20,7 +20,7 @@ TFrmRapor_Ogrenci::TFrmRapor_Ogrenci(const ScreenContext& ctx)
   UniPanel1.row = true;
   auto& g = UniDBGrid1;
   g.accessibleName = "Öğrenci Listesi";
-  g.style = "font-size:12px;";
+  g.style = "font-size:.75rem;";
   g.column("id", "id", 64).hidden();
   g.column("AdiSoyadi", "ADI SOYADI", 200);
   g.column("TcNo", "T.C. NO", 110).sort();
@@ -40,9 +40,8 @@ web::Button& TFrmRapor_Ogrenci::buton(const char* name, const char* caption,
   return b;
 }
 
-std::string TFrmRapor_Ogrenci::KayitFormuSorgusu(data::Connection& baglanti, long long id) {
-  return data::bind(
-      baglanti,
+ReportStatement TFrmRapor_Ogrenci::KayitFormuSorgusu(long long id) {
+  return {
       "SELECT a.*,b.AlanAdi,c.DalAdi,d.Mezuniyet,e.BelgeTuru,f.*,g.UstaAdi,g.TC,g.Telefon,g.Personel_Sayisi,"
       "h.Donem FROM MepOgrenci AS a LEFT JOIN Alanlar AS b ON a.Alan_id=b.Alan_id LEFT JOIN Dallar AS c ON "
       "a.Dal_id=c.Dal_id LEFT JOIN Mezuniyet AS d ON a.Mezuniyet_id=d.Mezuniyet_id LEFT JOIN BelgeTurleri AS "
@@ -50,13 +49,12 @@ std::string TFrmRapor_Ogrenci::KayitFormuSorgusu(data::Connection& baglanti, lon
       "ON a.BelgeTuru_id=e.BelgeTuru_id LEFT JOIN Isletmeler AS f ON a.Isletme_id=f.Isletme_id LEFT JOIN "
       "UstaOgreticiler AS g ON a.Usta_id=g.Usta_id LEFT JOIN EgtOgrDonem AS h ON a.Egt_id=h.Egt_id WHERE "
       "a.id=?",
-      {id});
+      {id}};
 }
 
-std::string TFrmRapor_Ogrenci::SozlesmeSorgusu(data::Connection& baglanti, long long id) {
+ReportStatement TFrmRapor_Ogrenci::SozlesmeSorgusu(long long id) {
   // The registration form's row and the class.
-  return data::bind(
-      baglanti,
+  return {
       "SELECT a.*,b.AlanAdi,c.DalAdi,d.Mezuniyet,e.BelgeTuru,f.*,g.UstaAdi,g.TC,g.Telefon,g.Personel_Sayisi,"
       "h.Donem,CONCAT(i.Sinif,\"-\",i.Sube) AS SnfSube FROM MepOgrenci AS a LEFT JOIN Alanlar AS b ON "
       "a.Alan_id=b.Alan_id LEFT JOIN Dallar AS c ON a.Dal_id=c.Dal_id LEFT JOIN Mezuniyet AS d ON "
@@ -64,18 +62,16 @@ std::string TFrmRapor_Ogrenci::SozlesmeSorgusu(data::Connection& baglanti, long 
       "Isletmeler AS f ON a.Isletme_id=f.Isletme_id LEFT JOIN UstaOgreticiler AS g ON a.Usta_id=g.Usta_id "
       "LEFT "
       "JOIN EgtOgrDonem AS h ON a.Egt_id=h.Egt_id LEFT JOIN Siniflar AS i ON a.Sinifi=i.id WHERE a.id=?",
-      {id});
+      {id}};
 }
 
-std::string TFrmRapor_Ogrenci::AskerlikSorgusu(data::Connection& baglanti, long long id) {
-  return data::bind(
-      baglanti,
-      "SELECT AdiSoyadi,BabaAdi,DogumTarihi,TcNo,KayitTarihi,OkulNo,Adres FROM MepOgrenci WHERE id=?", {id});
+ReportStatement TFrmRapor_Ogrenci::AskerlikSorgusu(long long id) {
+  return {"SELECT AdiSoyadi,BabaAdi,DogumTarihi,TcNo,KayitTarihi,OkulNo,Adres FROM MepOgrenci WHERE id=?",
+          {id}};
 }
 
-std::string TFrmRapor_Ogrenci::IsGuvenligiSorgusu(data::Connection& baglanti, long long id) {
-  return data::bind(
-      baglanti,
+ReportStatement TFrmRapor_Ogrenci::IsGuvenligiSorgusu(long long id) {
+  return {
       "SELECT "
       "a.AdiSoyadi,a.BabaAdi,a.DogumTarihi,a.Sinifi,a.OkulNo,a.KayitTarihi,b.AlanAdi,c.DalAdi,d.AdiSoyadi AS "
       "KoordOgr,e.UstaAdi,CONCAT(f.Sinif,\"-\",f.Sube) AS SinifAdi FROM MepOgrenci AS a LEFT JOIN Alanlar AS "
@@ -84,7 +80,7 @@ std::string TFrmRapor_Ogrenci::IsGuvenligiSorgusu(data::Connection& baglanti, lo
       "a.KoordOgr_id=d.Ogretmen_id LEFT JOIN UstaOgreticiler AS e ON a.Usta_id=e.Usta_id LEFT JOIN Siniflar "
       "AS f "
       "ON a.Sinifi=f.id WHERE a.id=?",
-      {id});
+      {id}};
 }
 
 void TFrmRapor_Ogrenci::Yazdir(const char* rapor, Sorgu sorgu) {
@@ -97,10 +93,7 @@ void TFrmRapor_Ogrenci::Yazdir(const char* rapor, Sorgu sorgu) {
     showMessage("Lütfen bir öğrenci seçiniz.");
     return;
   }
-  auto& frm = FrmRaporGoster(ctx_);
-  frm.Rapor = rapor;
-  frm.sorgu = sorgu(ctx_.dm().baglanti, *id);
-  frm.ShowModal();
+  RaporGoster(ctx_, {rapor, {}, sorgu(*id)});
 }
 
 void TFrmRapor_Ogrenci::UniButton1Click() { Yazdir("CirakFormu", KayitFormuSorgusu); }

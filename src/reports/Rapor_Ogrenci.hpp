@@ -2,10 +2,10 @@
 // "Öğrenci Raporları": the official forms of one student chosen in the session's student list.
 #include <string>
 
-#include "platform/data/Connection.hpp"
 #include "platform/web/Controls.hpp"
 #include "platform/web/Grid.hpp"
 #include "platform/web/View.hpp"
+#include "reports/ReportRequest.hpp"
 #include "session/ScreenContext.hpp"
 
 class TFrmRapor_Ogrenci : public web::Frame {
@@ -13,10 +13,10 @@ class TFrmRapor_Ogrenci : public web::Frame {
   explicit TFrmRapor_Ogrenci(const ScreenContext& ctx);
 
   // The report statement of each form for one student id, its value bound.
-  static std::string KayitFormuSorgusu(data::Connection& baglanti, long long id);  // ÇIRAK, USTALIK
-  static std::string SozlesmeSorgusu(data::Connection& baglanti, long long id);    // SÖZLEŞME, ZARF
-  static std::string AskerlikSorgusu(data::Connection& baglanti, long long id);
-  static std::string IsGuvenligiSorgusu(data::Connection& baglanti, long long id);
+  static ReportStatement KayitFormuSorgusu(long long id);  // ÇIRAK, USTALIK
+  static ReportStatement SozlesmeSorgusu(long long id);    // SÖZLEŞME, ZARF
+  static ReportStatement AskerlikSorgusu(long long id);
+  static ReportStatement IsGuvenligiSorgusu(long long id);
 
   void UniButton1Click();
   void UniButton2Click();
@@ -35,7 +35,7 @@ class TFrmRapor_Ogrenci : public web::Frame {
   web::Grid& UniDBGrid1;
 
  private:
-  using Sorgu = std::string (*)(data::Connection&, long long);
+  using Sorgu = ReportStatement (*)(long long);
   // Runs `rapor` over the statement for the student of the list's current row.
   void Yazdir(const char* rapor, Sorgu sorgu);
   web::Button& buton(const char* name, const char* caption, void (TFrmRapor_Ogrenci::*click)());

@@ -7,7 +7,6 @@
 #include "common/DonemListeleri.hpp"
 #include "platform/base/Dates.hpp"
 #include "platform/base/Text.hpp"
-#include "platform/data/Statement.hpp"
 #include "platform/web/Session.hpp"
 #include "reports/RaporGoster.hpp"
 #include "session/MainModule.hpp"
@@ -34,7 +33,7 @@ TFrmRapor_Sinav::TFrmRapor_Sinav(const ScreenContext& ctx)
           get<web::Panel>("UniPanel3").add<web::DatePicker>("UniDateTimePicker2").label("Bitiş Tarihi")),
       UniButton12(buton(get<web::Panel>("UniPanel3"), "UniButton12", "KOMİSYON İMZA ÇİZELGESİ",
                         &TFrmRapor_Sinav::UniButton12Click)),
-      UniButton13(buton(get<web::Panel>("UniPanel3"), "UniButton13", "GÖZCÜ İMZA ÇİCELGESİ",
+      UniButton13(buton(get<web::Panel>("UniPanel3"), "UniButton13", "GÖZCÜ İMZA ÇİZELGESİ",
                         &TFrmRapor_Sinav::UniButton13Click)),
       UniDBGrid1(add<web::Grid>("UniDBGrid1", ctx.dm().SinavListesi)),
       UniButton4(buton(add<web::Panel>("UniPanel4"), "UniButton4", "NOT ÇİZELGESİ",
@@ -71,9 +70,8 @@ web::Button& TFrmRapor_Sinav::buton(web::Panel& panel, const char* name, const c
   return b;
 }
 
-std::string TFrmRapor_Sinav::SinavListesiSorgusu(data::Connection& baglanti, long long donem) {
-  return data::bind(
-      baglanti,
+ReportStatement TFrmRapor_Sinav::SinavListesiSorgusu(long long donem) {
+  return {
       "SELECT a.KomisyonTarihi,a.SinavTarihi,a.OgrenciSayisi,b.MeslekKategorisi,c.Ders,d.DalAdi,e.SinavSekli,"
       "f.Donem,i.AlanAdi,(SELECT group_concat(h.AdiSoyadi) FROM SinavGorevlileri AS g INNER JOIN Ogretmenler "
       "AS h ON g.Ogretmen_id=h.Ogretmen_id WHERE g.Sinav_id=a.Sinav_id AND g.Gorev_id=2) AS Komisyon,(SELECT "
@@ -83,12 +81,11 @@ std::string TFrmRapor_Sinav::SinavListesiSorgusu(data::Connection& baglanti, lon
       "a.Ders_id=c.Ders_id LEFT JOIN Dallar AS d ON c.Dal_id=d.Dal_id LEFT JOIN SinavSekilleri AS e ON "
       "a.SinavSekli_id=e.SinavSekli_id LEFT JOIN Donemler AS f ON a.Donem_id=f.Donem_id LEFT JOIN Alanlar AS "
       "i ON d.Alan_id=i.Alan_id WHERE a.Donem_id=? ORDER BY i.AlanAdi,d.DalAdi,c.Ders",
-      {donem});
+      {donem}};
 }
 
-std::string TFrmRapor_Sinav::GorevSayilariSorgusu(data::Connection& baglanti, long long donem) {
-  return data::bind(
-      baglanti,
+ReportStatement TFrmRapor_Sinav::GorevSayilariSorgusu(long long donem) {
+  return {
       "SELECT a.Ogretmen_id,b.AdiSoyadi,c.AlanAdi, (SELECT count(Ogretmen_id) FROM SinavGorevlileri WHERE "
       "Ogretmen_id=a.Ogretmen_id AND Gorev_id=2 AND Sinav_id IN (SELECT Sinav_id FROM Sinavlar WHERE "
       "Donem_id=?)) AS KomSayisi, (SELECT count(Ogretmen_id) FROM SinavGorevlileri WHERE "
@@ -97,8 +94,8 @@ std::string TFrmRapor_Sinav::GorevSayilariSorgusu(data::Connection& baglanti, lo
       "Ogretmen_id=a.Ogretmen_id AND Sinav_id IN (SELECT Sinav_id FROM Sinavlar WHERE Donem_id=?)) AS Toplam "
       "FROM SinavGorevlileri AS a LEFT JOIN Ogretmenler AS b ON a.Ogretmen_id=b.Ogretmen_id LEFT JOIN "
       "Alanlar AS c ON b.Alan_id=c.Alan_id LEFT JOIN Sinavlar AS d ON a.Sinav_id=d.Sinav_id WHERE "
-      "d.Donem_id=? GROUP BY a.Ogretmen_id",
-      {donem, donem, donem, donem});
+      "d.Donem_id=? GROUP BY a.Ogretmen_id ORDER BY c.AlanAdi, b.AdiSoyadi",
+      {donem, donem, donem, donem}};
 }
 
 void TFrmRapor_Sinav::UniFrameReady() {
@@ -129,33 +126,23 @@ std::optional<long long> TFrmRapor_Sinav::secilenDonem() {
 void TFrmRapor_Sinav::UniButton9Click() {
   const auto donem = secilenDonem();
   if (!donem) return;
-  auto& frm = FrmRaporGoster(ctx_);
-  frm.Rapor = "SinavListesi";
-  frm.sorgu = SinavListesiSorgusu(ctx_.dm().baglanti, *donem);
-  frm.ShowModal();
+  RaporGoster(ctx_, {"SinavListesi", {}, SinavListesiSorgusu(*donem)});
 }
 
 void TFrmRapor_Sinav::UniButton10Click() {
   const auto donem = secilenDonem();
   if (!donem) return;
-  auto& frm = FrmRaporGoster(ctx_);
-  frm.Rapor = "OgretmenElProgrami";
-  frm.tur = 1;
-  frm.donem = std::to_string(*donem);
-  frm.ShowModal();
+  RaporGoster(ctx_, {"OgretmenElProgrami", {}, DriverCall{"OgretmenElProgrami", {.period = *donem}}});
 }
 
 void TFrmRapor_Sinav::UniButton11Click() {
   const auto donem = secilenDonem();
   if (!donem) return;
-  auto& frm = FrmRaporGoster(ctx_);
-  frm.Rapor = "OgretmenGorevSayilari";
-  frm.sorgu = GorevSayilariSorgusu(ctx_.dm().baglanti, *donem);
-  frm.SetText("Donem", Donem.displayText());
-  frm.ShowModal();
+  RaporGoster(ctx_,
+              {"OgretmenGorevSayilari", {{"Donem", Donem.displayText()}}, GorevSayilariSorgusu(*donem)});
 }
 
-void TFrmRapor_Sinav::ImzaCizelgesi(int tur2) {
+void TFrmRapor_Sinav::ImzaCizelgesi(bool komisyon) {
   const auto ilk = base::parseDay(UniDateTimePicker1.text());
   const auto son = base::parseDay(UniDateTimePicker2.text());
   if (UniDateTimePicker1.empty() || UniDateTimePicker2.empty() || !ilk || !son) {
@@ -164,35 +151,30 @@ void TFrmRapor_Sinav::ImzaCizelgesi(int tur2) {
   }
   // Whichever way round the dates were given, the sheets run from the earlier to the later day.
   const auto a = std::chrono::sys_days(*ilk), b = std::chrono::sys_days(*son);
-  auto& frm = FrmRaporGoster(ctx_);
-  frm.Rapor = "ImzaCizelgesi";
-  frm.tur = 2;
-  frm.tur2 = tur2;
-  frm.GunSayisi = static_cast<int>(std::abs((b - a).count())) + 1;
-  frm.baslangicTarihi = base::dayText(std::min(a, b));
+  ReportRequest istek{"ImzaCizelgesi",
+                      {},
+                      DriverCall{"ImzaCizelgesi",
+                                 {.firstDay = std::chrono::year_month_day(std::min(a, b)),
+                                  .days = static_cast<int>(std::abs((b - a).count())) + 1,
+                                  .commission = komisyon}}};
   // The title of a day without exams names the chosen period.
-  if (!Donem.keyValue.empty()) frm.SetText("Donem", Donem.displayText());
-  frm.ShowModal();
+  if (!Donem.keyValue.empty()) istek.parameters["Donem"] = Donem.displayText();
+  RaporGoster(ctx_, std::move(istek));
 }
 
-void TFrmRapor_Sinav::UniButton12Click() { ImzaCizelgesi(1); }
-void TFrmRapor_Sinav::UniButton13Click() { ImzaCizelgesi(2); }
+void TFrmRapor_Sinav::UniButton12Click() { ImzaCizelgesi(true); }
+void TFrmRapor_Sinav::UniButton13Click() { ImzaCizelgesi(false); }
 
-void TFrmRapor_Sinav::SinavBelgesi(const char* rapor, int tur) {
-  std::string ids;
-  for (const auto& row : UniDBGrid1.tickedRows()) ids += (ids.empty() ? "" : ",") + row.text(0);
+void TFrmRapor_Sinav::SinavBelgesi(const char* rapor) {
+  auto ids = tickedIds(UniDBGrid1);
   if (ids.empty()) {
     showMessage("Lütfen sınav seçimi yapınız!");
     return;
   }
-  auto& frm = FrmRaporGoster(ctx_);
-  frm.Rapor = rapor;
-  frm.tur = tur;
-  frm.ImzaIds = ids;
-  frm.ShowModal();
+  RaporGoster(ctx_, {rapor, {}, DriverCall{rapor, {.ids = std::move(ids)}}});
 }
 
-void TFrmRapor_Sinav::UniButton1Click() { SinavBelgesi("AdayImzaCizelgesi", 10); }
-void TFrmRapor_Sinav::UniButton2Click() { SinavBelgesi("SinavSonucTutanagi", 11); }
-void TFrmRapor_Sinav::UniButton3Click() { SinavBelgesi("SinavTutanagi", 12); }
-void TFrmRapor_Sinav::UniButton4Click() { SinavBelgesi("AdayNotCizelgesi", 13); }
+void TFrmRapor_Sinav::UniButton1Click() { SinavBelgesi("AdayImzaCizelgesi"); }
+void TFrmRapor_Sinav::UniButton2Click() { SinavBelgesi("SinavSonucTutanagi"); }
+void TFrmRapor_Sinav::UniButton3Click() { SinavBelgesi("SinavTutanagi"); }
+void TFrmRapor_Sinav::UniButton4Click() { SinavBelgesi("AdayNotCizelgesi"); }

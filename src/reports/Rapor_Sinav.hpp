@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "platform/data/Connection.hpp"
 #include "platform/web/Controls.hpp"
 #include "platform/web/DatasetSource.hpp"
 #include "platform/web/Grid.hpp"
 #include "platform/web/View.hpp"
+#include "reports/ReportRequest.hpp"
 #include "session/ScreenContext.hpp"
 
 class TFrmRapor_Sinav : public web::Frame {
@@ -19,9 +19,9 @@ class TFrmRapor_Sinav : public web::Frame {
  public:
   explicit TFrmRapor_Sinav(const ScreenContext& ctx);
 
-  // The report statements for one period id, its value bound.
-  static std::string SinavListesiSorgusu(data::Connection& baglanti, long long donem);
-  static std::string GorevSayilariSorgusu(data::Connection& baglanti, long long donem);
+  // The report statements for one period id.
+  static ReportStatement SinavListesiSorgusu(long long donem);
+  static ReportStatement GorevSayilariSorgusu(long long donem);
 
   void UniFrameReady();
   void DonemChange();
@@ -52,9 +52,9 @@ class TFrmRapor_Sinav : public web::Frame {
  private:
   // The chosen period's id; a message and nothing when there is none.
   std::optional<long long> secilenDonem();
-  void ImzaCizelgesi(int tur2);
-  // The documents of the ticked exams through loop mode `tur`.
-  void SinavBelgesi(const char* rapor, int tur);
+  void ImzaCizelgesi(bool komisyon);
+  // The documents of the ticked exams, through the driver of the template's name.
+  void SinavBelgesi(const char* rapor);
   web::Button& buton(web::Panel& panel, const char* name, const char* caption,
                      void (TFrmRapor_Sinav::*click)());
 };

@@ -131,6 +131,15 @@ bool passwordMatches(std::string_view stored, std::string_view password) {
   return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 
+void passwordCheckWithoutAccount(std::string_view password) {
+  static const std::string noAccount = [] {
+    unsigned char random[16];
+    if (RAND_bytes(random, sizeof random) != 1) throw std::runtime_error("Rastgele şifre üretilemedi.");
+    return passwordHash(std::string_view(reinterpret_cast<const char*>(random), sizeof random));
+  }();
+  passwordMatches(noAccount, password);
+}
+
 std::string passwordDigest(std::string_view password) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;

@@ -38,6 +38,9 @@ std::string passwordHash(std::string_view password);
 bool passwordMatches(std::string_view stored, std::string_view password);
 // An old entry (an MD5 digest), to be rewritten as Argon2id.
 bool isOldEntry(std::string_view stored);
+// The work of checking a password against an Argon2id entry, against a hash of no account made
+// once with the same cost, so that a login without an account takes as long as one with.
+void passwordCheckWithoutAccount(std::string_view password);
 
 // MD5 of the text's UTF-8 bytes as 32 lower-case hexadecimal digits (old stores' entries).
 std::string passwordDigest(std::string_view password);

@@ -63,7 +63,11 @@ TMainForm::TMainForm(const ScreenContext& ctx)
   UniContainerPanel1.row = true;
   UniContainerPanel1.color = "#F0F0F0";
   UniContainerPanel1.cssClass = "border-bottom px-2";
-  KurumAdi.style = "color:#008080;font-family:Arial;font-size:16px;font-weight:bold;";
+  UniContainerPanel1.landmark = "banner";
+  // The institution's name is the page's heading.
+  KurumAdi.heading = 1;
+  KurumAdi.cssClass = "tv-teal";
+  KurumAdi.style = "font-family:Arial;font-size:1rem;font-weight:bold;margin:0;";
 
   auto& body = *static_cast<web::Panel*>(UniTreeMenu1.parent());
   body.row = true;
@@ -72,12 +76,14 @@ TMainForm::TMainForm(const ScreenContext& ctx)
   UniTreeMenu1.accessibleName = "Menü";
   UniTreeMenu1.style = "flex:none;";
   UniPageControl1.style = "flex:1;min-width:0;";
+  UniPageControl1.landmark = "main";
   UniPageControl1.setActivePage(UniTabSheet1);
   UniPageControl1.onChange = [this] { UniPageControl1Change(); };
 
   Egt_id.visible = false;
   Denklik_id.visible = false;
   UniHTMLFrame1.style = "min-height:60vh;";
+  UniHTMLFrame1.accessibleName = "Duyurular";
 
   web::TreeNode* group = nullptr;
   for (const auto& item : MenuItems()) {

@@ -3,7 +3,6 @@
 #include <iostream>
 #include <memory>
 #include <ostream>
-#include <thread>
 
 #include "platform/web/Session.hpp"
 #include "session/AccountsStore.hpp"
@@ -28,6 +27,8 @@ TUniLoginForm1::TUniLoginForm1(web::Session& session, web::SessionList& sessions
       settings_(std::move(settings)),
       throttle_(throttle ? std::move(throttle) : std::make_shared<LoginThrottle>(settings_)) {
   caption = "Kullanıcı Giriş";
+  captionHeading = true;
+  landmark = "main";
   width = 805;
   height = 391;
   cssClass = "tv-login";
@@ -56,11 +57,18 @@ std::optional<std::string> TUniLoginForm1::online_kontrol(const std::string& kul
                                                           const std::string& sifre) const {
   const auto store = AccountsStore::read(settings_.accounts);
   std::optional<std::string> matched;
-  for (const auto& account : store.Kullanicilar)
-    if (account.kadi == kullanici && passwordMatches(account.sifre, sifre)) {
+  bool hashed = false;  // an Argon2id check has run
+  for (const auto& account : store.Kullanicilar) {
+    if (account.kadi != kullanici) continue;
+    hashed = hashed || !isOldEntry(account.sifre);
+    if (passwordMatches(account.sifre, sifre)) {
       matched = account.sifre;
       break;
     }
+  }
+  // An unknown name (or one with an old entry only) takes the time of a known one: the answer's
+  // time tells nothing of which names exist.
+  if (!hashed) passwordCheckWithoutAccount(sifre);
   if (!matched) return std::nullopt;
   if (isOldEntry(*matched)) {
     // An old MD5 entry becomes Argon2id now that the password is known; the login goes on when
@@ -80,7 +88,8 @@ std::optional<std::string> TUniLoginForm1::online_kontrol(const std::string& kul
 void TUniLoginForm1::UniButton1Click() {
   const std::string kullanici = txtKullanici.text;
   const auto& address = session().address();
-  if (const auto wait = throttle_->delay(address); wait.count() > 0) std::this_thread::sleep_for(wait);
+  // The attempt is answered after the wait; meanwhile it holds no worker of the server.
+  if (const auto wait = throttle_->delay(address); wait.count() > 0) return session().postpone(wait);
   // The credentials first: a stranger learns nothing of who is logged in.
   const auto kradi = online_kontrol(kullanici, txtSifre.text);
   if (!kradi) {
@@ -119,17 +128,28 @@ std::chrono::milliseconds LoginThrottle::delay(const std::string& address) {
   std::lock_guard lock(mutex_);
   auto it = failures_.find(address);
   if (it == failures_.end()) return {};
-  if (std::chrono::steady_clock::now() - it->second.first > settings_.loginFailureWindow) {
+  auto& f = it->second;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - f.first > settings_.loginFailureWindow) {
     failures_.erase(it);
     return {};
   }
-  const int over = it->second.count - settings_.loginFailuresBeforeDelay;
+  // An attempt that has waited its time goes on; those that came meanwhile wait for the same time.
+  if (f.admitted != std::chrono::steady_clock::time_point{}) {
+    if (f.admitted <= now) {
+      f.admitted = {};
+      return {};
+    }
+    return std::chrono::ceil<std::chrono::milliseconds>(f.admitted - now);
+  }
+  const int over = f.count - settings_.loginFailuresBeforeDelay;
   if (over < 0) return {};
   auto wait = settings_.loginDelay;
   for (int i = 0; i < over && wait < settings_.loginDelayMax; ++i) wait *= 2;
   wait = std::min(wait, settings_.loginDelayMax);
-  std::cerr << "Giriş: " << address << " adresinden " << it->second.count
-            << " başarısız deneme; bir sonraki deneme " << wait.count() << " ms bekletiliyor.\n";
+  f.admitted = now + wait;
+  std::cerr << "Giriş: " << address << " adresinden " << f.count << " başarısız deneme; bir sonraki deneme "
+            << wait.count() << " ms bekletiliyor.\n";
   return wait;
 }
 
@@ -137,7 +157,7 @@ void LoginThrottle::failed(const std::string& address) {
   std::lock_guard lock(mutex_);
   auto& f = failures_[address];
   const auto now = std::chrono::steady_clock::now();
-  if (f.count == 0 || now - f.first > settings_.loginFailureWindow) f = Failures{0, now};
+  if (f.count == 0 || now - f.first > settings_.loginFailureWindow) f = Failures{0, now, {}};
   ++f.count;
 }
 

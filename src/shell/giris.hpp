@@ -20,6 +20,8 @@
 class LoginThrottle {
  public:
   explicit LoginThrottle(const Settings& settings) : settings_(settings) {}
+  // How long an attempt from the address must wait before it is checked; zero when it may go on.
+  // Asked again once the wait has passed, it answers zero for that attempt.
   std::chrono::milliseconds delay(const std::string& address);
   void failed(const std::string& address);
   void succeeded(const std::string& address);
@@ -28,6 +30,7 @@ class LoginThrottle {
   struct Failures {
     int count = 0;
     std::chrono::steady_clock::time_point first;
+    std::chrono::steady_clock::time_point admitted;  // when the waiting attempt goes on
   };
   Settings settings_;
   std::mutex mutex_;
@@ -49,9 +52,10 @@ class TUniLoginForm1 : public web::Frame {
   web::Edit& txtSifre;
   web::Button& UniButton1;
 
-  // "GİRİŞ": checks the account (after the wait of an address with many failures), then under the
-  // session list's lock refuses a user name already in a session and claims it; then attaches the
-  // session module, renews the session id and shows the main page.
+  // "GİRİŞ": checks the account (the attempt of an address with many failures is postponed by its
+  // wait and answered after it), then under the session list's lock refuses a user name already in
+  // a session and claims it; then attaches the session module, renews the session id and shows the
+  // main page.
   void UniButton1Click();
 
  private:

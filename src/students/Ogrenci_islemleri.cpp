@@ -7,7 +7,7 @@
 #include "students/YeniOgrenciKayit.hpp"
 
 namespace {
-const char* arialBuyuk = "font-family:Arial,sans-serif;font-size:16px;";
+const char* arialBuyuk = "font-family:Arial,sans-serif;font-size:1rem;";
 }
 
 TFrmOgrenci_islemleri::TFrmOgrenci_islemleri(const ScreenContext& ctx)
@@ -23,7 +23,7 @@ TFrmOgrenci_islemleri::TFrmOgrenci_islemleri(const ScreenContext& ctx)
   AraAdiSoyadi.accessibleName = "Ara";
 
   auto& g = UniDBGrid1;
-  g.style = "font-size:13px;";
+  g.style = "font-size:.8125rem;";
   g.accessibleName = "Öğrenci Listesi";
   g.column("id", "id", 64).hidden();
   g.column("TcNo", "T.C. NO", 100);

@@ -9,7 +9,7 @@
 
 namespace {
 const char* zorunluMesaj = "Zorunlu Alanların Doldurulması Gerekmektedir. Lütfen Kontrol Ediniz.";
-const char* panelMesaj = "Tüm Bilgilerin Girilmesi Zorunldur! Lütfen Bilgileri Kontrol Ediniz.";
+const char* panelMesaj = "Tüm Bilgilerin Girilmesi Zorunludur! Lütfen Bilgileri Kontrol Ediniz.";
 const char* sonsuzTarih = "30.12.2199";
 const char* kayitYok = "Öğrenci kaydı bulunamadı.";
 
@@ -79,15 +79,15 @@ TFrmYeniOgrenciKayit::TFrmYeniOgrenciKayit(const ScreenContext& ctx)
   auto& resim = alt.add<web::Panel>("UniContainerPanel4");
   UniImage1 = &resim.add<web::Image>("UniImage1");
   Devamsiz = &resim.add<web::CheckBox>("Devamsiz", "Sürekli Devamsız");
-  Devamsiz->style = "color:#FF0000;font-weight:bold;";
-  UniFileUploadButton1 = &alt.add<web::FileUpload>("UniFileUploadButton1", "Fotograf Yükle");
+  Devamsiz->style = "color:var(--tv-red);font-weight:bold;";
+  UniFileUploadButton1 = &alt.add<web::FileUpload>("UniFileUploadButton1", "Fotoğraf Yükle");
   fotograf_ = std::make_unique<Fotograf>(ctx_.settings(), *UniImage1, *UniFileUploadButton1);
   UniFileUploadButton1->onCompleted = [this](const std::filesystem::path& p, const std::string& n) {
     UniFileUploadButton1Completed(p, n);
   };
   OgrenciKaydet = &alt.add<web::Button>("OgrenciKaydet", "KAYDET");
   OgrenciKaydet->cssClass = buton::Kaydet;
-  OgrenciKaydet->style = "color:#FFFFFF;font-size:19px;";
+  OgrenciKaydet->style = "color:#FFFFFF;font-size:1.1875rem;";
   OgrenciKaydet->onClick = [this] { OgrenciKaydetClick(); };
 
   // The columns of MepOgrenci in the order of the form's INSERT and UPDATE.
@@ -300,7 +300,7 @@ void TFrmYeniOgrenciKayit::OgrenciKaydetClick() {
   fotograf_->kaydedildi(*this, TcNo->text);
   kilit.reset();
   dm_.OgrenciListesi.refresh();
-  close();
+  closeSaved();
 }
 
 void TFrmYeniOgrenciKayit::UniFileUploadButton1Completed(const std::filesystem::path& stored,

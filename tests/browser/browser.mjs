@@ -131,6 +131,12 @@ export function pageHelpers(pageOf) {
     await pageOf().waitForFunction(
       (n) => Number(document.body.dataset.applied || 0) > n && document.body.dataset.pending === '0', before);
   }
+  // Types a user name and password into the login page on screen and presses "GİRİŞ".
+  async function login(user, password) {
+    await ctl('txtKullanici').fill(user);
+    await ctl('txtSifre').fill(password);
+    await act(() => pageOf().getByRole('button', { name: 'GİRİŞ' }).click());
+  }
   const dialogText = () => pageOf().locator('#tv-dialog-text').innerText();
   // Presses the first (Evet, Tamam) or the second (Hayır) button of the message on screen.
   const answer = (yes = true) =>
@@ -141,16 +147,22 @@ export function pageHelpers(pageOf) {
     assert.equal(await dialogText(), expected);
     await answer(true);
   }
-  return { ctl, act, settle: () => settled(pageOf()), dialogText, answer, ok };
+  return { ctl, act, login, settle: () => settled(pageOf()), dialogText, answer, ok };
 }
 
 // The whole set-up of a screen test, registered as the file's before and after hooks: a work folder,
 // an accounts store with `institution` and `users` (name: password), the program on it and the
 // tests' database, and one page of a fresh Chromium with `viewport`. The returned object gets
 // work, accounts, origin, url, the program's pid, context and page in before(); its helpers may be
-// taken at once.
+// taken at once. start(user) opens the program in a new session and logs in as `user` (the first
+// of `users`).
 export function useProgram(name, { institution, users, viewport }) {
   const app = { ...pageHelpers(() => app.page) };
+  app.start = async (user = Object.keys(users)[0]) => {
+    await app.context.clearCookies();
+    await app.page.goto(app.url);
+    await app.login(user, users[user]);
+  };
   // Pictures of the screen as the viewport shows it.
   app.shot = (picture) => screenshot(app.page, picture, { fullPage: false });
   const teardown = [];

@@ -28,10 +28,7 @@ after(() => {
 
 test('a candidate is registered in a new period, documented, archived and sent back', async () => {
   const { page } = app;
-  await page.goto(app.url);
-  await ctl('txtKullanici').fill('memur');
-  await ctl('txtSifre').fill('deneme-sifre');
-  await page.getByRole('button', { name: 'GİRİŞ' }).click();
+  await app.start('memur');
   await page.locator('.tv-node', { hasText: 'Denklik İşlemleri' }).first().click();
   await ctl('UniLabel1').waitFor();
   assert.match(await ctl('UniLabel1').innerText(), /^Kayıt Sayısı: \d+/);
@@ -79,7 +76,7 @@ test('a candidate is registered in a new period, documented, archived and sent b
     name: 'vesikalik.jpg', mimeType: 'image/jpeg',
     buffer: Buffer.from('/9j/4AAQSkZJRgABAQEASABIAAD/2wBDAP//////////////////////////////////////////////////////////////////////////////////////wAALCAABAAEBAREA/8QAFAABAAAAAAAAAAAAAAAAAAAAA//EABQQAQAAAAAAAAAAAAAAAAAAAAD/2gAIAQEAAD8AN//Z', 'base64'),
   });
-  await ok('Fotograf başarıyla yüklenmiştir.');
+  await ok('Fotoğraf başarıyla yüklenmiştir.');
   assert.ok(!existsSync(join(photos(), `${tc}.jpg`)));
   await act(() => inForm('UniButton1').click());
   await inForm('BelgeSuresi').waitFor({ state: 'detached' });

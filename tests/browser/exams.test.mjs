@@ -30,10 +30,7 @@ const staff = () => sql(`SELECT g.Ogretmen_id, g.Gorev_id FROM SinavGorevlileri 
 
 test('an exam is recorded with staff free at its time, edited and deleted', async () => {
   const { page } = app;
-  await page.goto(app.url);
-  await ctl('txtKullanici').fill('ogretmen');
-  await ctl('txtSifre').fill('deneme-sifre');
-  await page.getByRole('button', { name: 'GİRİŞ' }).click();
+  await app.start('ogretmen');
   await page.locator('.tv-node', { hasText: 'Sınav İşlemleri' }).click();
   await row('10.11.2025 09:00').waitFor();
   await app.shot('exams-list');

@@ -73,11 +73,9 @@ test('the login page needs no database; a login without one says so and stays', 
                                       TUVEK_DB_HOST: 'localhost', TUVEK_DB_PORT: '1' });
   try {
     const page = await second.context.newPage();
-    const { ctl, act } = pageHelpers(() => page);
+    const { ctl, login } = pageHelpers(() => page);
     await page.goto(broken.url);
-    await ctl('txtKullanici').fill('admin');
-    await ctl('txtSifre').fill('gizli');
-    await act(() => ctl('UniButton1').click());
+    await login('admin', 'gizli');
     await page.locator('.tv-message').waitFor();
     assert.equal(await ctl('txtKullanici').inputValue(), 'admin');
     await screenshot(page, 'host-login-without-database');

@@ -25,10 +25,7 @@ async function choose(files) {
 
 test('a workbook is read, shown, saved and listed; a PDF and a second import are refused', async () => {
   const { page } = app;
-  await page.goto(app.url);
-  await ctl('txtKullanici').fill('ogretmen');
-  await ctl('txtSifre').fill('deneme-sifre');
-  await page.getByRole('button', { name: 'GİRİŞ' }).click();
+  await app.start('ogretmen');
   await page.locator('.tv-node', { hasText: 'Öğrenci İşlemleri' }).click();
   await ctl('UniLabel1').waitFor();
   await act(() => page.getByRole('button', { name: 'E-tuvek Toplu Öğrenci Ekle' }).click());

@@ -48,10 +48,7 @@ const archived = { name: 'Arşivlenecek DÖRDÜNCÜ', tc: tcNo('545678912') };
 async function start() {
   for (const s of [imported, gone, goneWhileOpen, archived]) s.id = student(s.name, s.tc);
   const { page } = app;
-  await page.goto(app.url);
-  await ctl('txtKullanici').fill('sekreter');
-  await ctl('txtSifre').fill('ofis-sifre');
-  await act(() => page.getByRole('button', { name: 'GİRİŞ' }).click());
+  await app.start('sekreter');
   await act(() => page.locator('.tv-node', { hasText: 'Öğrenci İşlemleri' }).click());
   await ctl('UniLabel1').waitFor();
 }
@@ -262,8 +259,9 @@ test('7: small things: a red bold caption, an empty photo frame, panels and the 
   const { page } = app;
   await newStudentForm();
   const caption = page.locator('label', { hasText: 'Sürekli Devamsız' });
+  // The layout's red, darkened to read on the form's colour (app.css).
   assert.deepEqual(await caption.evaluate((l) => [getComputedStyle(l).color, getComputedStyle(l).fontWeight]),
-                   ['rgb(255, 0, 0)', '700']);
+                   ['rgb(212, 0, 0)', '700']);
   // No photo yet: an empty frame, not a broken image with its alt text.
   const photo = ctl('UniImage1');
   assert.equal(await photo.evaluate((e) => e.tagName === 'IMG' && !(e.complete && e.naturalWidth > 0)), false);

@@ -60,7 +60,7 @@ test('a photo belongs to a saved record', async () => {
     // Uploaded: shown from the session only; closed without KAYDET, nothing is left under the number.
     await page.locator('.tv-form input[type=file][data-upload]').setInputFiles({
       name: 'vesikalik.jpg', mimeType: 'image/jpeg', buffer: jpeg });
-    await ok('Fotograf başarıyla yüklenmiştir.');
+    await ok('Fotoğraf başarıyla yüklenmiştir.');
     await page.locator('.tv-form img[src^="/cache/"]').waitFor();
     assert.ok(!existsSync(join(photos(), `${tc}.jpg`)), menu);
     await act(() => page.locator('.tv-form .tv-dialog-head .btn-close').click());

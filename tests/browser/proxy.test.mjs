@@ -74,13 +74,11 @@ test('a login through nginx over HTTPS in Chromium, with the session cookie Secu
   teardown.push(browser.close);
   const page = browser.context.pages()[0] ?? (await browser.context.newPage());
   page.setDefaultTimeout(15000);
-  const { ctl, act } = pageHelpers(() => page);
+  const { ctl, login } = pageHelpers(() => page);
   // Plain HTTP is sent to HTTPS, path and all.
   await page.goto(`http://127.0.0.1:${demo.httpPort}/?from=http`);
   assert.equal(page.url(), `https://127.0.0.1:${demo.httpsPort}/?from=http`);
-  await ctl('txtKullanici').fill('admin');
-  await ctl('txtSifre').fill('gizli');
-  await act(() => ctl('UniButton1').click());
+  await login('admin', 'gizli');
   await ctl('UniTreeMenu1').waitFor();
   assert.equal(await ctl('KurumAdi').innerText(), 'Kurum');
   // The cookie of the login (a new session id) as much as the first.

@@ -32,10 +32,7 @@ const navButton = (nav, n) => ctl(nav).locator(`button[data-nav="${n}"]`);
 
 test('reference data is kept and given out in bulk from the browser', async () => {
   const { page } = app;
-  await page.goto(app.url);
-  await ctl('txtKullanici').fill('ogretmen');
-  await ctl('txtSifre').fill('deneme-sifre');
-  await page.getByRole('button', { name: 'GİRİŞ' }).click();
+  await app.start('ogretmen');
   await page.locator('.tv-node', { hasText: 'Bilgi Girişi' }).click();
   await page.locator('.tv-node', { hasText: 'Sabit Bilgiler' }).click();
   await ctl('AsgariUcret').waitFor();
@@ -73,7 +70,7 @@ test('reference data is kept and given out in bulk from the browser', async () =
   await page.locator('#tv-prompt').waitFor();
   assert.match(await page.locator('#tv-dialog-text').innerText(), /!!! DİKKAT BU İŞLEM GERİ DÖNDÜRÜLEMEZ !!!/);
   assert.equal(await page.locator('#tv-dialog-text span').first().evaluate((e) => getComputedStyle(e).color),
-               'rgb(255, 0, 0)');
+               'rgb(212, 0, 0)');
   await app.shot('reference-period-prompt');
   await page.locator('#tv-prompt').fill('EVET');
   await act(() => page.getByRole('button', { name: 'Tamam' }).click());

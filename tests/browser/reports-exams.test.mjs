@@ -19,10 +19,7 @@ const tab = (name) => act(() => app.page.getByRole('tab', { name, exact: true })
 
 test('annex 2 of a chosen period and the signature sheets open as PDFs', async () => {
   const { page } = app;
-  await page.goto(app.url);
-  await app.ctl('txtKullanici').fill('mudur');
-  await app.ctl('txtSifre').fill('rapor-sifre');
-  await page.getByRole('button', { name: 'GİRİŞ' }).click();
+  await app.start('mudur');
   await page.locator('.tv-node', { hasText: 'Raporlar' }).click();
   await page.getByRole('tab', { name: 'Öğrenci Raporları' }).waitFor();
 

@@ -33,10 +33,7 @@ function greyDays(day) {
 
 test('the attendance chart of a chosen teacher shows the calendar of the month', async () => {
   const { page } = app;
-  await page.goto(app.url);
-  await app.ctl('txtKullanici').fill('mudur');
-  await app.ctl('txtSifre').fill('rapor-sifre');
-  await page.getByRole('button', { name: 'GİRİŞ' }).click();
+  await app.start('mudur');
   await page.locator('.tv-node', { hasText: 'Raporlar' }).click();
   await page.getByRole('tab', { name: 'Öğrenci Raporları' }).waitFor();
   await act(() => page.getByRole('tab', { name: 'İşletme-Koord. Raporları', exact: true }).click());

@@ -20,10 +20,7 @@ const { ctl } = app;
 
 test('the class list of a chosen class opens as a PDF in the viewer', async () => {
   const { page } = app;
-  await page.goto(app.url);
-  await ctl('txtKullanici').fill('mudur');
-  await ctl('txtSifre').fill('rapor-sifre');
-  await page.getByRole('button', { name: 'GİRİŞ' }).click();
+  await app.start('mudur');
   await page.locator('.tv-node', { hasText: 'Raporlar' }).click();
   await page.getByRole('tab', { name: 'Öğrenci Raporları' }).waitFor();
   assert.equal(await page.getByRole('tab', { name: 'Öğrenci Raporları' }).getAttribute('aria-selected'), 'true');

@@ -12,17 +12,11 @@ const app = useProgram('shell', {
   users: { 'müdür': 'eski-şifre', ogretmen: 'ders' },
   viewport: { width: 1400, height: 900 },
 });
-const { ctl, act, ok } = app;
+const { ctl, act, ok, login } = app;
 const node = (caption) => app.page.locator('.tv-node', { hasText: caption });
 const tabs = () => app.page.locator('.tv-pages .nav-link');
 const tab = (caption) => app.page.locator('.tv-pages .nav-link', { hasText: caption });
 const shot = (name) => app.shot(`shell-${name}`);
-
-async function login(user, password) {
-  await ctl('txtKullanici').fill(user);
-  await ctl('txtSifre').fill(password);
-  await act(() => ctl('txtSifre').press('Enter'));
-}
 
 test('login, tabs, a new password and logout', async () => {
   const { page } = app;
@@ -38,7 +32,8 @@ test('login, tabs, a new password and logout', async () => {
   assert.equal(await ctl('txtKullanici').inputValue(), 'müdür');
 
   // Enter in the password field presses "GİRİŞ".
-  await login('müdür', 'eski-şifre');
+  await ctl('txtSifre').fill('eski-şifre');
+  await act(() => ctl('txtSifre').press('Enter'));
   await ctl('KurumAdi').waitFor();
   assert.equal(await ctl('KurumAdi').innerText(), 'Deneme Mesleki Eğitim Merkezi');
   for (const caption of ['Öğrenci İşlemleri', 'Denklik İşlemleri', 'Sınav İşlemleri', 'Bilgi Girişi', 'Raporlar',

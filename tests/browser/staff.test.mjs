@@ -67,10 +67,7 @@ async function uploadAndSee(file, content, before) {
 
 test('a workplace is added, edited, given a document twice and deleted', async () => {
   const { page } = app;
-  await page.goto(app.url);
-  await ctl('txtKullanici').fill('ogretmen');
-  await ctl('txtSifre').fill('deneme-sifre');
-  await page.getByRole('button', { name: 'GİRİŞ' }).click();
+  await app.start('ogretmen');
   await page.locator('.tv-node', { hasText: 'Bilgi Girişi' }).click();
   await page.locator('.tv-node', { hasText: 'İşletmeler' }).click();
   await ctl('UniButton1').waitFor();
@@ -89,6 +86,8 @@ test('a workplace is added, edited, given a document twice and deleted', async (
   await act(() => ctl('IsletmeKaydet').click());
   await ctl('IsletmeKaydet').waitFor({ state: 'detached' });
   await row().waitFor();
+  // The form closed without a word on screen: the polite live region says it was saved.
+  assert.equal(await page.getByRole('status').filter({ hasText: 'Kayıt kaydedildi.' }).getAttribute('aria-live'), 'polite');
 
   await act(() => row().getByRole('button', { name: 'Düzenle' }).click());
   assert.equal(await ctl('IsletmeAdi').inputValue(), name);

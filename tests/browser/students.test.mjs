@@ -26,10 +26,7 @@ after(() => {
 
 test('a student goes from registration to the archive and back, then is deleted', async () => {
   const { page } = app;
-  await page.goto(app.url);
-  await ctl('txtKullanici').fill('ogretmen');
-  await ctl('txtSifre').fill('deneme-sifre');
-  await page.getByRole('button', { name: 'GİRİŞ' }).click();
+  await app.start('ogretmen');
   await page.locator('.tv-node', { hasText: 'Öğrenci İşlemleri' }).click();
   await ctl('UniLabel1').waitFor();
   assert.match(await ctl('UniLabel1').innerText(), /^Öğrenci Sayısı: \d+/);
@@ -70,7 +67,7 @@ test('a student goes from registration to the archive and back, then is deleted'
     name: 'vesikalik.jpg', mimeType: 'image/jpeg',
     buffer: Buffer.from('/9j/4AAQSkZJRgABAQEASABIAAD/2wBDAP//////////////////////////////////////////////////////////////////////////////////////wAALCAABAAEBAREA/8QAFAABAAAAAAAAAAAAAAAAAAAAA//EABQQAQAAAAAAAAAAAAAAAAAAAAD/2gAIAQEAAD8AN//Z', 'base64'),
   });
-  await ok('Fotograf başarıyla yüklenmiştir.');
+  await ok('Fotoğraf başarıyla yüklenmiştir.');
   // Shown from the session until the student is saved; then stored under the number.
   await page.locator('img[src^="/cache/"]').waitFor();
   assert.ok(!existsSync(join(photos(), `${tc}.jpg`)));

@@ -25,7 +25,7 @@ test('a click changes a label', async () => {
 
 test('confirmation: Yes runs, Escape answers No', async () => {
   await ctl('Sor').click();
-  const dialog = page.getByRole('dialog');
+  const dialog = page.getByRole('alertdialog');
   await dialog.getByText('Emin misiniz?').waitFor();
   await screenshot(page, 'toolkit-confirm');
   await page.getByRole('button', { name: 'Evet' }).click();

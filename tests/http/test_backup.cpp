@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -74,6 +75,8 @@ std::map<std::string, std::string> contents(TestDatabase& server, const std::str
        server.run("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA=" + q).rows) {
     const auto table = "`" + db + "`.`" + *row[0] + "`";
     auto create = *server.run("SHOW CREATE TABLE " + table).rows[0][1];
+    for (size_t at; (at = create.find("`" + db + "`.")) != std::string::npos;)
+      create.erase(at, db.size() + 3);
     const auto columns = server.run("SELECT * FROM " + table + " LIMIT 0").columns.size();
     std::string order;
     for (size_t i = 1; i <= columns; ++i) order += (i > 1 ? "," : "") + std::to_string(i);
@@ -148,7 +151,13 @@ TEST(Backup, DemoCentreWithChangesComesBackWholeAndANonEmptyTargetOnlyWithForce)
       "CREATE PROCEDURE yedek_sayisi() SELECT COUNT(*) FROM MepOgrenci;"
       "CREATE TRIGGER yedek_tetik BEFORE UPDATE ON Mezuniyet FOR EACH ROW SET NEW.Mezuniyet = "
       "TRIM(NEW.Mezuniyet);"
-      "CREATE EVENT yedek_olay ON SCHEDULE EVERY 1 DAY DISABLE DO DELETE FROM Mezuniyet WHERE 1=0");
+      "CREATE EVENT yedek_olay ON SCHEDULE EVERY 1 DAY DISABLE DO DELETE FROM Mezuniyet WHERE 1=0;"
+      "CREATE VIEW yedek_gorunum AS SELECT Mezuniyet FROM Mezuniyet WHERE Mezuniyet_id > 1;"
+      "CREATE TABLE yedek_ana (id INT PRIMARY KEY) ENGINE=InnoDB;"
+      "CREATE TABLE yedek_bagli (id INT PRIMARY KEY, ana INT, CONSTRAINT yedek_fk FOREIGN KEY (ana) "
+      "REFERENCES yedek_ana (id)) ENGINE=InnoDB;"
+      "INSERT INTO yedek_ana VALUES (1); INSERT INTO yedek_bagli VALUES (1, 1), (2, NULL);"
+      "CREATE VIEW yedek_gorunum2 AS SELECT COUNT(*) AS sayi FROM yedek_gorunum");
   Installation from("from", source.name());
   std::string photo;
   for (int i = 0; i < 70000; ++i) photo += static_cast<char>(i * 7 % 256);  // every byte value
@@ -176,9 +185,17 @@ TEST(Backup, DemoCentreWithChangesComesBackWholeAndANonEmptyTargetOnlyWithForce)
   const auto expected = contents(source, source.name());
   EXPECT_EQ(contents(source, target), expected);
   EXPECT_TRUE(expected.contains("routine yedek_sayisi") && expected.contains("trigger yedek_tetik") &&
-              expected.contains("event yedek_olay"));
+              expected.contains("event yedek_olay") && expected.contains("yedek_gorunum2"));
   EXPECT_EQ(filesBelow(to.home() / "files"), filesBelow(from.home() / "files"));
   EXPECT_TRUE(fs::is_directory(to.home() / "files/db")) << "empty folders come back too";
+  const auto mode = [&](const std::string& p) {
+    return fs::status(to.home() / p).permissions() & fs::perms::all;
+  };
+  for (const auto& p : {"files/resimler/" + tcNo + ".jpg", std::string("files/docs/isletme/1.pdf"),
+                        std::string("files/assets/DalListesi.txt")})
+    EXPECT_EQ(mode(p), fs::perms::owner_read | fs::perms::owner_write) << p;
+  for (const auto* p : {"files/docs", "files/docs/isletme", "files/assets", "files/db"})
+    EXPECT_EQ(mode(p), fs::perms::owner_all) << p;
   EXPECT_EQ(readFile(to.accounts()), readFile(from.accounts()));
   EXPECT_EQ(fs::status(to.accounts()).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
@@ -198,7 +215,127 @@ TEST(Backup, DemoCentreWithChangesComesBackWholeAndANonEmptyTargetOnlyWithForce)
   ASSERT_EQ(code, 0) << out;
   EXPECT_EQ(contents(source, target), expected);
   EXPECT_EQ(filesBelow(to.home() / "files"), filesBelow(from.home() / "files"));
+  EXPECT_FALSE(databaseExists(source, target + "_restore")) << "the database it was loaded into is gone";
   source.run("DROP DATABASE `" + target + "`");
+}
+
+// The members of a tar.gz by name.
+std::map<std::string, std::string> members(const fs::path& file) {
+  std::map<std::string, std::string> out;
+  archive* a = archive_read_new();
+  archive_read_support_filter_gzip(a);
+  archive_read_support_format_tar(a);
+  archive_read_open_filename(a, file.c_str(), 64 * 1024);
+  archive_entry* e;
+  while (archive_read_next_header(a, &e) == ARCHIVE_OK) {
+    std::string bytes(static_cast<size_t>(archive_entry_size(e)), '\0');
+    archive_read_data(a, bytes.data(), bytes.size());
+    out[archive_entry_pathname(e)] = bytes;
+  }
+  archive_read_free(a);
+  return out;
+}
+
+TEST(Backup, ADumpThatRunsACommandOrNamesAnotherDatabaseIsRefusedBeforeAnythingChanges) {
+  TestDatabase target;
+  const std::string other = target.name() + "_baska";
+  target.run("CREATE DATABASE `" + other + "`; CREATE TABLE `" + other + "`.t (a INT); INSERT INTO `" +
+             other + "`.t VALUES (1)");
+  const auto before = contents(target, target.name()), otherBefore = contents(target, other);
+  Installation to("tampered", target.name());
+  const auto shell = to.root / "kabuk";  // what a shell escape would make
+  const std::string o = "`" + other + "`";
+  struct Case {
+    std::string name, lines;
+    int line = 4;  // where it is refused
+  };
+  const std::vector<Case> cases = {
+      {"shell escape", "\\! touch " + shell.string()},
+      {"shell command", "system touch " + shell.string()},
+      {"escape after a statement", "DROP TABLE IF EXISTS `t`; \\! touch " + shell.string()},
+      {"a file read", "source /etc/passwd"},
+      {"another connection", "connect " + other},
+      {"another database", "USE " + o + ";"},
+      {"a row elsewhere", "INSERT INTO " + o + ".t VALUES (2);"},
+      {"a row read from elsewhere", "INSERT INTO `t` VALUES ((SELECT a FROM " + o + ".t));"},
+      {"a database dropped", "DROP DATABASE " + o + ";"},
+      {"a server setting", "SET GLOBAL general_log=1;"},
+      {"quotes read otherwise", "/*!40101 SET SQL_MODE='NO_BACKSLASH_ESCAPES' */;"},
+      {"a trigger on another database",
+       "DELIMITER ;;\nCREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW DELETE FROM " + o +
+           ".t ;;\nDELIMITER ;",
+       5},
+      {"a second statement after a routine",
+       "DELIMITER ;;\nCREATE PROCEDURE p() SELECT 1; DROP DATABASE " + o + ";;\nDELIMITER ;", 5},
+  };
+  for (const auto& [name, lines, line] : cases) {
+    const auto archive = to.root / "yedek.tar.gz";
+    writeArchive(
+        archive,
+        {{"database.sql", AE_IFREG,
+          "/*M!999999\\- enable the sandbox mode */ \n-- MariaDB dump\n/*!40101 SET NAMES utf8mb4 */;\n" +
+              lines + "\n-- Dump completed on 2026-01-01\n"}});
+    auto [code, out] = program::run({"--restore", archive.string(), "--force"}, to.env());
+    EXPECT_EQ(code, 1) << name;
+    EXPECT_NE(out.find("dökümünün " + std::to_string(line) +
+                       ". satırında bir yedeğin yazmayacağı bir komut var; hiçbir şey değiştirilmedi."),
+              std::string::npos)
+        << name << ": " << out;
+    EXPECT_FALSE(fs::exists(shell)) << name;
+    EXPECT_EQ(contents(target, target.name()), before) << name;
+    EXPECT_EQ(contents(target, other), otherBefore) << name;
+  }
+  target.run("DROP DATABASE `" + other + "`");
+}
+
+TEST(Backup, ALoadFailingHalfwayLeavesTheOldDatabaseWholeAndShowsNoData) {
+  TestDatabase db;
+  db.load((sourceDir() / "db/demo.sql").string());
+  db.run(
+      "CREATE TRIGGER yedek_tetik BEFORE UPDATE ON Mezuniyet FOR EACH ROW SET NEW.Mezuniyet = "
+      "TRIM(NEW.Mezuniyet);"
+      "CREATE VIEW yedek_gorunum AS SELECT Mezuniyet FROM Mezuniyet");
+  Installation at("half", db.name());
+  const auto folder = at.root / "yedekler";
+  auto [code, out] = program::run({"--backup", folder.string()}, at.env());
+  ASSERT_EQ(code, 0) << out;
+  auto dump = members(onlyArchive(folder)).at("database.sql");
+
+  // A row that the server refuses, after half of the tables are in: its error would quote it.
+  size_t line = 1, at1 = 0, tables = 0;
+  for (size_t p = 0; (p = dump.find("\nUNLOCK TABLES;\n", p)) != std::string::npos; ++p) ++tables;
+  for (size_t seen = 0; seen < tables / 2; ++seen) at1 = dump.find("\nUNLOCK TABLES;\n", at1) + 1;
+  at1 = dump.find('\n', at1) + 1;
+  line += static_cast<size_t>(std::count(dump.begin(), dump.begin() + static_cast<long>(at1), '\n'));
+  dump.insert(at1, "INSERT INTO `mepogrenci` VALUES (999999,,'Çağla Şenöz','98765432109');\n");
+  const auto archive = at.root / "yarim.tar.gz";
+  writeArchive(archive, {{"database.sql", AE_IFREG, dump}});
+
+  db.run("UPDATE MepOgrenci SET AdiSoyadi='Sonradan' ORDER BY id LIMIT 1");  // newer than the archive
+  const auto before = contents(db, db.name());
+  std::map<std::string, std::string> checksums;
+  for (const auto& row :
+       db.run("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_TYPE='BASE TABLE' "
+              "AND TABLE_SCHEMA='" +
+              db.name() + "'")
+           .rows)
+    checksums[*row[0]] = db.scalar("SELECT COUNT(*) FROM `" + *row[0] + "`") + " " +
+                         *db.run("CHECKSUM TABLE `" + *row[0] + "`").rows[0][1];
+  std::tie(code, out) = program::run({"--restore", archive.string(), "--force"}, at.env());
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(out.find("Veritabanı geri yüklenemedi (dökümün " + std::to_string(line) +
+                     ". satırında MariaDB hatası 1064); hiçbir şey değiştirilmedi."),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("Çağla"), std::string::npos) << out;
+  EXPECT_EQ(out.find("98765432109"), std::string::npos) << out;
+  EXPECT_EQ(contents(db, db.name()), before);
+  for (const auto& [table, sum] : checksums)
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM `" + table + "`") + " " +
+                  *db.run("CHECKSUM TABLE `" + table + "`").rows[0][1],
+              sum)
+        << table;
+  EXPECT_FALSE(databaseExists(db, db.name() + "_restore"));
 }
 
 TEST(Backup, ADamagedOrUnsafeArchiveChangesNothing) {

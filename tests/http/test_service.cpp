@@ -1,8 +1,10 @@
 // The program as a service: its switches, the systemd unit, serving in the foreground until
 // SIGTERM, and a failed start on a taken port.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,14 +96,14 @@ TEST(Service, InstallWritesHardenedUnitsThatVerifyAndUninstallRemovesThemButNoDa
   const std::vector<std::pair<fs::path, std::vector<std::string>>> expected = {
       {unit,
        {"ExecStart=" + exe + "\n", "User=" + user + "\n", "ProtectSystem=strict\n", "PrivateTmp=yes\n",
-        "NoNewPrivileges=yes\n", "Restart=on-failure\n", "RestartSec=", "WantedBy=multi-user.target\n",
-        "EnvironmentFile=-" + envFile.string() + "\n",
+        "NoNewPrivileges=yes\n", "UMask=0077\n", "Restart=on-failure\n",
+        "RestartSec=", "WantedBy=multi-user.target\n", "EnvironmentFile=-" + envFile.string() + "\n",
         "WorkingDirectory=" + root.string() + "/program 100%%\n",
         "ReadWritePaths=" + q(home / "files") + "\n", "ReadWritePaths=" + q(home / "temp") + "\n",
         "ReadWritePaths=" + q(accounts.parent_path()) + "\n"}},
       {backup,
        {"ExecStart=" + exe + " \"--backup\" " + q(backups) + "\n", "Type=oneshot\n", "User=" + user + "\n",
-        "ProtectSystem=strict\n", "ReadWritePaths=" + q(backups) + "\n"}},
+        "ProtectSystem=strict\n", "UMask=0077\n", "ReadWritePaths=" + q(backups) + "\n"}},
       {timer, {"OnCalendar=daily\n", "Unit=TuvekOtomasyonBackup.service\n", "WantedBy=timers.target\n"}},
   };
   for (const auto& [file, lines] : expected) {
@@ -151,14 +153,40 @@ TEST(Service, InstallWritesHardenedUnitsThatVerifyAndUninstallRemovesThemButNoDa
   fs::remove_all(root);
 }
 
+// As it starts, the program makes private what an older version left readable by others and
+// removes what a killed backup left (never what a running one holds, nor anything else).
 TEST(Service, ServesUntilSigtermAndRefusesATakenPort) {
+  namespace fs = std::filesystem;
   auto& db = TestDatabase::shared();
-  auto home = std::filesystem::temp_directory_path() / ("tuvek-service-home-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(home / "files");
+  const auto root = fs::temp_directory_path() / ("tuvek-service-" + std::to_string(::getpid()));
+  const auto home = root / "program", backups = root / "yedekler", tmp = root / "tmp";
+  const auto open = [](const fs::path& p, const std::string& bytes, fs::perms mode) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << bytes;
+    fs::permissions(p, mode);
+  };
+  const auto everyone =
+      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+  open(home / "files/resimler/12345678901.jpg", "foto", everyone);
+  open(home / "files/docs/isletme/1.pdf", "%PDF", everyone);
+  fs::permissions(home / "files/docs", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                           fs::perms::others_read | fs::perms::others_exec);
+  open(home / "files/lib/app.js", "// the program's own", everyone);
+  open(home / "temp/p-1/rapor.pdf", "%PDF", everyone);
+  open(backups / ".tuvek-20260101-010101-Ab12Cd/database.sql", "-- killed", fs::perms::owner_read);
+  open(backups / "tuvek-20260101-010101.tar.gz", "archive", fs::perms::owner_read);
+  fs::create_directories(backups / ".tuvek-kendi");
+  open(tmp / "tuvek-client-Xy34Zw/client.cnf", "[client]\npassword=gizli\n", fs::perms::owner_read);
+  open(tmp / "tuvek-client-Held01/client.cnf", "[client]\n", fs::perms::owner_read);
+  fs::create_directories(tmp / "tuvek-client-baskasi");
+  const int held = ::open((tmp / "tuvek-client-Held01").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0) << "a backup at work";
+
   const int port = freePort();
-  std::vector<std::string> env{"TUVEK_PORT=" + std::to_string(port), "TUVEK_HOME=" + home.string(),
-                               "TUVEK_DB_NAME=" + db.name(),
-                               "TUVEK_ACCOUNTS=" + (home / "accounts.json").string()};
+  std::vector<std::string> env{
+      "TUVEK_PORT=" + std::to_string(port),   "TUVEK_HOME=" + home.string(),
+      "TUVEK_DB_NAME=" + db.name(),           "TUVEK_ACCOUNTS=" + (root / "accounts.json").string(),
+      "TUVEK_BACKUP_DIR=" + backups.string(), "TMPDIR=" + tmp.string()};
   auto server = start({}, env);
   httplib::Client client("127.0.0.1", port);
   auto r = client.Get("/");
@@ -170,12 +198,30 @@ TEST(Service, ServesUntilSigtermAndRefusesATakenPort) {
   EXPECT_EQ(r->status, 200);
   EXPECT_NE(r->body.find("<title>Tuvek Otomasyon</title>"), std::string::npos);
 
+  const auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+  const auto file = fs::perms::owner_read | fs::perms::owner_write;
+  for (const auto& p : {"files/resimler/12345678901.jpg", "files/docs/isletme/1.pdf", "temp/p-1/rapor.pdf"})
+    EXPECT_EQ(mode(home / p), file) << p;
+  for (const auto& p : {"files", "files/resimler", "files/docs", "files/docs/isletme", "temp", "temp/p-1"})
+    EXPECT_EQ(mode(home / p), fs::perms::owner_all) << p;
+  EXPECT_EQ(mode(home / "files/lib/app.js"), everyone) << "the program's own files stay as built";
+  EXPECT_FALSE(fs::exists(backups / ".tuvek-20260101-010101-Ab12Cd"));
+  EXPECT_FALSE(fs::exists(tmp / "tuvek-client-Xy34Zw"));
+  for (const auto& p : {backups / "tuvek-20260101-010101.tar.gz", backups / ".tuvek-kendi",
+                        tmp / "tuvek-client-Held01/client.cnf", tmp / "tuvek-client-baskasi"})
+    EXPECT_TRUE(fs::exists(p)) << p;
+  ::close(held);
+
   auto second = start({}, env);
   EXPECT_NE(second->wait(), 0);
   EXPECT_NE(second->output().find("Address already in use"), std::string::npos) << second->output();
 
   kill(server->pid, SIGTERM);
   EXPECT_EQ(server->wait(), 0) << server->output();
-  EXPECT_TRUE(std::filesystem::is_empty(home / "temp")) << "every session's cache went with it";
-  std::filesystem::remove_all(home);
+  EXPECT_NE(server->output().find("made private"), std::string::npos) << server->output();
+  EXPECT_NE(server->output().find("2 leftovers of a killed backup or restore removed"), std::string::npos)
+      << server->output();
+  EXPECT_FALSE(fs::exists(home / ("temp/p-" + std::to_string(server->pid))))
+      << "every session's cache went with it";
+  fs::remove_all(root);
 }

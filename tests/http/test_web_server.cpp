@@ -352,6 +352,62 @@ TEST(WebServer, HandlerExceptionReachesOnlyThatBrowserAndSessionGoesOn) {
   EXPECT_EQ(host.label(b.sid, "Sonuc"), "Başlangıç");
 }
 
+namespace {
+std::atomic<int> postponements{0};
+
+// "Bekle" waits 1.5 s before its first click is handled, "Uzun" a minute before every click;
+// "Hemen" adds to the label at once.
+void FillWaiting(web::Session& s) {
+  auto page = std::make_unique<web::Frame>(s, "Bekleyen");
+  auto& sonuc = page->add<web::Label>("Sonuc");
+  page->add<web::Button>("Bekle").onClick = [&s, &sonuc, waited = std::make_shared<bool>(false)] {
+    if (std::exchange(*waited, true)) return (void)(sonuc.caption = "Beklendi");
+    s.postpone(1500ms);
+    ++postponements;
+  };
+  page->add<web::Button>("Uzun").onClick = [&s] {
+    s.postpone(60s);
+    ++postponements;
+  };
+  page->add<web::Button>("Hemen").onClick = [&sonuc] { sonuc.caption += "Hemen"; };
+  s.setPage(std::move(page));
+}
+
+void awaitPostponements(int n) {
+  for (int i = 0; i < 500 && postponements < n; ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_GE(postponements, n);
+}
+}  // namespace
+
+TEST(WebServer, APostponedEventHoldsNoWorkerKeepsItsSessionsOrderAndEndsWithTheServer) {
+  // One worker: were it held by the waiting event, no other session would be served meanwhile.
+  Host host(FillWaiting, [](web::ServerConfig& c) { c.threads = 1; });
+  auto a = host.browser("10.0.0.30"), b = host.browser("10.0.0.31");
+  a.get("/");
+  b.get("/");
+  const int before = postponements;
+  const auto start = std::chrono::steady_clock::now();
+  auto waiting = std::async(std::launch::async, [&] { return a.event("Bekle", "click"); });
+  awaitPostponements(before + 1);
+  auto other = b.event("Hemen", "click");
+  EXPECT_EQ(other.status, 200);
+  EXPECT_NE(other.body.find("Hemen"), std::string::npos);
+  EXPECT_EQ(waiting.wait_for(0s), std::future_status::timeout) << "answered before its time";
+  // The session's next request waits for its turn behind the postponed one.
+  auto next = std::async(std::launch::async, [&] { return a.event("Hemen", "click"); });
+  const auto waited = waiting.get();
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 1500ms);
+  EXPECT_EQ(waited.status, 200);
+  EXPECT_NE(waited.body.find("Beklendi"), std::string::npos);
+  EXPECT_NE(next.get().body.find("BeklendiHemen"), std::string::npos);
+  // A postponed event is answered when the server stops, not when its time comes.
+  auto stuck = std::async(std::launch::async, [&] { return a.event("Uzun", "click"); });
+  awaitPostponements(before + 2);
+  host.server->stop();
+  ASSERT_EQ(stuck.wait_for(10s), std::future_status::ready);
+  EXPECT_EQ(stuck.get().status, 503);
+}
+
 TEST(WebServer, StaticFilesOnlyFromLibAndAssetsAndPicturesWhenLoggedIn) {
   Host host;
   auto b = host.browser("10.0.0.11");
@@ -620,30 +676,74 @@ TEST(WebServer, ALargeBodyIsRefusedOnItsHeadBeforeAByteOfItIsRead) {
   Host host;
   auto b = host.browser("127.0.0.1");  // the peer itself: no forwarded address
   b.get("/");
-  const std::string sixtyMegabytes = "Content-Length: 62914560\r\n";
+  const std::string form = "HX-Request: true\r\nContent-Type: application/x-www-form-urlencoded\r\n",
+                    multipart = "HX-Request: true\r\nContent-Type: multipart/form-data; boundary=x\r\n",
+                    cookie = "Cookie: sid=" + b.sid + "\r\n";
+  const std::string tooLarge = "İstek çok büyük; lütfen daha kısa bir metin giriniz.";
   struct Case {
+    bool loggedIn;
     std::string headers;
+    long length;
     std::string status, says;
   };
   const Case cases[] = {
       // No session: sent to the invalid-session page.
-      {"HX-Request: true\r\nContent-Type: application/x-www-form-urlencoded\r\n", "200",
-       "HX-Redirect: /invalid"},
-      {"Content-Type: application/x-www-form-urlencoded\r\nCookie: sid=" + b.sid + "\r\n", "403", ""},
+      {false, form, 62914560, "200", "HX-Redirect: /invalid"},
+      {false, "Content-Type: application/x-www-form-urlencoded\r\n" + cookie, 62914560, "403", ""},
+      // Before login an event carries the login form's few values, and no file.
+      {false, form + cookie, 9000, "413", tooLarge},
+      {false, multipart + cookie, 22020096, "413", tooLarge},
+      {false, multipart + cookie, 9000, "413", tooLarge},
       // A session's event or upload larger than its route allows.
-      {"HX-Request: true\r\nContent-Type: application/x-www-form-urlencoded\r\nCookie: sid=" + b.sid + "\r\n",
-       "413", "İstek çok büyük; lütfen daha kısa bir metin giriniz."},
-      {"HX-Request: true\r\nContent-Type: multipart/form-data; boundary=x\r\nCookie: sid=" + b.sid + "\r\n",
-       "413", "Dosya çok büyük: en fazla 20480 KB yüklenebilir."},
+      {true, form + cookie, 62914560, "413", tooLarge},
+      {true, multipart + cookie, 62914560, "413", "Dosya çok büyük: en fazla 20480 KB yüklenebilir."},
   };
   for (auto& c : cases) {
+    SCOPED_TRACE(c.headers + std::to_string(c.length));
+    host.session(b.sid)->loggedIn = c.loggedIn;
     Raw raw(host.server->port());
-    raw.send("POST /event HTTP/1.1\r\nHost: x\r\n" + sixtyMegabytes + c.headers + "\r\n");
+    raw.send("POST /event HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(c.length) + "\r\n" +
+             c.headers + "\r\n");
     const auto answer = raw.read(3s);
-    EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 " + c.status) << c.headers;
+    EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 " + c.status);
     EXPECT_NE(answer.find(c.says), std::string::npos) << answer;
     EXPECT_NE(answer.find("X-Content-Type-Options: nosniff"), std::string::npos);
   }
+  // Many at once from one address before login: each refused on its head alone.
+  host.session(b.sid)->loggedIn = false;
+  std::vector<std::unique_ptr<Raw>> burst;
+  for (int i = 0; i < 32; ++i) {
+    burst.push_back(std::make_unique<Raw>(host.server->port()));
+    burst.back()->send("POST /event HTTP/1.1\r\nHost: x\r\nContent-Length: 22020096\r\n" + multipart +
+                       cookie + "\r\n--x\r\nContent-Disposition: form-data; name=\"_c\"\r\n\r\n");
+  }
+  for (auto& raw : burst) EXPECT_EQ(raw->read(3s).substr(0, 12), "HTTP/1.1 413");
+}
+
+TEST(WebServer, AfterLoginAMultipartValueIsBoundedLikeAnEventAndTheFileGoesToDisk) {
+  Host host(TFrmToolkitTest::Fill, [](web::ServerConfig& c) { c.maxEventBytes = 64 * 1024; });
+  auto b = host.browser("10.0.0.32");
+  b.get("/");
+  host.session(b.sid)->loggedIn = true;
+  httplib::Client c("127.0.0.1", host.server->port());
+  httplib::Headers h{{"X-Forwarded-For", b.address}, {"HX-Request", "true"}, {"Cookie", "sid=" + b.sid}};
+  const auto id = host.id(b.sid, "Yukle");
+  // A value larger than an event may carry is refused once it passes the limit.
+  auto r =
+      c.Post("/event", h,
+             httplib::MultipartFormDataItems{
+                 {"_c", id, "", ""}, {"_e", "upload", "", ""}, {"not", std::string(65 * 1024, 'x'), "", ""}});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 413);
+  EXPECT_EQ(r->body, "İstek çok büyük; lütfen daha kısa bir metin giriniz.");
+  // A file larger than that is no value: it reaches the control, whose own limit refuses it.
+  r = c.Post("/event", h,
+             httplib::MultipartFormDataItems{{"_c", id, "", ""},
+                                             {"_e", "upload", "", ""},
+                                             {"_file", std::string(200 * 1024, 'x'), "b.txt", ""}});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+  EXPECT_NE(r->body.find("Dosya çok büyük: en fazla 1 KB yüklenebilir."), std::string::npos) << r->body;
 }
 
 TEST(HostPages, ErrorInvalidAndEndedPagesStandAsTheSystemGivesThem) {

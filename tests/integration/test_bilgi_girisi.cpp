@@ -231,7 +231,7 @@ TEST(AlanDalDers, FieldButtonsAddUpdateAndDelete) {
   // Alan 1 keeps its branches when deleted; No keeps the field.
   olay(e, f.GrdAlan, "click", std::to_string(satir(f.GrdAlan, 1, "Bilişim Teknolojileri")));
   e.click("AlanSil");
-  EXPECT_EQ(e.dialogText(), "Seçili Alanı silmek istediğinizden emin misiniz?");
+  EXPECT_EQ(e.dialogText(), "Seçili Alanı silmek istediğinizden emin misiniz?\nBilişim Teknolojileri");
   e.answer(false);
   EXPECT_EQ(sql1("SELECT COUNT(*) FROM Alanlar WHERE Alan_id=1"), "1");
   EXPECT_EQ(f.AlanSil.caption, "Alan Sil");
@@ -305,11 +305,12 @@ TEST(Donemler, DeletingAYearTakesTheTypedWordExactly) {
   }
   olay(e, f.GrdEgtOgrDonem, "click", std::to_string(r));
   nav(e, f.DbNavEgtOgrDonem, Sil);
+  EXPECT_EQ(e.dialog()->subject, k.yilAdi);  // the prompt names the year it deletes
   EXPECT_EQ(
       e.dialogText(),
       "<span style=\"color:red;font-weight:bold;\">Seçili Eğitim-Öğretim yılını silmek istediğinizden emin "
       "misiniz?</span><br/> Dönemi sildiğinizde bu yıla kayıtlı varsa TÜM ÖĞRENCİLER silinecektir. "
-      "<br/>Yinede silmek istiyorsanız aşağıdaki kutucuğa BÜYÜK HARFLERLE <span "
+      "<br/>Yine de silmek istiyorsanız aşağıdaki kutucuğa BÜYÜK HARFLERLE <span "
       "style=\"color:red;font-weight:bold;\">EVET</span> yazarak Tamam butonuna basın!"
       "<br/><span style=\"color:red;font-weight:bold;\">!!! DİKKAT BU İŞLEM GERİ DÖNDÜRÜLEMEZ !!!</span>");
   // The markup reaches the page as markup, under the OK and Cancel buttons.

@@ -550,7 +550,7 @@ TEST(DenklikFormu, APhotoWaitsForTheSaveAndTheButtonForANumberAndTheClosedPanel)
   // Uploaded: shown from the session, stored nowhere else; the form closed without saving takes it.
   const auto onbellek = dosyalar(e.session().cacheDir());
   e.upload("UniFileUploadButton1", "foto.jpg", resim());
-  EXPECT_EQ(e.message(), "Fotograf başarıyla yüklenmiştir.");
+  EXPECT_EQ(e.message(), "Fotoğraf başarıyla yüklenmiştir.");
   EXPECT_EQ(f.UniImage1->url.rfind("/cache/", 0), 0u);
   EXPECT_EQ(dosyalar(klasor), 0);
   EXPECT_EQ(dosyalar(e.session().cacheDir()), onbellek + 1);

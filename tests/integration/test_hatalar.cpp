@@ -199,12 +199,9 @@ TEST_F(Hatalar, AFullDiskIsToldAndLeavesNothingBehind) {
     DoluKlasor dolu(e.session().cacheDir());
     if (!dolu.bagli()) GTEST_SKIP() << "a file system cannot be mounted here";
     Gunluk gunluk;
-    auto& rapor = FrmRaporGoster(e.context());
-    rapor.Rapor = "Gecis";
-    rapor.sorgu = "SELECT 'Bir' AS AdiSoyadi";
     try {
       std::lock_guard lock(e.session().mutex());
-      rapor.ShowModal();
+      RaporGoster(e.context(), {"Gecis", {}, ReportStatement{"SELECT 'Bir' AS AdiSoyadi", {}}});
       ADD_FAILURE() << "a report was written to a full disk";
     } catch (const web::UserError& hata) {
       EXPECT_EQ(std::string(hata.what()), "Sunucuda yer kalmadı; rapor oluşturulamadı.");

@@ -1,6 +1,11 @@
 // The login page against the real host: account check, the one-session-per-user rule under the
 // session list's lock, and a missing or broken accounts store.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -170,6 +175,67 @@ TEST_F(Login, RepeatedFailuresFromOneAddressWaitLongerAndAreLogged) {
   // Another address is not held up.
   auto other = host.open("10.0.10.2");
   EXPECT_TRUE(host.loginPost(other, "veli", "gizli"));
+}
+
+TEST_F(Login, ADelayedLoginAnswersLaterWithoutHoldingUpAnotherSession) {
+  host.settings.loginDelay = host.settings.loginDelayMax = std::chrono::milliseconds(3000);
+  RegisterLoginPage(host.server->server().sessions(), host.settings);
+  auto user = host.open("10.0.11.1");
+  ASSERT_TRUE(host.loginPost(user, "Ali", "Şifre1"));
+  auto attacker = host.open("10.0.11.2");
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_FALSE(host.loginPost(attacker, "Ali", "yanlış"));
+    EXPECT_EQ(host.messages(attacker), std::vector<std::string>{Wrong});
+  }
+  std::string button, name, password;
+  {
+    auto s = host.session(attacker);
+    std::lock_guard lock(s->mutex());
+    button = s->findControl("UniButton1")->id();
+    name = s->findControl("txtKullanici")->id();
+    password = s->findControl("txtSifre")->id();
+  }
+  // More waiting attempts from the one address than the server has workers, on connections opened
+  // first and then written at once, so that all of them are in before the other user's event.
+  const std::string body = "_c=" + button + "&_e=click&" + name + "=Ali&" + password + "=yanlis";
+  const std::string request =
+      "POST /event HTTP/1.1\r\nHost: x\r\nConnection: close\r\nHX-Request: true\r\nX-Forwarded-For: " +
+      attacker.address + "\r\nCookie: sid=" + attacker.sid +
+      "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+      std::to_string(body.size()) + "\r\n\r\n" + body;
+  std::vector<pollfd> attempts;
+  struct Close {
+    std::vector<pollfd>& fds;
+    ~Close() {
+      for (auto& p : fds) ::close(p.fd);
+    }
+  } close{attempts};
+  for (int i = 0; i < 40; ++i) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(host.settings.port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    attempts.push_back({::socket(AF_INET, SOCK_STREAM, 0), POLLIN, 0});
+    ASSERT_EQ(::connect(attempts.back().fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  for (auto& p : attempts)
+    ASSERT_EQ(::send(p.fd, request.data(), request.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(request.size()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The logged-in user is served meanwhile, before any of them is answered.
+  EXPECT_EQ(host.fire(user, "UniTreeMenu1", "click", host.node(user, "MenuOgrenci")), "");
+  EXPECT_EQ(::poll(attempts.data(), attempts.size(), 0), 0) << "an attempt was answered first";
+  // The first is answered after its wait; the others waited their turn behind it, then met the page
+  // under its message.
+  ASSERT_GT(::poll(attempts.data(), attempts.size(), 10'000), 0);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+  for (auto& p : attempts) {
+    char head[13] = {};
+    EXPECT_EQ(::recv(p.fd, head, 12, MSG_WAITALL), 12);
+    EXPECT_STREQ(head, "HTTP/1.1 200");
+  }
+  EXPECT_EQ(host.messages(attacker), std::vector<std::string>{Wrong});
 }
 
 TEST_F(Login, SecondSessionWithTheSameNameWaitsUntilTheFirstEnds) {

@@ -43,7 +43,10 @@ TEST_F(MainShell, PageShowsTheMenuTreeAndTheFirstTab) {
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(main->caption, "TUVEK OTOMASYON");
   EXPECT_EQ(main->KurumAdi.caption, "Yeşilvadi MEM");
-  EXPECT_NE(main->KurumAdi.style.find("color:#008080"), std::string::npos);
+  // The institution's name is the page's one level-one heading.
+  std::string page;
+  main->renderElement(page);
+  EXPECT_NE(page.find("<h1"), std::string::npos);
   EXPECT_EQ(main->UniTreeMenu1.width, 225);
 
   std::vector<std::string> top, bilgi, arsiv;

@@ -503,7 +503,7 @@ TEST(OgrenciFormu, APhotoNeedsANationalIdIsAPictureAndTakesItsPlaceOnlyWithTheSa
                             {"foto.PNG", resim("png")},
                             {"foto", resim("png")}}) {
     e.upload("UniFileUploadButton1", ad, icerik);
-    EXPECT_EQ(e.message(), "Fotograf başarıyla yüklenmiştir.") << ad;
+    EXPECT_EQ(e.message(), "Fotoğraf başarıyla yüklenmiştir.") << ad;
     EXPECT_EQ(f.UniImage1->url.rfind("/cache/", 0), 0u) << ad;
     EXPECT_EQ(dosyalar(e.session().cacheDir()), onbellek + 1) << ad;  // the latest only
   }

@@ -77,12 +77,12 @@ TEST(HizliEkleme, WorkplaceValidatesStoresAndRefusesItsTaxNumberTwice) {
       {"IsletmeTelefon", "0222 111"},         {"Temsilci", "Ali VELİ"},
       {"Temsilci_TC", "12345678901"},         {"Vergi", "V-" + std::to_string(tekSayi())}};
   e.click("IsletmeKaydet", v);  // representative's number fails the check: the general message
-  EXPECT_EQ(e.message(), "Tüm Bilgilerin Girilmesi Zorunldur! Lütfen Bilgileri Kontrol Ediniz.");
+  EXPECT_EQ(e.message(), "Tüm Bilgilerin Girilmesi Zorunludur! Lütfen Bilgileri Kontrol Ediniz.");
   EXPECT_TRUE(f.Isletme->visible);
   v["Temsilci_TC"] = gecerliTc(tekSayi());
   v["Adresi"] = " ";
   e.click("IsletmeKaydet", v);
-  EXPECT_EQ(e.message(), "Tüm Bilgilerin Girilmesi Zorunldur! Lütfen Bilgileri Kontrol Ediniz.");
+  EXPECT_EQ(e.message(), "Tüm Bilgilerin Girilmesi Zorunludur! Lütfen Bilgileri Kontrol Ediniz.");
   v["Adresi"] = "Çarşı Mah.";
   e.click("IsletmeKaydet", v);
   EXPECT_EQ(e.dialogText(), "");
@@ -124,7 +124,7 @@ TEST(HizliEkleme, MasterInstructorAndTeacherRefuseTheirNumberTwice) {
   const auto ogrTc = gecerliTc(tekSayi());
   e.fire("KoordOgr", "trigger", "0");
   e.click("OgretmenKaydet", {{"OgrTcNo", ogrTc}, {"OgrAdiSoyadi", "Öğretmen İKİ"}, {"OgretmenAlani", "2"}});
-  EXPECT_EQ(e.message(), "Tüm Bilgilerin Girilmesi Zorunldur! Lütfen Bilgileri Kontrol Ediniz.");
+  EXPECT_EQ(e.message(), "Tüm Bilgilerin Girilmesi Zorunludur! Lütfen Bilgileri Kontrol Ediniz.");
   e.click("OgretmenKaydet", {{"Gorevi", "3"}});
   EXPECT_EQ(e.dialogText(), "");
   EXPECT_EQ(sql1("SELECT CONCAT(Alan_id,'/',Gorev_id) FROM Ogretmenler WHERE TcNo='" + ogrTc + "'"), "2/3");

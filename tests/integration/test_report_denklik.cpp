@@ -1,7 +1,6 @@
 // The equivalence report screen and its five forms on a real database: each button's statement
 // run through the report runner, the PDFs read back as a reader of the file would.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,7 +15,7 @@
 #include "reports/RaporGoster.hpp"
 #include "reports/Rapor_Denklik.hpp"
 #include "session/MainModule.hpp"
-#include "support/TestDatabase.hpp"
+#include "support/ReportFixture.hpp"
 #include "support/TestEnvironment.hpp"
 
 namespace fs = std::filesystem;
@@ -51,80 +50,35 @@ constexpr const char* kMerkez =
     "(1, 3, 'Kadıköy Meslek Lisesi', '15.06.2010', 'D-2', 'Elektrik'),"
     "(3, 7, 'Halk Eğitim Merkezi', '10.10.2015', 'K-3', 'Kalfalık')";
 
-class RaporDenklik : public ::testing::Test {
+class RaporDenklik : public ReportFixture {
  protected:
   RaporDenklik() {
-    home = fs::temp_directory_path() / ("tuvek-rapor-denklik-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(home);
-    fs::create_directories(home / "cache");
     fs::create_directories(home / "files" / "resimler");
     fs::copy_file(sourceDir() / "files/resimler/bos.jpg", home / "files/resimler/bos.jpg");
     db.run(kMerkez);
-    fs::create_directory_symlink(fs::read_symlink("/proc/self/exe").parent_path() / "reports",
-                                 home / "reports");
-  }
-  ~RaporDenklik() override {
-    session.reset();
-    mm.reset();
-    fs::remove_all(home);
   }
 
-  void basla() {
-    auto settings = db.settings();
-    settings.home = home;
-    mm = std::make_unique<TUniMainModule>(settings);
-    session = std::make_unique<web::Session>("s1", "127.0.0.1", home / "cache");
-  }
-  ScreenContext ctx() { return ScreenContext(*session, *mm); }
-
-  // One form through the runner, set up as its button sets it up.
-  TRaporCalistirici::Sonuc calistir(const std::string& rapor, const std::string& ek3Ids = "3,1,2",
+  // One form through the runner, asked for as its button asks for it.
+  TRaporCalistirici::Sonuc calistir(const std::string& rapor, std::vector<long long> ek3Ids = {3, 1, 2},
                                     bool seviye = false) {
-    TRaporCalistirici r(*mm, home / "reports");
-    r.Rapor = rapor;
-    auto& b = mm->dm.baglanti;
+    ReportRequest istek{rapor, {}, {}};
     if (rapor == "Denklik_Ek2") {
-      r.sorgu = TFrmRapor_Denklik::Ek2Sorgusu(b, 2, seviye);
+      istek.data = TFrmRapor_Denklik::Ek2Sorgusu(2, seviye);
     } else if (rapor == "Denklik_Ek3") {
-      r.tur = 9;
-      r.Ek3Ids = ek3Ids;
-      r.SetText("Tarih", "14/12/2026");
+      istek.data = DriverCall{"Denklik_Ek3", {.ids = std::move(ek3Ids)}};
+      istek.parameters["Tarih"] = "14.12.2026";
     } else if (rapor == "DenklikDefteri") {
-      r.sorgu = TFrmRapor_Denklik::DefterSorgusu(b, 2);
-      r.SetText("BelgeTarihi", "14/12/2026");
+      istek.data = TFrmRapor_Denklik::DefterSorgusu(2);
+      istek.parameters["BelgeTarihi"] = "14.12.2026";
     } else if (rapor == "DalBasvuruSayilari") {
-      r.sorgu = TFrmRapor_Denklik::DalSayilariSorgusu(b, 2);
+      istek.data = TFrmRapor_Denklik::DalSayilariSorgusu(2);
     } else {
-      r.sorgu = TFrmRapor_Denklik::KayitZarfiSorgusu(b, 1);
-      r.SetText("resim", TFrmRapor_Denklik::KayitZarfiResmi(home, "11111111110").string());
+      istek.data = TFrmRapor_Denklik::KayitZarfiSorgusu(1);
+      istek.parameters["resim"] = TFrmRapor_Denklik::KayitZarfiResmi(home, "11111111110").string();
     }
-    r.SetToday([] {
-      return std::chrono::year_month_day{std::chrono::year{2026}, std::chrono::December,
-                                         std::chrono::day{14}};
-    });
-    fs::create_directories(home / rapor);
-    return r.Calistir(home / rapor);
+    return run(istek, std::chrono::year_month_day{std::chrono::year{2026}, std::chrono::December,
+                                                  std::chrono::day{14}});
   }
-
-  // The PDF written since `before`.
-  fs::path newPdf(const std::vector<fs::path>& before) const {
-    for (const auto& pdf : cachedPdfs())
-      if (std::find(before.begin(), before.end(), pdf) == before.end()) return pdf;
-    return {};
-  }
-
-  std::vector<fs::path> cachedPdfs() const {
-    std::vector<fs::path> out;
-    for (const auto& e : fs::directory_iterator(home / "cache"))
-      if (e.path().extension() == ".pdf") out.push_back(e.path());
-    return out;
-  }
-
-  TestDatabase db;
-  fs::path home;
-  std::unique_ptr<TUniMainModule> mm;
-  std::unique_ptr<web::Session> session;
 };
 
 std::string squeezed(const std::string& text) {
@@ -171,7 +125,7 @@ int countOf(const std::string& text, const std::string& what) {
 }
 
 TEST_F(RaporDenklik, EachFormPrintsItsTextsOnA4WithEmbeddedFontsAndNoFaults) {
-  basla();
+  start();
   const struct {
     const char* rapor;
     int sayfa;
@@ -186,7 +140,7 @@ TEST_F(RaporDenklik, EachFormPrintsItsTextsOnA4WithEmbeddedFontsAndNoFaults) {
         "İstanbul VALİLİĞİ",
         "MİLLİ EĞİTİM MÜDÜRLÜĞÜ",
         "BAŞVURU SONUÇ BELGESİ",
-        "Belge Tarihi : 14/12/2026",
+        "Belge Tarihi : 14.12.2026",
         "Belge Sayısı : 5",
         "BAŞVURU SAHİBİNİN BİLGİLERİ",
         "Ceren Usta",
@@ -225,7 +179,7 @@ TEST_F(RaporDenklik, EachFormPrintsItsTextsOnA4WithEmbeddedFontsAndNoFaults) {
        true,
        {"BELGE DENKLİK DEFTERİ", "Sayfa No: ..............", "Gelen Evrakın", "Tarih ve Sayısı",
         "Değerlendirmeye", "Alınan Belgeler", "Denklik Belge", "Tarihi ve Numarası", "Belgenin Kişiye",
-        "Kazandırdığı Haklar", "Meslek Dalı", "Açıklamalar", "(Toplam Süre)", "14/12/2026 - 7",
+        "Kazandırdığı Haklar", "Meslek Dalı", "Açıklamalar", "(Toplam Süre)", "14.12.2026 - 7",
         "Kadıköy Mesleki Eğitim Merkezi", "Müdür Yardımcısı"}},
       {"DalBasvuruSayilari",
        1,
@@ -284,7 +238,7 @@ TEST_F(RaporDenklik, EachFormPrintsItsTextsOnA4WithEmbeddedFontsAndNoFaults) {
 // The result code decoded alike in both annexes and the register: the thousands with the flag from
 // 990 up, a smaller value a bare key without the flag.
 TEST_F(RaporDenklik, ResultCodesMarkTheLevelCellsResultBoxesAndRights) {
-  basla();
+  start();
   // Annex 2 by number: Bora 3, Ceren 5, Ayşe 7, Deniz 9, Emre 11; Fulya (0) and Gül (period 1) never.
   const auto ek2 = pdfprobe::text(calistir("Denklik_Ek2").dosya);
   EXPECT_EQ(lineWith(ek2, "Ayşe Kalfa"),
@@ -308,20 +262,20 @@ TEST_F(RaporDenklik, ResultCodesMarkTheLevelCellsResultBoxesAndRights) {
   for (const auto* ad : {"Bora", "Ceren", "Ayşe", "Deniz", "Emre"}) sira.push_back(ek2.find(ad));
   EXPECT_TRUE(std::is_sorted(sira.begin(), sira.end()));
   // By level: by the decoded result, so the bare 1 and 2 come before 3000 and 4991.
-  const auto seviye = pdfprobe::text(calistir("Denklik_Ek2", "", true).dosya);
+  const auto seviye = pdfprobe::text(calistir("Denklik_Ek2", {}, true).dosya);
   sira.clear();
   for (const auto* ad : {"Deniz", "Bora", "Emre", "Ayşe", "Ceren"}) sira.push_back(seviye.find(ad));
   EXPECT_TRUE(std::is_sorted(sira.begin(), sira.end())) << seviye;
 
   // Annex 3: the X in the result's box (1 to 6 from the left), "(Beceri)" only with the flag.
   const struct {
-    const char* id;
+    long long id;
     std::size_t kutu;
     bool beceri;
-  } ek3[] = {{"1", 3, false}, {"2", 1, true}, {"3", 4, true}, {"4", 1, false}, {"5", 2, false}};
+  } ek3[] = {{1, 3, false}, {2, 1, true}, {3, 4, true}, {4, 1, false}, {5, 2, false}};
   for (const auto& c : ek3) {
     SCOPED_TRACE(c.id);
-    const auto pdf = calistir("Denklik_Ek3", c.id).dosya;
+    const auto pdf = calistir("Denklik_Ek3", {c.id}).dosya;
     const auto text = pdfprobe::text(pdf);
     EXPECT_EQ(countOf(text, "X") - countOf(text, "X işareti"), 1) << text;
     EXPECT_EQ(countOf(text, "(Beceri)"), c.beceri ? 1 : 0);
@@ -334,10 +288,10 @@ TEST_F(RaporDenklik, ResultCodesMarkTheLevelCellsResultBoxesAndRights) {
   // Register: the rights of the decoded result, also for a bare key; the kinds of the documents.
   const auto defter = pdfprobe::text(calistir("DenklikDefteri").dosya);
   EXPECT_NE(lineWith(defter, "Ceren Usta")
-                .find("14/12/2026 - 5 Ustalık sınavlarına girmesi Web Programcılığı 9 yıl"),
+                .find("14.12.2026 - 5 Ustalık sınavlarına girmesi Web Programcılığı 9 yıl"),
             std::string::npos)
       << defter;
-  EXPECT_NE(lineWith(defter, "Emre Doğrudan").find("14/12/2026 - 11"), std::string::npos) << defter;
+  EXPECT_NE(lineWith(defter, "Emre Doğrudan").find("14.12.2026 - 11"), std::string::npos) << defter;
   EXPECT_EQ(countOf(defter, "Doğrudan kalfalık belgesi"), 1);  // Emre's bare 2
   EXPECT_NE(lineWith(defter, "Ayşe Kalfa").find("SGK Hizmet Dökümü,Diploma"), std::string::npos) << defter;
   std::vector<std::size_t> adlar;
@@ -353,8 +307,8 @@ TEST_F(RaporDenklik, AuthorityLineCommissionAndCounts) {
         std::pair{"Kadıköy", "Kadıköy KAYMAKAMLIĞI"}}) {
     SCOPED_TRACE(ilce);
     db.run(std::string("UPDATE SabitBilgiler SET ilce = '") + ilce + "'");
-    basla();
-    const auto text = pdfprobe::text(calistir("Denklik_Ek3", "1").dosya);
+    start();
+    const auto text = pdfprobe::text(calistir("Denklik_Ek3", {1}).dosya);
     EXPECT_NE(text.find(satir), std::string::npos) << text;
     EXPECT_EQ(countOf(text, "VALİLİĞİ") + countOf(text, "KAYMAKAMLIĞI"), 1);
   }
@@ -372,8 +326,8 @@ TEST_F(RaporDenklik, AuthorityLineCommissionAndCounts) {
 }
 
 TEST_F(RaporDenklik, ResultDocumentsFollowTheTicksWithTheirOwnDocuments) {
-  basla();
-  const auto pdf = calistir("Denklik_Ek3", "3,1,2").dosya;
+  start();
+  const auto pdf = calistir("Denklik_Ek3", {3, 1, 2}).dosya;
   ASSERT_EQ(pdfprobe::pages(pdf), 3);
   const auto ceren = pdfprobe::pageText(pdf, 1), ayse = pdfprobe::pageText(pdf, 2),
              bora = pdfprobe::pageText(pdf, 3);
@@ -391,11 +345,11 @@ TEST_F(RaporDenklik, ResultDocumentsFollowTheTicksWithTheirOwnDocuments) {
     EXPECT_EQ(bora.find(belge), std::string::npos);
   // A candidate deleted since the list was loaded gets no page.
   db.run("DELETE FROM DenklikOgrenci WHERE id = 1");
-  EXPECT_EQ(pdfprobe::pages(calistir("Denklik_Ek3", "3,1,2").dosya), 2);
+  EXPECT_EQ(pdfprobe::pages(calistir("Denklik_Ek3", {3, 1, 2}).dosya), 2);
 }
 
 TEST_F(RaporDenklik, EnvelopePrintsThePhotoOfAnElevenDigitNumberElseTheBlank) {
-  basla();
+  start();
   const auto klasor = home / "files" / "resimler";
   fs::copy_file(sourceDir() / "src/reports/templates/amblem.png", home / "foto.png");
   // A real JPEG photo of Ayşe: the blank placeholder copied under her number suffices.
@@ -426,7 +380,7 @@ TEST_F(RaporDenklik, EnvelopePrintsThePhotoOfAnElevenDigitNumberElseTheBlank) {
 }
 
 TEST_F(RaporDenklik, ButtonsPrintWhatTheyAreGivenAndSayWhatIsMissing) {
-  basla();
+  start();
   TFrmRapor_Denklik frame(ctx());
   frame.UniFrameReady();
   EXPECT_FALSE(frame.BelgeTarihi.empty());
@@ -435,7 +389,7 @@ TEST_F(RaporDenklik, ButtonsPrintWhatTheyAreGivenAndSayWhatIsMissing) {
                                           frame.UniButton7.caption, frame.UniButton8.caption,
                                           frame.UniButton1.caption};
   EXPECT_EQ(captions,
-            (std::vector<std::string>{"BAŞVURU DEĞERLENDİRME LİSTESİ (EK-2)", "BAŞVRU SONUÇ BELGESİ (EK-3)",
+            (std::vector<std::string>{"BAŞVURU DEĞERLENDİRME LİSTESİ (EK-2)", "BAŞVURU SONUÇ BELGESİ (EK-3)",
                                       "DENKLİK DEFTERİ", "DALLARA GÖRE BAŞVURU SAYILARI", "KAYIT ZARFI"}));
   auto mesaj = [&](void (TFrmRapor_Denklik::*click)(), const char* text) {
     (frame.*click)();
@@ -448,27 +402,29 @@ TEST_F(RaporDenklik, ButtonsPrintWhatTheyAreGivenAndSayWhatIsMissing) {
     (frame.*click)();
     EXPECT_EQ(session->dialog(), nullptr);
     ASSERT_EQ(session->forms().size(), 1u) << rapor;
-    auto* viewer = dynamic_cast<TFrmRaporGoster*>(session->forms().back());
-    ASSERT_NE(viewer, nullptr);
-    EXPECT_EQ(viewer->Rapor, rapor);
+    ASSERT_NE(viewer(), nullptr);
+    EXPECT_EQ(viewer()->istek.report, rapor);
     EXPECT_EQ(cachedPdfs().size(), once + 1);
-    viewer->close();
+    viewer()->close();
   };
 
   // Nothing ticked: no result document. Ticks in the list's order, whatever the order of ticking.
   mesaj(&TFrmRapor_Denklik::UniButton6Click, "Lütfen aday seçimi yapınız!");
   frame.UniDBGrid2.fire("tick", "4:1");  // by name: Emre
   frame.UniDBGrid2.fire("tick", "0:1");  // Ayşe
+  // The document date prints as the picker holds it, like every other date on the page.
+  frame.BelgeTarihi.setText("14.12.2026");
   auto once = cachedPdfs();
   frame.UniButton6Click();
   ASSERT_EQ(session->forms().size(), 1u);
-  auto* viewer = dynamic_cast<TFrmRaporGoster*>(session->forms().back());
-  EXPECT_EQ(viewer->Ek3Ids, "1,5");
+  ASSERT_NE(viewer(), nullptr);
+  EXPECT_EQ(std::get<DriverCall>(viewer()->istek.data).args.ids, (std::vector<long long>{1, 5}));
   const auto ek3 = newPdf(once);
   EXPECT_EQ(pdfprobe::pages(ek3), 2);
   EXPECT_NE(pdfprobe::pageText(ek3, 1).find("Ayşe Kalfa"), std::string::npos);
   EXPECT_NE(pdfprobe::pageText(ek3, 2).find("Emre Doğrudan"), std::string::npos);
-  viewer->close();
+  EXPECT_NE(squeezed(pdfprobe::pageText(ek3, 1)).find("Belge Tarihi : 14.12.2026"), std::string::npos);
+  viewer()->close();
 
   // The tick of the heading ticks every candidate of the list, which is not paged.
   frame.UniDBGrid2.fire("tick", "all:1");
@@ -485,7 +441,9 @@ TEST_F(RaporDenklik, ButtonsPrintWhatTheyAreGivenAndSayWhatIsMissing) {
   session->forms().back()->close();
 
   yazdi(&TFrmRapor_Denklik::UniButton5Click, "Denklik_Ek2");
+  once = cachedPdfs();
   yazdi(&TFrmRapor_Denklik::UniButton7Click, "DenklikDefteri");
+  EXPECT_NE(lineWith(pdfprobe::text(newPdf(once)), "Ayşe Kalfa").find("14.12.2026 - 7"), std::string::npos);
   yazdi(&TFrmRapor_Denklik::UniButton8Click, "DalBasvuruSayilari");
   const auto yazilan = cachedPdfs().size();
 
@@ -510,7 +468,7 @@ TEST_F(RaporDenklik, ButtonsPrintWhatTheyAreGivenAndSayWhatIsMissing) {
 
 TEST_F(RaporDenklik, APeriodWithoutCandidatesPrintsHeadingsOverEmptyTables) {
   db.run("DELETE FROM DenklikOgrenci WHERE Donem_id = 2");
-  basla();
+  start();
   for (const auto* rapor : {"Denklik_Ek2", "DenklikDefteri", "DalBasvuruSayilari"}) {
     SCOPED_TRACE(rapor);
     const auto sonuc = calistir(rapor);

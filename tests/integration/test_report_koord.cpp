@@ -1,10 +1,10 @@
 // The workplace and coordinator report screen and its forms on a real database: the buttons'
 // checks, and each form run through the report runner, read back as a reader of the PDF would.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -18,7 +18,7 @@
 #include "reports/RaporGoster.hpp"
 #include "reports/Rapor_Koord.hpp"
 #include "session/MainModule.hpp"
-#include "support/TestDatabase.hpp"
+#include "support/ReportFixture.hpp"
 
 namespace fs = std::filesystem;
 
@@ -45,55 +45,24 @@ constexpr const char* kMerkez =
     "(7, '77777777770', 'Fatma Gül', '2023-09-04', 17, 0, 3, 1, 1, 0),"
     "(8, '88888888880', 'Cem Ay', '2023-09-04', 18, 0, 1, 1, 1, 0)";
 
-class RaporKoord : public ::testing::Test {
+class RaporKoord : public ReportFixture {
  protected:
   RaporKoord() {
-    home = fs::temp_directory_path() / ("tuvek-rapor-koord-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(home);
-    fs::create_directories(home / "cache");
     db.run(kMerkez);
-    fs::create_directory_symlink(fs::read_symlink("/proc/self/exe").parent_path() / "reports",
-                                 home / "reports");
-    auto settings = db.settings();
-    settings.home = home;
-    mm = std::make_unique<TUniMainModule>(settings);
-    mm->Global_EgtOgr_Donem = "2025-2026";
-    session = std::make_unique<web::Session>("s1", "127.0.0.1", home / "cache");
-  }
-  ~RaporKoord() override {
-    session.reset();
-    mm.reset();
-    fs::remove_all(home);
+    start().Global_EgtOgr_Donem = "2025-2026";
   }
 
-  // A run as the screen hands it over; `ayarla` sets the statement or the loop mode.
-  template <class F>
-  TRaporCalistirici::Sonuc calistir(const std::string& rapor, F ayarla) {
-    TRaporCalistirici r(*mm, home / "reports");
-    r.Rapor = rapor;
-    ayarla(r);
-    r.SetToday([] {
-      return std::chrono::year_month_day{std::chrono::year{2025}, std::chrono::September,
-                                         std::chrono::day{15}};
-    });
-    const auto klasor = home / ("run" + std::to_string(++runs_));
-    fs::create_directories(klasor);
-    return r.Calistir(klasor);
+  // A run as the screen asks for it: the driver of the template's name over every teacher, unless
+  // `ayarla` changes the request.
+  TRaporCalistirici::Sonuc calistir(const std::string& rapor,
+                                    const std::function<void(ReportRequest&)>& ayarla = {}) {
+    ReportRequest istek{rapor, {}, DriverCall{rapor, {}}};
+    if (ayarla) ayarla(istek);
+    return run(istek, std::chrono::year_month_day{std::chrono::year{2025}, std::chrono::September,
+                                                  std::chrono::day{15}});
   }
 
-  std::size_t cachedFiles() const {
-    return static_cast<std::size_t>(
-        std::distance(fs::directory_iterator(home / "cache"), fs::directory_iterator()));
-  }
-
-  TestDatabase db;
-  fs::path home;
-  std::unique_ptr<TUniMainModule> mm;
-  std::unique_ptr<web::Session> session;
-
- private:
-  int runs_ = 0;
+  static DriverArgs& args(ReportRequest& istek) { return std::get<DriverCall>(istek.data).args; }
 };
 
 std::vector<std::string> lines(const std::string& text) {
@@ -119,11 +88,10 @@ bool inOrder(const std::vector<std::size_t>& at) {
 }
 
 TEST_F(RaporKoord, EachFormPrintsItsTextsOnA4WithEmbeddedFontsAndNoFaults) {
-  auto& baglanti = mm->dm.baglanti;
   const struct {
     const char* ad;
     const char* rapor;
-    std::function<void(TRaporCalistirici&)> ayarla;
+    std::function<void(ReportRequest&)> ayarla;
     int sayfa;
     bool yatay;
     std::vector<std::string> metinler;  // in this order
@@ -131,7 +99,7 @@ TEST_F(RaporKoord, EachFormPrintsItsTextsOnA4WithEmbeddedFontsAndNoFaults) {
   } cases[] = {
       {"one workplace",
        "IsletmeListesi",
-       [&](TRaporCalistirici& r) { r.sorgu = TFrmRapor_Koord::IsletmeListesiSorgusu(baglanti, 1); },
+       [](ReportRequest& r) { r.data = TFrmRapor_Koord::IsletmeListesiSorgusu(1); },
        1,
        false,
        {"İŞLETME ÖĞRENCİ LİSTESİ", "İşletme Adı: Beta Ltd.", "S.No", "T.C. Kimlik No", "Adı SOYADI", "Dalı",
@@ -141,38 +109,36 @@ TEST_F(RaporKoord, EachFormPrintsItsTextsOnA4WithEmbeddedFontsAndNoFaults) {
        {"Ece Su"}},
       {"every workplace, also one without active students",
        "IsletmeListesi",
-       [](TRaporCalistirici& r) { r.tur = 3; },
+       {},
        4,
        false,
        {"İŞLETME ÖĞRENCİ LİSTESİ", "Alfa A.Ş.", "Beta Ltd.", "Fatma Gül"},
        {"Arşiv Kişi"}},
       {"one teacher, by workplace and name",
        "KoordListesi",
-       [&](TRaporCalistirici& r) { r.sorgu = TFrmRapor_Koord::KoordListesiSorgusu(baglanti, 1); },
+       [](ReportRequest& r) { r.data = TFrmRapor_Koord::KoordListesiSorgusu(1); },
        1,
        false,
        {"KOORDİNATÖR ÖĞRETMEN SORUMLU ÖĞRENCİ LİSTESİ", "Koordinatör Öğretmen: Selin Koç", "S. No",
-        "T.C. Kimlik No", "Adı SOYADI", "Kayıt Tarihi", "İşletmesi",
-        "1 33333333330 Ece Su 01.01.2025 Alfa A.Ş.", "2 22222222220 Banu Er 04.09.2023 Beta Ltd.",
-        "3 11111111110 Can Ak 31.12.2024 Beta Ltd.", "4 88888888880 Cem Ay 04.09.2023 Beta Ltd.",
+        "T.C. Kimlik No", "Adı SOYADI", "Kayıt Tarihi", "İşletmesi", "İşletme: Alfa A.Ş.",
+        "1 33333333330 Ece Su 01.01.2025 Alfa A.Ş.", "İşletme: Beta Ltd.",
+        "2 22222222220 Banu Er 04.09.2023 Beta Ltd.", "3 11111111110 Can Ak 31.12.2024 Beta Ltd.",
+        "4 88888888880 Cem Ay 04.09.2023 Beta Ltd.", "İşletme: Gama Ltd.",
         "5 77777777770 Fatma Gül 04.09.2023 Gama Ltd."},
        {"Arşiv Kişi", "Dilek"}},
       // The students without a coordinator make a list of their own, under an empty name.
       {"every teacher",
        "KoordListesi",
-       [](TRaporCalistirici& r) { r.tur = 4; },
+       {},
        3,
        false,
-       {"Deniz Koordsuz", "Koordinatör Öğretmen: Ahmet Er", "Dilek Yılmaz",
-        "Koordinatör Öğretmen: Selin Koç"},
+       {"Deniz Koordsuz", "Koordinatör Öğretmen: Ahmet Er", "Dilek Yılmaz", "Koordinatör Öğretmen: Selin Koç",
+        "Ece Su", "İşletme: Beta Ltd.", "Banu Er", "İşletme: Gama Ltd.", "Fatma Gül"},
        {"Arşiv Kişi"}},
       // A teacher with three workplaces gets three of each form.
       {"daily duty forms",
        "GunlukGorev",
-       [](TRaporCalistirici& r) {
-         r.tur = 5;
-         r.OgrtId = "1";
-       },
+       [](ReportRequest& r) { args(r).teacher = 1; },
        3,
        false,
        {"İŞLETMELERDE MESLEK EĞİTİMİ GÜNLÜK REHBERLİK GÖREV FORMU", "İşletmenin Adı : Beta Ltd.",
@@ -188,10 +154,9 @@ TEST_F(RaporKoord, EachFormPrintsItsTextsOnA4WithEmbeddedFontsAndNoFaults) {
        {"Dilek"}},
       {"monthly guidance reports",
        "AylikRehberlik",
-       [](TRaporCalistirici& r) {
-         r.tur = 7;
-         r.OgrtId = "1";
-         r.SetFlag("Doldur", true);
+       [](ReportRequest& r) {
+         args(r).teacher = 1;
+         r.parameters["Doldur"] = true;
        },
        3,
        false,
@@ -206,11 +171,7 @@ TEST_F(RaporKoord, EachFormPrintsItsTextsOnA4WithEmbeddedFontsAndNoFaults) {
        {"Dilek"}},
       {"monthly attendance charts of every teacher",
        "AylikDevamsizlik",
-       [](TRaporCalistirici& r) {
-         r.tur = 6;
-         r.TumOgrt = 1;
-         r.SetFlag("Doldur", true);
-       },
+       [](ReportRequest& r) { r.parameters["Doldur"] = true; },
        5,
        false,
        {"İŞLETMELERDE MESLEK EĞİTİMİ GÖREN ÖĞRENCİLERİN",
@@ -230,7 +191,7 @@ TEST_F(RaporKoord, EachFormPrintsItsTextsOnA4WithEmbeddedFontsAndNoFaults) {
         "Adı SOYADI Koordinatör Müdür Yardımcısı",
         "Kaşe - İmza",
         "Bu çizelge, işletme tarafından tutulacak,",
-        "(İ), (H), (R )sembolleri ile gösterilen devamsılıklarn toplamı özürlü devamsızlık sütununa "
+        "(İ), (H), (R) sembolleri ile gösterilen devamsızlıkların toplamı özürlü devamsızlık sütununa "
         "yazılacaktır.",
         "Devamlılığın Gösterileceği Semboller Devamsızlığın Gösterileceği Semboller",
         "X : İşletmede İ : İzinli",
@@ -243,10 +204,7 @@ TEST_F(RaporKoord, EachFormPrintsItsTextsOnA4WithEmbeddedFontsAndNoFaults) {
       // Only students registered before 1 January of the run's year: Alfa's Ece (1 January) has none.
       {"term grade sheets",
        "NotFisi",
-       [](TRaporCalistirici& r) {
-         r.tur = 8;
-         r.OgrtId = "1";
-       },
+       [](ReportRequest& r) { args(r).teacher = 1; },
        2,
        true,
        {"İME-DÖNEM NOTU", "İŞLETMELERDE MESLEK EĞİTİMİ GÖREN ÖĞRENCİLERE AİT DÖNEM NOT FİŞİ",
@@ -284,10 +242,7 @@ TEST_F(RaporKoord, EachFormPrintsItsTextsOnA4WithEmbeddedFontsAndNoFaults) {
 
 // Three students of Beta in two branches: the form counts all three, with the first row's branch.
 TEST_F(RaporKoord, DailyDutyFormCountsThePairsStudentsOverEveryBranch) {
-  const auto pdf = calistir("GunlukGorev", [](TRaporCalistirici& r) {
-                     r.tur = 5;
-                     r.TumOgrt = 1;
-                   }).dosya;
+  const auto pdf = calistir("GunlukGorev").dosya;
   ASSERT_EQ(pdfprobe::pages(pdf), 5);  // (0, Alfa), (1, Beta), (1, Alfa), (1, Gama), (2, Alfa)
   int beta = 0;
   for (int page = 1; page <= 5; ++page) {
@@ -321,10 +276,9 @@ TEST_F(RaporKoord, GuidanceReportCarriesTheEighteenAnswersOnlyWhenFilled) {
       "Gelişim tablosu uygulanıyor."};
   for (const bool doldur : {true, false}) {
     SCOPED_TRACE(doldur);
-    const auto sonuc = calistir("AylikRehberlik", [&](TRaporCalistirici& r) {
-      r.tur = 7;
-      r.OgrtId = "2";
-      r.SetFlag("Doldur", doldur);
+    const auto sonuc = calistir("AylikRehberlik", [&](ReportRequest& r) {
+      args(r).teacher = 2;
+      r.parameters["Doldur"] = doldur;
     });
     EXPECT_TRUE(sonuc.sablonHatalari.empty()) << ::testing::PrintToString(sonuc.sablonHatalari);
     const auto text = pdfprobe::text(sonuc.dosya);
@@ -356,15 +310,8 @@ TEST_F(RaporKoord, AttendanceChartFollowsTheMonthOfTheRunsDay) {
   for (const auto& c : cases)
     for (const bool doldur : {true, false}) {
       SCOPED_TRACE(std::string(c.ay) + (doldur ? " Doldur 1" : " Doldur 0"));
-      TRaporCalistirici r(*mm, home / "reports");
-      r.Rapor = "AylikDevamsizlik";
-      r.tur = 6;
-      r.OgrtId = "1";
-      r.SetFlag("Doldur", doldur);
-      r.SetToday([&] { return c.gun; });
-      const auto klasor = home / (std::string(c.ay) + std::to_string(doldur));
-      fs::create_directories(klasor);
-      const auto sonuc = r.Calistir(klasor);
+      const auto sonuc = run(
+          {"AylikDevamsizlik", {{"Doldur", doldur}}, DriverCall{"AylikDevamsizlik", {.teacher = 1}}}, c.gun);
       EXPECT_TRUE(sonuc.sablonHatalari.empty()) << ::testing::PrintToString(sonuc.sablonHatalari);
       ASSERT_EQ(pdfprobe::pages(sonuc.dosya), 3);  // Beta, Alfa, Gama
       const auto text = pdfprobe::pageText(sonuc.dosya, 1);
@@ -419,10 +366,9 @@ TEST_F(RaporKoord, AttendanceChartRepeatsHeaderAndCalendarOnEveryPage) {
         "INSERT INTO MepOgrenci (TcNo, AdiSoyadi, OkulNo, Isletme_id, KoordOgr_id, Dal_id) VALUES ('', "
         "'Öğr " +
         std::to_string(100 + i) + "', " + std::to_string(100 + i) + ", 4, 2, 1)");
-  const auto sonuc = calistir("AylikDevamsizlik", [](TRaporCalistirici& r) {
-    r.tur = 6;
-    r.OgrtId = "2";
-    r.SetFlag("Doldur", true);
+  const auto sonuc = calistir("AylikDevamsizlik", [](ReportRequest& r) {
+    args(r).teacher = 2;
+    r.parameters["Doldur"] = true;
   });
   EXPECT_TRUE(sonuc.sablonHatalari.empty()) << ::testing::PrintToString(sonuc.sablonHatalari);
   ASSERT_EQ(pdfprobe::pages(sonuc.dosya), 3);  // Alfa, then Hiç over two pages
@@ -443,7 +389,7 @@ TEST_F(RaporKoord, AttendanceChartRepeatsHeaderAndCalendarOnEveryPage) {
 }
 
 TEST_F(RaporKoord, EveryWorkplaceGetsItsOwnPageInNameOrder) {
-  const auto pdf = calistir("IsletmeListesi", [](TRaporCalistirici& r) { r.tur = 3; }).dosya;
+  const auto pdf = calistir("IsletmeListesi").dosya;
   EXPECT_NE(squeezed(pdfprobe::pageText(pdf, 1)).find("İşletme Adı: Alfa A.Ş."), std::string::npos);
   EXPECT_NE(squeezed(pdfprobe::pageText(pdf, 2)).find("İşletme Adı: Beta Ltd."), std::string::npos);
   const auto gama = squeezed(pdfprobe::pageText(pdf, 3));
@@ -495,35 +441,36 @@ TEST_F(RaporKoord, TicksDisableTheListsAndEveryButtonAsksForItsChoice) {
     }
   }
   EXPECT_TRUE(session->forms().empty());
-  EXPECT_EQ(cachedFiles(), 0u);
+  EXPECT_TRUE(cachedPdfs().empty());
 
   // A chosen workplace prints its list in the viewer.
   frame.IsletmeListesi.keyValue = "2";
   frame.UniButton1Click();
   ASSERT_EQ(session->forms().size(), 1u);
-  auto* viewer = dynamic_cast<TFrmRaporGoster*>(session->forms().back());
-  ASSERT_NE(viewer, nullptr);
-  EXPECT_EQ(viewer->Rapor, "IsletmeListesi");
-  ASSERT_EQ(cachedFiles(), 1u);
-  const auto pdf = fs::directory_iterator(home / "cache")->path();
-  EXPECT_NE(pdfprobe::text(pdf).find("Dilek Yılmaz"), std::string::npos);
-  viewer->close();
+  ASSERT_NE(viewer(), nullptr);
+  EXPECT_EQ(viewer()->istek.report, "IsletmeListesi");
+  ASSERT_EQ(cachedPdfs().size(), 1u);
+  EXPECT_NE(pdfprobe::text(cachedPdfs()[0]).find("Dilek Yılmaz"), std::string::npos);
+  viewer()->close();
 
   // "Tüm Öğretmenler" needs no choice.
   frame.OgretmenListesi.keyValue.clear();
   frame.OgretmenTumu.checked = true;
   frame.UniButton3Click();
   ASSERT_EQ(session->forms().size(), 1u);
-  EXPECT_EQ(dynamic_cast<TFrmRaporGoster*>(session->forms().back())->tur, 4);
-  EXPECT_EQ(cachedFiles(), 2u);
+  ASSERT_NE(viewer(), nullptr);
+  EXPECT_EQ(std::get<DriverCall>(viewer()->istek.data).driver, "KoordListesi");
+  EXPECT_EQ(cachedPdfs().size(), 2u);
   session->forms().back()->close();
 
   // "Aylık Formu Doldur" fills the guidance reports of every teacher.
   frame.AylikFormDoldur.checked = true;
   frame.UniButton4Click();
   ASSERT_EQ(session->forms().size(), 1u);
-  EXPECT_EQ(dynamic_cast<TFrmRaporGoster*>(session->forms().back())->Rapor, "AylikRehberlik");
-  ASSERT_EQ(cachedFiles(), 3u);
+  ASSERT_NE(viewer(), nullptr);
+  EXPECT_EQ(viewer()->istek.report, "AylikRehberlik");
+  EXPECT_FALSE(std::get<DriverCall>(viewer()->istek.data).args.teacher);
+  ASSERT_EQ(cachedPdfs().size(), 3u);
   for (const auto& e : fs::directory_iterator(home / "cache")) {
     if (pdfprobe::text(e.path()).find("AYLIK REHBERLİK RAPOR FORMU") != std::string::npos) {
       EXPECT_NE(pdfprobe::text(e.path()).find("Aylık ücret ödeniyor."), std::string::npos);

@@ -1,7 +1,6 @@
 // The student report screen and its six forms on a real database: each button's statement run
 // through the report runner, the PDFs read back as a reader of the file would.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -15,7 +14,7 @@
 #include "reports/RaporGoster.hpp"
 #include "reports/Rapor_Ogrenci.hpp"
 #include "session/MainModule.hpp"
-#include "support/TestDatabase.hpp"
+#include "support/ReportFixture.hpp"
 
 namespace fs = std::filesystem;
 
@@ -41,63 +40,20 @@ constexpr const char* kMerkez =
     "INSERT INTO MepOgrenci (id, TcNo, AdiSoyadi, BabaAdi, OkulNo) VALUES (2, '55555555550', 'Zeki Boş', "
     "'Veli', 77)";
 
-class RaporOgrenci : public ::testing::Test {
+class RaporOgrenci : public ReportFixture {
  protected:
-  RaporOgrenci() {
-    home = fs::temp_directory_path() / ("tuvek-rapor-ogrenci-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(home);
-    fs::create_directories(home / "cache");
-    db.run(kMerkez);
-    fs::create_directory_symlink(fs::read_symlink("/proc/self/exe").parent_path() / "reports",
-                                 home / "reports");
-  }
-  ~RaporOgrenci() override {
-    session.reset();
-    mm.reset();
-    fs::remove_all(home);
-  }
+  RaporOgrenci() { db.run(kMerkez); }
 
-  // The session starts after the data is in place: its data module reads it on opening.
-  void basla() {
-    auto settings = db.settings();
-    settings.home = home;
-    mm = std::make_unique<TUniMainModule>(settings);
-    session = std::make_unique<web::Session>("s1", "127.0.0.1", home / "cache");
-  }
-  ScreenContext ctx() { return ScreenContext(*session, *mm); }
-
-  // One form over one student through the runner, as its button hands it over.
+  // One form over one student through the runner, asked for as its button asks for it.
   TRaporCalistirici::Sonuc calistir(const std::string& rapor, long long id) {
-    TRaporCalistirici r(*mm, home / "reports");
-    r.Rapor = rapor;
-    auto& baglanti = mm->dm.baglanti;
-    if (rapor == "CirakFormu" || rapor == "UstaFormu")
-      r.sorgu = TFrmRapor_Ogrenci::KayitFormuSorgusu(baglanti, id);
-    else if (rapor == "Sozlesme" || rapor == "BasvuruZarfi")
-      r.sorgu = TFrmRapor_Ogrenci::SozlesmeSorgusu(baglanti, id);
-    else if (rapor == "AskerlikEkC2")
-      r.sorgu = TFrmRapor_Ogrenci::AskerlikSorgusu(baglanti, id);
-    else
-      r.sorgu = TFrmRapor_Ogrenci::IsGuvenligiSorgusu(baglanti, id);
-    r.SetToday([] {
-      return std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::March, std::chrono::day{7}};
-    });
-    fs::create_directories(home / rapor);
-    return r.Calistir(home / rapor);
+    const auto sorgu =
+        rapor == "CirakFormu" || rapor == "UstaFormu"    ? TFrmRapor_Ogrenci::KayitFormuSorgusu(id)
+        : rapor == "Sozlesme" || rapor == "BasvuruZarfi" ? TFrmRapor_Ogrenci::SozlesmeSorgusu(id)
+        : rapor == "AskerlikEkC2"                        ? TFrmRapor_Ogrenci::AskerlikSorgusu(id)
+                                                         : TFrmRapor_Ogrenci::IsGuvenligiSorgusu(id);
+    return run({rapor, {}, sorgu},
+               std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::March, std::chrono::day{7}});
   }
-
-  std::vector<fs::path> cachedPdfs() const {
-    std::vector<fs::path> out;
-    for (const auto& e : fs::directory_iterator(home / "cache"))
-      if (e.path().extension() == ".pdf") out.push_back(e.path());
-    return out;
-  }
-
-  TestDatabase db;
-  fs::path home;
-  std::unique_ptr<TUniMainModule> mm;
-  std::unique_ptr<web::Session> session;
 };
 
 std::vector<std::string> lines(const std::string& text) {
@@ -131,7 +87,7 @@ std::string lastLine(const std::string& page) {
 
 TEST_F(RaporOgrenci, EachFormPrintsItsTextsOnA4PortraitWithEmbeddedFontsAndNoFaults) {
   db.run("UPDATE SabitBilgiler SET OkulAdi = 'Kadıköy Mesleki Eğitim Merkezi', Mudur = 'Nur Aksoy'");
-  basla();
+  start();
   const struct {
     const char* rapor;
     int sayfa;
@@ -184,7 +140,7 @@ TEST_F(RaporOgrenci, EachFormPrintsItsTextsOnA4PortraitWithEmbeddedFontsAndNoFau
        1,
        {"HİZMETE ÖZEL", "EK- C2", "ÖĞRENCİ DURUM BELGESİ", "NÜFUS KAYDINA GÖRE KİMLİĞİ", "ASKERLİK ŞÛB.",
         "Kadıköy Mesleki Eğitim Merkezi", "8 DÖNEM (*)", "12 DÖNEM", "X VARDIR", "YOKTUR", "X SINIF GEÇME",
-        "04.09.2023", "ÖĞRETİM YILI", "SINIF VEYA SÖMESTR (DÖNEM)", "ÖĞRENCİLİK HAKKI VARDIR.", "07/03/2024",
+        "04.09.2023", "ÖĞRETİM YILI", "SINIF VEYA SÖMESTR (DÖNEM)", "ÖĞRENCİLİK HAKKI VARDIR.", "07.03.2024",
         "(İmza / Mühür)", "Nur Aksoy", "Kurum Müdürü"}},
       {"IsGuvenligiTutanagi",
        2,
@@ -207,7 +163,7 @@ TEST_F(RaporOgrenci, EachFormPrintsItsTextsOnA4PortraitWithEmbeddedFontsAndNoFau
         "Murat Usta",
         "33333333333",
         "Özel",
-        "SGK İŞ YERİ SIİCIİL NO. / BAĞ-KUR NO:",
+        "SGK İŞ YERİ SİCİL NO. / BAĞ-KUR NO:",
         "TR11 0006 4000 0011 2345 6789 01",
         "(18 Yaşından Büyükse Kendisi)",
         "GENEL HÜKÜMLER",
@@ -241,7 +197,7 @@ TEST_F(RaporOgrenci, EachFormPrintsItsTextsOnA4PortraitWithEmbeddedFontsAndNoFau
 // Student, guardian, workplace and master phones differ; each stands in its own box, and the
 // second Telefon of the result (the master's) only in the master block.
 TEST_F(RaporOgrenci, EachPhonePrintsInItsOwnBox) {
-  basla();
+  start();
   for (const char* rapor : {"CirakFormu", "UstaFormu"}) {
     SCOPED_TRACE(rapor);
     const auto text = pdfprobe::text(calistir(rapor, 1).dosya);
@@ -261,7 +217,7 @@ TEST_F(RaporOgrenci, EachPhonePrintsInItsOwnBox) {
 }
 
 TEST_F(RaporOgrenci, AStudentWithoutWorkplaceMasterAndClassPrintsEmptyBoxesOnTheSamePages) {
-  basla();
+  start();
   const std::pair<const char*, int> cases[] = {{"CirakFormu", 1},          {"UstaFormu", 1},
                                                {"BasvuruZarfi", 1},        {"AskerlikEkC2", 1},
                                                {"IsGuvenligiTutanagi", 2}, {"Sozlesme", 6}};
@@ -294,7 +250,7 @@ TEST_F(RaporOgrenci, ContractWageBlanksAndPageLayout) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ucret);
     db.run(std::string("UPDATE SabitBilgiler SET AsgariUcret = ") + c.ucret);
-    basla();
+    start();
     const auto pdf = calistir("Sozlesme", 1).dosya;
     const auto sayfa3 = pdfprobe::pageText(pdf, 3);
     if (c.yari) {
@@ -326,7 +282,7 @@ TEST_F(RaporOgrenci, ContractWageBlanksAndPageLayout) {
 
 // The pledges by their numbers at the start of a printed line: 1 to 17, then 18 to 33.
 TEST_F(RaporOgrenci, SafetyPledgesRunInOrderOverTheTwoPages) {
-  basla();
+  start();
   const auto pdf = calistir("IsGuvenligiTutanagi", 1).dosya;
   for (const auto& [page, first, last] : {std::tuple{1, 1, 17}, std::tuple{2, 18, 33}}) {
     std::vector<int> numbers, expected;
@@ -340,7 +296,7 @@ TEST_F(RaporOgrenci, SafetyPledgesRunInOrderOverTheTwoPages) {
 }
 
 TEST_F(RaporOgrenci, ButtonsPrintTheListsCurrentStudentAndAskForOneWhenThereIsNone) {
-  basla();
+  start();
   TFrmRapor_Ogrenci frame(ctx());
   const std::vector<std::string> captions{frame.UniButton1.caption, frame.UniButton2.caption,
                                           frame.UniButton3.caption, frame.UniButton4.caption,
@@ -354,13 +310,12 @@ TEST_F(RaporOgrenci, ButtonsPrintTheListsCurrentStudentAndAskForOneWhenThereIsNo
   frame.UniDBGrid1.fire("tick", "1:1");
   frame.UniButton2Click();
   ASSERT_EQ(session->forms().size(), 1u);
-  auto* viewer = dynamic_cast<TFrmRaporGoster*>(session->forms().back());
-  ASSERT_NE(viewer, nullptr);
-  EXPECT_EQ(viewer->Rapor, "UstaFormu");
+  ASSERT_NE(viewer(), nullptr);
+  EXPECT_EQ(viewer()->istek.report, "UstaFormu");
   ASSERT_EQ(cachedPdfs().size(), 1u);
-  EXPECT_EQ(viewer->UniURLFrame1.url, session->cacheUrl(cachedPdfs()[0]));
+  EXPECT_EQ(viewer()->UniURLFrame1.url, session->cacheUrl(cachedPdfs()[0]));
   EXPECT_NE(pdfprobe::text(cachedPdfs()[0]).find("Zeki Boş"), std::string::npos);
-  viewer->close();
+  viewer()->close();
 
   // The student list's name filter: only the students it leaves are offered and printed.
   mm->dm.OgrenciListesi.filterContains("AdiSoyadi", "Ayşe");

@@ -1,8 +1,8 @@
 // The report runner against a real database: the single-query run with the class list template,
 // and every loop mode with a small template that prints what each pass sees.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +13,7 @@
 #include "reports/RaporCalistirici.hpp"
 #include "reports/Rapor_Cesitli.hpp"
 #include "session/MainModule.hpp"
-#include "support/TestDatabase.hpp"
+#include "support/ReportFixture.hpp"
 #include "support/TestEnvironment.hpp"
 
 namespace fs = std::filesystem;
@@ -27,15 +27,11 @@ int countOf(const std::string& text, const std::string& what) {
   return n;
 }
 
-class ReportRunner : public ::testing::Test {
+const year_month_day kToday{year{2024}, March, day{15}};
+
+class ReportRunner : public ReportFixture {
  protected:
   ReportRunner() {
-    home = fs::temp_directory_path() / ("tuvek-report-runner-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(home);
-    fs::create_directories(home / "cache");
-    settings = db.settings();
-    settings.home = home;
     db.run(
         "INSERT INTO Alanlar VALUES (1, 'Bilişim Teknolojileri'), (2, 'Makine Teknolojisi');"
         "INSERT INTO Dallar VALUES (1, 1, 'Yazılım Geliştirme'), (2, 2, 'Bilgisayarlı Makine İmalatı');"
@@ -46,7 +42,6 @@ class ReportRunner : public ::testing::Test {
         " (3, 'Ege Makine');"
         "UPDATE SabitBilgiler SET OkulAdi = 'Merkez Mesleki Eğitim Merkezi';");
   }
-  ~ReportRunner() override { fs::remove_all(home); }
 
   void student(const std::string& name, int okulNo, int sinif, const std::string& kayit, int devamsiz = 0,
                int arsiv = 0, int koord = 1, int isletme = 1) {
@@ -59,26 +54,23 @@ class ReportRunner : public ::testing::Test {
   }
 
   // The session starts after the rows are in, as the driving lists are read at session start.
-  TUniMainModule& session() {
-    if (!mm) mm = std::make_unique<TUniMainModule>(settings);
-    return *mm;
-  }
+  TUniMainModule& module() { return mm ? *mm : start(); }
 
-  std::unique_ptr<TRaporCalistirici> runner(const std::string& rapor, fs::path folder = {}) {
-    auto r = std::make_unique<TRaporCalistirici>(
-        session(), folder.empty() ? sourceDir() / "tests/fixtures/report" : folder);
-    r->Rapor = rapor;
-    r->SetToday([] { return year_month_day{year{2024}, March, day{15}}; });
-    return r;
+  // The test template Gecis, which prints what each pass sees, over `data`.
+  static ReportRequest gecis(std::variant<ReportStatement, DriverCall> data) {
+    return {"Gecis", {}, std::move(data)};
   }
+  static fs::path fixtures() { return sourceDir() / "tests/fixtures/report"; }
 
   // Runs and returns the text of the PDF (pages separated by form feeds).
-  std::string run(TRaporCalistirici& r, std::size_t expectedPages) {
-    const auto result = r.Calistir(home / "cache");
+  std::string text(const ReportRequest& request, std::size_t expectedPages,
+                   const fs::path& templates = fixtures()) {
+    module();
+    const auto result = run(request, kToday, templates);
     EXPECT_EQ(result.sayfaSayisi, expectedPages);
     EXPECT_TRUE(fs::exists(result.dosya));
     EXPECT_EQ(pdfprobe::pages(result.dosya), static_cast<int>(expectedPages));
-    EXPECT_FALSE(session().dm.Rapor.active()) << "the report query is closed after the run";
+    EXPECT_FALSE(mm->dm.Rapor.active()) << "the report query is closed after the run";
     return pdfprobe::text(result.dosya);
   }
 
@@ -89,11 +81,6 @@ class ReportRunner : public ::testing::Test {
       out.push_back(text.substr(start, at - start));
     return out;
   }
-
-  TestDatabase db;
-  fs::path home;
-  Settings settings;
-  std::unique_ptr<TUniMainModule> mm;
 };
 
 // ---- single query and the class list ---------------------------------------------------------
@@ -104,10 +91,7 @@ TEST_F(ReportRunner, ClassListPrintsActiveStudentsOfTheClassWithGreyAbsentees) {
   student("Arşivli Öğrenci", 103, 1, "2023-09-10", 0, 1);
   student("Başka Sınıf", 104, 2, "2023-09-10");
   student("Yeni Gelen", 105, 1, "2024-02-10");  // after the cut-off of a March run
-  auto r = runner("SinifListesi", RaporSablonKlasoru(Settings::fromEnvironment()));
-  r->sorgu = TFrmRapor_Cesitli::SinifListesiSorgusu(session().dm.baglanti, 1,
-                                                    year_month_day{year{2024}, March, day{15}});
-  const auto result = r->Calistir(home / "cache");
+  const auto result = run({"SinifListesi", {}, TFrmRapor_Cesitli::SinifListesiSorgusu(1, kToday)}, kToday);
   ASSERT_EQ(result.sayfaSayisi, 1u);
   EXPECT_TRUE(result.sablonHatalari.empty());
   const auto text = pdfprobe::text(result.dosya);
@@ -139,9 +123,8 @@ TEST_F(ReportRunner, ClassListCutOffFollowsTheSchoolYear) {
     bool eylulKaydi;
   } cases[] = {{2024y / September / 15, true}, {2024y / March / 15, false}, {2024y / August / 31, false}};
   for (const auto& c : cases) {
-    auto r = runner("SinifListesi", RaporSablonKlasoru(Settings::fromEnvironment()));
-    r->sorgu = TFrmRapor_Cesitli::SinifListesiSorgusu(session().dm.baglanti, 1, c.gun);
-    const auto text = run(*r, 1);
+    const auto text = this->text({"SinifListesi", {}, TFrmRapor_Cesitli::SinifListesiSorgusu(1, c.gun)}, 1,
+                                 home / "reports");
     EXPECT_NE(text.find("Aralık Kaydı"), std::string::npos);
     EXPECT_EQ(text.find("Eylül Kaydı") != std::string::npos, c.eylulKaydi)
         << static_cast<unsigned>(c.gun.month());
@@ -149,10 +132,8 @@ TEST_F(ReportRunner, ClassListCutOffFollowsTheSchoolYear) {
 }
 
 TEST_F(ReportRunner, EmptyClassStillPrintsTitleCaptionsAndFooter) {
-  auto r = runner("SinifListesi", RaporSablonKlasoru(Settings::fromEnvironment()));
-  r->sorgu = TFrmRapor_Cesitli::SinifListesiSorgusu(session().dm.baglanti, 2,
-                                                    year_month_day{year{2024}, March, day{15}});
-  const auto text = run(*r, 1);
+  const auto text = this->text({"SinifListesi", {}, TFrmRapor_Cesitli::SinifListesiSorgusu(2, kToday)}, 1,
+                               home / "reports");
   EXPECT_TRUE(std::regex_search(text, std::regex(R"(Sınıf:\s*\n)"))) << text;
   for (const auto* expected :
        {"T.C.", "S.No", "Dalı", "Sürekli Devamsız Öğrenciler Gri Renkle İşaretlenmiştir."})
@@ -160,25 +141,28 @@ TEST_F(ReportRunner, EmptyClassStillPrintsTitleCaptionsAndFooter) {
 }
 
 TEST_F(ReportRunner, EachRunWritesANewFileAndTheQueryIsClosedAfterAnError) {
-  auto first = runner("Gecis");
-  first->sorgu = "SELECT 'Bir' AS AdiSoyadi";
-  const auto a = first->Calistir(home / "cache").dosya;
-  auto second = runner("Gecis");
-  second->sorgu = "SELECT 'Bir' AS AdiSoyadi";
-  const auto b = second->Calistir(home / "cache").dosya;
+  TRaporCalistirici runner(module(), fixtures());
+  const auto a =
+      runner.Calistir(gecis(ReportStatement{"SELECT 'Bir' AS AdiSoyadi", {}}), home / "cache").dosya;
+  const auto b =
+      runner.Calistir(gecis(ReportStatement{"SELECT ? AS AdiSoyadi", {"Bir"}}), home / "cache").dosya;
   EXPECT_NE(a, b);
   EXPECT_TRUE(fs::exists(a) && fs::exists(b));
   EXPECT_EQ(a.parent_path(), home / "cache");
 
-  auto bad = runner("Gecis");
-  bad->sorgu = "SELECT * FROM YokBoyleTablo";
-  EXPECT_THROW(bad->Calistir(home / "cache"), data::Error);
-  EXPECT_FALSE(session().dm.Rapor.active());
-  auto missing = runner("YokBoyleSablon");
-  missing->sorgu = "SELECT 1";
-  EXPECT_THROW(missing->Calistir(home / "cache"), report::Error);
-  auto traversal = runner("../Gecis");
-  EXPECT_THROW(traversal->Calistir(home / "cache"), std::runtime_error);
+  EXPECT_THROW(runner.Calistir(gecis(ReportStatement{"SELECT * FROM YokBoyleTablo", {}}), home / "cache"),
+               data::Error);
+  EXPECT_FALSE(mm->dm.Rapor.active());
+  EXPECT_THROW(runner.Calistir({"YokBoyleSablon", {}, ReportStatement{"SELECT 1", {}}}, home / "cache"),
+               report::Error);
+  EXPECT_THROW(runner.Calistir({"../Gecis", {}, ReportStatement{"SELECT 1", {}}}, home / "cache"),
+               std::runtime_error);
+  // A driver nobody registered, a variable the template does not declare.
+  EXPECT_THROW(runner.Calistir(gecis(DriverCall{"YokBoyleSurucu", {}}), home / "cache"), std::runtime_error);
+  EXPECT_THROW(
+      runner.Calistir({"Gecis", {{"Tanimsiz", "x"}}, ReportStatement{"SELECT 1", {}}}, home / "cache"),
+      report::Error);
+  EXPECT_FALSE(mm->dm.Rapor.active());
   EXPECT_EQ(std::distance(fs::directory_iterator(home / "cache"), fs::directory_iterator()), 2);
 }
 
@@ -194,9 +178,7 @@ TEST_F(ReportRunner, TemplatesReadTheDatasetsTheyNameAndAnUnknownSourceIsReporte
            "</page></report>";
   };
   write("Yeni", "<dataset alias='DsYeni' source='Rapor'/><dataset alias='DsOkul' source='SabitBilgiler'/>");
-  auto r = runner("Yeni", folder);
-  r->sorgu = "SELECT 'Yeni Şablon' AS Ad";
-  const auto text = run(*r, 1);
+  const auto text = this->text({"Yeni", {}, ReportStatement{"SELECT 'Yeni Şablon' AS Ad", {}}}, 1, folder);
   EXPECT_NE(text.find("Merkez Mesleki Eğitim Merkezi"), std::string::npos) << text;
   EXPECT_NE(text.find("Yeni Şablon"), std::string::npos) << text;
 
@@ -210,24 +192,19 @@ TEST_F(ReportRunner, TemplatesReadTheDatasetsTheyNameAndAnUnknownSourceIsReporte
   for (const auto& [datasets, message] : faults) {
     const auto name = "Bozuk" + std::to_string(++n);
     write(name, datasets);
-    auto bad = runner(name, folder);
-    bad->sorgu = "SELECT 'x' AS Ad";
     try {
-      bad->Calistir(home / "cache");
+      run({name, {}, ReportStatement{"SELECT 'x' AS Ad", {}}}, kToday, folder);
       ADD_FAILURE() << name;
     } catch (const report::Error& e) {
       EXPECT_EQ(std::string(e.what()), message);
     }
   }
-  EXPECT_FALSE(session().dm.Rapor.active());
-  EXPECT_EQ(std::distance(fs::directory_iterator(home / "cache"), fs::directory_iterator()), 1);
+  EXPECT_FALSE(mm->dm.Rapor.active());
 }
 
 TEST_F(ReportRunner, UnsetVariablesPrintEmptyAndTextsAreQuotedSafely) {
-  auto r = runner("Gecis");
-  r->sorgu = "SELECT 'x' AS AdiSoyadi";
-  r->SetText("Etiket", "O'Neil ']' [isim0]");
-  const auto text = run(*r, 1);
+  const auto text = this->text(
+      {"Gecis", {{"Etiket", "O'Neil ']' [isim0]"}}, ReportStatement{"SELECT 'x' AS AdiSoyadi", {}}}, 1);
   EXPECT_NE(text.find("GEÇİŞ O'Neil ']' [isim0]|"), std::string::npos) << text;
   EXPECT_NE(text.find("ÜYE ||||"), std::string::npos) << text;
 }
@@ -253,30 +230,21 @@ void exams(TestDatabase& db) {
       "INSERT INTO Belgeler (Ogrenci_id, BelgeCesidi_id) VALUES (1, 3), (2, 1), (2, 2);");
 }
 
-TEST_F(ReportRunner, Mode1SkipsTeachersWithoutDutiesInThePeriod) {
+TEST_F(ReportRunner, DutyLettersSkipTeachersWithoutDutiesInThePeriod) {
   exams(db);
-  auto r = runner("Gecis");
-  r->tur = 1;
-  r->donem = "1";
   // Teachers 1 to 5 have duties in period 1; none of them is skipped, teacher 3's period-2 duty is not
   // listed.
-  auto text = run(*r, 5);
+  auto text = this->text(gecis(DriverCall{"OgretmenElProgrami", {.period = 1}}), 5);
   EXPECT_EQ(countOf(text, "GEÇİŞ"), 5);
-  r = runner("Gecis");
-  r->tur = 1;
-  r->donem = "2";
-  text = run(*r, 1);  // only teacher 3 has a duty in period 2
+  text = this->text(gecis(DriverCall{"OgretmenElProgrami", {.period = 2}}), 1);  // only teacher 3
   EXPECT_NE(text.find("SATIR 1|Can Öztürk|"), std::string::npos) << text;
 }
 
-TEST_F(ReportRunner, Mode2PrintsEveryDayWithItsDutiesAndTimes) {
+TEST_F(ReportRunner, SignatureSheetsPrintEveryDayWithItsDutiesAndTimes) {
   exams(db);
-  auto r = runner("Gecis");
-  r->tur = 2;
-  r->tur2 = 1;
-  r->baslangicTarihi = "28.02.2023";
-  r->GunSayisi = 3;
-  auto p = pages(run(*r, 3));
+  auto p = pages(text(
+      gecis(DriverCall{"ImzaCizelgesi", {.firstDay = 2023y / February / 28, .days = 3, .commission = true}}),
+      3));
   ASSERT_EQ(p.size(), 3u);
   EXPECT_EQ(p[0].find("SATIR"), std::string::npos);  // 28 February: no duty, headings only
   // 1 March: the commission and the chamber representative of exam 1, the commission of exam 2.
@@ -286,78 +254,53 @@ TEST_F(ReportRunner, Mode2PrintsEveryDayWithItsDutiesAndTimes) {
   EXPECT_EQ(p[1].find("Can Öztürk"), std::string::npos);  // an invigilator
   EXPECT_EQ(p[2].find("SATIR"), std::string::npos);
 
-  r = runner("Gecis");
-  r->tur = 2;
-  r->tur2 = 2;
-  r->baslangicTarihi = "05.06.2023";
-  r->GunSayisi = 1;
-  const auto text = run(*r, 1);
-  EXPECT_NE(text.find("SATIR 1|Ahmet Kaya|05.06.2023|13:15|"), std::string::npos) << text;
-  EXPECT_NE(text.find("SATIR 2|Can Öztürk|05.06.2023|09:30|"), std::string::npos) << text;
+  const auto gozcu = text(gecis(DriverCall{"ImzaCizelgesi", {.firstDay = 2023y / June / 5, .days = 1}}), 1);
+  EXPECT_NE(gozcu.find("SATIR 1|Ahmet Kaya|05.06.2023|13:15|"), std::string::npos) << gozcu;
+  EXPECT_NE(gozcu.find("SATIR 2|Can Öztürk|05.06.2023|09:30|"), std::string::npos) << gozcu;
 
-  r = runner("Gecis");
-  r->tur = 2;
-  r->baslangicTarihi = "31.02.2023";
-  r->GunSayisi = 1;
-  EXPECT_THROW(r->Calistir(home / "cache"), std::runtime_error);
+  EXPECT_THROW(run(gecis(DriverCall{"ImzaCizelgesi", {.firstDay = 2023y / February / 31, .days = 1}}), kToday,
+                   fixtures()),
+               std::runtime_error);
 }
 
-TEST_F(ReportRunner, Modes3And4GiveAPagePerWorkplaceAndCoordinator) {
+TEST_F(ReportRunner, ListsGiveAPagePerWorkplaceAndCoordinator) {
   student("Öğr Bir", 1, 1, "2023-01-01", 0, 0, 1, 1);
   student("Öğr İki", 2, 1, "2023-01-01", 0, 0, 2, 3);
   student("Öğr Arşiv", 3, 1, "2023-01-01", 0, 1, 3, 2);
-  auto r = runner("Gecis");
-  r->tur = 3;
-  auto p = pages(run(*r, 3));  // workplaces by name: Boş Atölye, Çınar Yazılım, Ege Makine
+  // Workplaces by name: Boş Atölye, Çınar Yazılım, Ege Makine.
+  auto p = pages(text(gecis(DriverCall{"IsletmeListesi", {}}), 3));
   ASSERT_EQ(p.size(), 3u);
   EXPECT_EQ(p[0].find("SATIR"), std::string::npos);  // no active student, a page all the same
   EXPECT_NE(p[1].find("|Çınar Yazılım|"), std::string::npos) << p[1];
   EXPECT_NE(p[2].find("SATIR 1|Öğr İki|"), std::string::npos) << p[2];
 
-  r = runner("Gecis");
-  r->tur = 4;
-  p = pages(run(*r, 2));  // coordinators of active students only, by name
+  p = pages(text(gecis(DriverCall{"KoordListesi", {}}), 2));  // coordinators of active students, by name
   EXPECT_NE(p[0].find("SATIR 1|Öğr Bir|"), std::string::npos);
   EXPECT_NE(p[1].find("SATIR 1|Öğr İki|"), std::string::npos);
 }
 
-TEST_F(ReportRunner, Modes5To8GiveAPagePerTeacherAndWorkplace) {
+TEST_F(ReportRunner, CoordinatorFormsGiveAPagePerTeacherAndWorkplace) {
   student("Öğr Bir", 1, 1, "2023-05-01", 0, 0, 1, 1);
   student("Öğr İki", 2, 1, "2023-05-01", 0, 0, 1, 1);
   student("Öğr Üç", 3, 1, "2023-05-01", 0, 0, 1, 3);
   student("Öğr Dört", 4, 1, "2024-02-01", 0, 0, 2, 3);  // registered this year
-  for (const int mode : {5, 6, 7}) {
-    auto r = runner("Gecis");
-    r->tur = mode;
-    r->TumOgrt = 1;
-    EXPECT_EQ(countOf(run(*r, 3), "GEÇİŞ"), 3) << mode;  // (1,1), (1,3), (2,3)
-  }
-  auto r = runner("Gecis");
-  r->tur = 5;
-  r->OgrtId = "1";
-  auto p = pages(run(*r, 2));
+  for (const char* form : {"GunlukGorev", "AylikDevamsizlik", "AylikRehberlik"})
+    EXPECT_EQ(countOf(text(gecis(DriverCall{form, {}}), 3), "GEÇİŞ"), 3) << form;  // (1,1), (1,3), (2,3)
+  auto p = pages(text(gecis(DriverCall{"GunlukGorev", {.teacher = 1}}), 2));
   EXPECT_NE(p[0].find("SATIR 1|Ahmet Kaya|||2|"), std::string::npos) << p[0];  // two students at workplace 1
 
-  // Mode 8 counts only students registered before 1 January of the current year (2024 here).
-  session().Global_EgtOgr_Donem = "2023-2024 \"Güz\"";
-  r = runner("Gecis");
-  r->tur = 8;
-  r->TumOgrt = 1;
-  const auto text = run(*r, 2);
-  EXPECT_EQ(text.find("Öğr Dört"), std::string::npos);
-  EXPECT_NE(text.find("|Öğr Üç||||2023-2024 \"Güz\"|"), std::string::npos) << text;
-  r = runner("Gecis");
-  r->tur = 8;
-  r->OgrtId = "2";
-  EXPECT_EQ(r->Calistir(home / "cache").sayfaSayisi, 0u);  // teacher 2 has only a new student
+  // The grade sheet counts only students registered before 1 January of the current year (2024 here).
+  module().Global_EgtOgr_Donem = "2023-2024 \"Güz\"";
+  const auto notlar = text(gecis(DriverCall{"NotFisi", {}}), 2);
+  EXPECT_EQ(notlar.find("Öğr Dört"), std::string::npos);
+  EXPECT_NE(notlar.find("|Öğr Üç||||2023-2024 \"Güz\"|"), std::string::npos) << notlar;
+  // Teacher 2 has only a new student.
+  EXPECT_EQ(run(gecis(DriverCall{"NotFisi", {.teacher = 2}}), kToday, fixtures()).sayfaSayisi, 0u);
 }
 
-TEST_F(ReportRunner, Mode9PrintsEachCandidateWithDocumentsInTheGivenOrder) {
+TEST_F(ReportRunner, ResultDocumentsPrintEachCandidateWithDocumentsInTheGivenOrder) {
   exams(db);
-  auto r = runner("Gecis");
-  r->tur = 9;
-  r->Ek3Ids = "2,1";
-  const auto p = pages(run(*r, 2));
+  const auto p = pages(text(gecis(DriverCall{"Denklik_Ek3", {.ids = {2, 1}}}), 2));
   EXPECT_NE(p[0].find("BELGE SGK Hizmet Dökümü"), std::string::npos) << p[0];
   EXPECT_NE(p[0].find("BELGE İşyeri Çalışma Belgesi"), std::string::npos);
   EXPECT_NE(p[1].find("BELGE Diploma"), std::string::npos);
@@ -365,13 +308,11 @@ TEST_F(ReportRunner, Mode9PrintsEachCandidateWithDocumentsInTheGivenOrder) {
   EXPECT_NE(p[1].find("SATIR 1|Aday Bir|"), std::string::npos);
 }
 
-TEST_F(ReportRunner, Modes10To13ListTheCandidatesOfEachExam) {
+TEST_F(ReportRunner, ExamDocumentsListTheCandidatesOfEachExam) {
   exams(db);
-  for (const int mode : {10, 11, 13}) {
-    auto r = runner("Gecis");
-    r->tur = mode;
-    r->ImzaIds = "1,2";
-    const auto p = pages(run(*r, 2));
+  for (const char* form : {"AdayImzaCizelgesi", "SinavSonucTutanagi", "AdayNotCizelgesi"}) {
+    SCOPED_TRACE(form);
+    const auto p = pages(text(gecis(DriverCall{form, {.ids = {1, 2}}}), 2));
     ASSERT_EQ(p.size(), 2u);
     EXPECT_NE(p[0].find("GEÇİŞ |Yazılım Geliştirme|"), std::string::npos) << p[0];
     EXPECT_NE(p[0].find("Aday Bir"), std::string::npos);
@@ -379,7 +320,7 @@ TEST_F(ReportRunner, Modes10To13ListTheCandidatesOfEachExam) {
     EXPECT_EQ(p[0].find("Başka Dönem"), std::string::npos);  // the exam's period selects the candidates
     EXPECT_EQ(p[0].find("Aday İki"), std::string::npos);
     EXPECT_NE(p[1].find("Aday İki"), std::string::npos);
-    if (mode == 13) {
+    if (std::string(form) == "AdayNotCizelgesi") {
       EXPECT_NE(p[0].find("|Programlama|"), std::string::npos);
       EXPECT_NE(p[0].find("|11111111110|"), std::string::npos);
     } else {
@@ -388,21 +329,15 @@ TEST_F(ReportRunner, Modes10To13ListTheCandidatesOfEachExam) {
   }
   // An exam of another period lists that period's candidates; an exam deleted since it was ticked
   // gets no page.
-  auto r = runner("Gecis");
-  r->tur = 10;
-  r->ImzaIds = "3,99";
-  const auto text = run(*r, 1);
+  const auto text = this->text(gecis(DriverCall{"AdayImzaCizelgesi", {.ids = {3, 99}}}), 1);
   EXPECT_NE(text.find("SATIR 1|Başka Dönem|"), std::string::npos) << text;
   EXPECT_EQ(text.find("Aday Bir"), std::string::npos);
 }
 
-TEST_F(ReportRunner, Mode12FillsTheStaffNamesOfEachExam) {
+TEST_F(ReportRunner, ExamMinutesFillTheStaffNamesOfEachExam) {
   exams(db);
   db.run("INSERT INTO SinavGorevlileri (Sinav_id, Ogretmen_id, Gorev_id) VALUES (1, 5, 1)");  // a fifth
-  auto r = runner("Gecis");
-  r->tur = 12;
-  r->ImzaIds = "1,2";
-  const auto p = pages(run(*r, 2));
+  const auto p = pages(text(gecis(DriverCall{"SinavTutanagi", {.ids = {1, 2}}}), 2));
   ASSERT_EQ(p.size(), 2u);
   EXPECT_TRUE(std::regex_search(p[0], std::regex(R"(ÜYE [^|]+\|[^|]+\|[^|]+\|[^|]+\|)"))) << p[0];
   EXPECT_EQ(countOf(p[0], "Ece Şen"), 0);  // the fifth name is stored but not printed
@@ -411,38 +346,39 @@ TEST_F(ReportRunner, Mode12FillsTheStaffNamesOfEachExam) {
       << p[1];
 }
 
-TEST_F(ReportRunner, AModeWithoutADriverRunsTheSingleQuery) {
-  for (const int mode : {14, -1}) {
-    auto r = runner("Gecis");
-    r->tur = mode;
-    r->sorgu = "SELECT 'Tek Sorgu' AS AdiSoyadi";
-    EXPECT_NE(run(*r, 1).find("SATIR 1|Tek Sorgu|"), std::string::npos) << mode;
-  }
+TEST_F(ReportRunner, EmptyOrDeletedIdListsGiveNoDocument) {
+  exams(db);
+  for (const char* form : {"Denklik_Ek3", "AdayImzaCizelgesi", "SinavTutanagi"})
+    for (const std::vector<long long>& ids : {std::vector<long long>{}, std::vector<long long>{99}}) {
+      SCOPED_TRACE(form);
+      const auto result =
+          run(gecis(DriverCall{form, {.ids = ids}}), kToday, fixtures());  // 99: deleted meanwhile
+      EXPECT_EQ(result.sayfaSayisi, 0u);
+      EXPECT_TRUE(result.dosya.empty());
+    }
+  EXPECT_FALSE(mm->dm.Rapor.active());
 }
 
-TEST_F(ReportRunner, EmptyOrBadIdListsGiveNoDocument) {
+// A text cut off by its box: returned with the result, and logged with the template and the
+// values that chose the pass's record.
+TEST_F(ReportRunner, CutTextsAreReturnedAndLoggedWithTheirRecord) {
   exams(db);
-  for (const int mode : {9, 10, 12}) {
-    auto r = runner("Gecis");
-    r->tur = mode;
-    const auto result = r->Calistir(home / "cache");
-    EXPECT_EQ(result.sayfaSayisi, 0u);
-    EXPECT_TRUE(result.dosya.empty());
-  }
-  auto r = runner("Gecis");
-  r->tur = 12;
-  r->ImzaIds = "1 OR 1=1";
-  EXPECT_THROW(r->Calistir(home / "cache"), std::runtime_error);
-  for (const int mode : {10, 12}) {
-    r = runner("Gecis");
-    r->tur = mode;
-    r->ImzaIds = "99";  // deleted meanwhile: no page, no error
-    const auto result = r->Calistir(home / "cache");
-    EXPECT_EQ(result.sayfaSayisi, 0u) << mode;
-    EXPECT_TRUE(result.dosya.empty());
-  }
-  EXPECT_FALSE(session().dm.Rapor.active());
-  EXPECT_TRUE(fs::is_empty(home / "cache"));
+  EXPECT_TRUE(run(gecis(DriverCall{"SinavTutanagi", {.ids = {1}}}), kToday, fixtures()).sigmayanlar.empty());
+  ::testing::internal::CaptureStderr();
+  const auto kesik =
+      run({"Gecis", {{"Etiket", std::string(300, 'W')}}, DriverCall{"SinavTutanagi", {.ids = {2, 1}}}},
+          kToday, fixtures());
+  const auto log = ::testing::internal::GetCapturedStderr();
+  // Cut on both pages, named once: its first 40 bytes.
+  EXPECT_EQ(kesik.sigmayanlar, std::vector<std::string>{"GEÇİŞ " + std::string(31, 'W') + "…"});
+  const auto cut =
+      std::count_if(kesik.sablonHatalari.begin(), kesik.sablonHatalari.end(),
+                    [](const std::string& e) { return e.find("does not fit") != std::string::npos; });
+  EXPECT_EQ(cut, 2);
+  EXPECT_NE(log.find("Rapor Gecis, geçiş 1 (2): Page 1: text does not fit its box"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Rapor Gecis, geçiş 2 (1): Page 2: text does not fit its box"), std::string::npos)
+      << log;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The report screens on a real session: the class list button opens the viewer window with the
 // PDF from the session's cache, and the hub places its selection screens in their tabs.
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,44 +16,24 @@
 #include "reports/Rapor_Sinav.hpp"
 #include "reports/Raporlar.hpp"
 #include "session/MainModule.hpp"
-#include "support/TestDatabase.hpp"
+#include "support/ReportFixture.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class ReportScreens : public ::testing::Test {
+class ReportScreens : public ReportFixture {
  protected:
   ReportScreens() {
-    home = fs::temp_directory_path() / ("tuvek-report-screens-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(home);
-    fs::create_directories(home / "cache");
     db.run(
         "INSERT INTO Siniflar VALUES (1, 10, 'A');"
-        "INSERT INTO MepOgrenci (AdiSoyadi, OkulNo, Sinifi, KayitTarihi) VALUES ('Ali Çelik', 7, 1, "
+        "INSERT INTO MepOgrenci (id, AdiSoyadi, OkulNo, Sinifi, KayitTarihi) VALUES (5, 'Ali Çelik', 7, 1, "
         "'2001-01-01')");
-    auto settings = db.settings();
-    settings.home = home;
-    // The templates the build placed beside the test program.
-    fs::create_directory_symlink(fs::read_symlink("/proc/self/exe").parent_path() / "reports",
-                                 home / "reports");
-    mm = std::make_unique<TUniMainModule>(settings);
-    session = std::make_unique<web::Session>("s1", "127.0.0.1", home / "cache");
   }
-  ~ReportScreens() override {
-    session.reset();
-    fs::remove_all(home);
-  }
-
-  TestDatabase db;
-  fs::path home;
-  std::unique_ptr<TUniMainModule> mm;
-  std::unique_ptr<web::Session> session;
 };
 
 TEST_F(ReportScreens, ClassListButtonShowsTheViewerWithTheCachedPdf) {
-  TFrmRapor_Cesitli frame(ScreenContext(*session, *mm));
+  TFrmRapor_Cesitli frame(ctx());
   EXPECT_EQ(frame.UniButton1.caption, "SINIF LİSTESİ AL");
   EXPECT_TRUE(frame.SinifListesi.keyValue.empty());
 
@@ -66,38 +46,54 @@ TEST_F(ReportScreens, ClassListButtonShowsTheViewerWithTheCachedPdf) {
   frame.SinifListesi.keyValue = "1";
   frame.UniButton1Click();
   ASSERT_EQ(session->forms().size(), 1u);
-  auto* viewer = dynamic_cast<TFrmRaporGoster*>(session->forms().back());
-  ASSERT_NE(viewer, nullptr);
-  EXPECT_EQ(viewer->Rapor, "SinifListesi");
+  ASSERT_NE(viewer(), nullptr);
+  EXPECT_EQ(viewer()->istek.report, "SinifListesi");
   ASSERT_EQ(std::distance(fs::directory_iterator(home / "cache"), fs::directory_iterator()), 1);
   const auto pdf = fs::directory_iterator(home / "cache")->path();
   EXPECT_EQ(pdf.extension(), ".pdf");
-  EXPECT_EQ(viewer->UniURLFrame1.url, session->cacheUrl(pdf));
+  EXPECT_EQ(viewer()->UniURLFrame1.url, session->cacheUrl(pdf));
+  EXPECT_FALSE(viewer()->Sigmayanlar.visible);  // every text fitted
   EXPECT_NE(pdfprobe::text(pdf).find("Ali Çelik"), std::string::npos);
   EXPECT_FALSE(mm->dm.Rapor.active());
 }
 
 TEST_F(ReportScreens, ViewerWithNothingToPrintSaysSoAndAFailedRunShowsNoWindow) {
-  auto& empty = session->newForm<TFrmRaporGoster>(ScreenContext(*session, *mm));
-  empty.Rapor = "SinifListesi";
-  empty.tur = 9;  // an empty id list: no pass
-  empty.ShowModal();
+  RaporGoster(ctx(), {"Denklik_Ek3", {}, DriverCall{"Denklik_Ek3", {.ids = {99}}}});  // no such candidate
   EXPECT_TRUE(session->forms().empty());
   ASSERT_NE(session->dialog(), nullptr);
   EXPECT_EQ(session->dialog()->text, "Yazdırılacak kayıt bulunamadı.");
   session->answer(true);
 
-  auto& failing = session->newForm<TFrmRaporGoster>(ScreenContext(*session, *mm));
-  failing.Rapor = "SinifListesi";
-  failing.sorgu = "SELECT * FROM YokBoyleTablo";
   try {
-    failing.ShowModal();
+    RaporGoster(ctx(), {"SinifListesi", {}, ReportStatement{"SELECT * FROM YokBoyleTablo", {}}});
     ADD_FAILURE() << "a failed run showed its window";
   } catch (const web::UserError& e) {
     EXPECT_EQ(std::string(e.what()).find("YokBoyleTablo"), std::string::npos) << e.what();  // in the log only
   }
   EXPECT_TRUE(session->forms().empty());
+  EXPECT_TRUE(cachedPdfs().empty());
   EXPECT_FALSE(mm->dm.Rapor.active());
+}
+
+// A name longer than its box on the apprentice form: the form still prints, the viewer says under
+// the document which text was cut, and the log names the template and the student.
+TEST_F(ReportScreens, ACutTextIsNamedUnderTheViewerAndLoggedWithItsRecord) {
+  db.run("UPDATE MepOgrenci SET AdiSoyadi = CONCAT('Ali Çelik ', REPEAT('Uzunsoyadlı ', 10)) WHERE id = 5");
+  TFrmRapor_Ogrenci frame(ctx());
+  ::testing::internal::CaptureStderr();
+  frame.UniButton1Click();
+  const auto log = ::testing::internal::GetCapturedStderr();
+  ASSERT_NE(viewer(), nullptr);
+  const auto& line = viewer()->Sigmayanlar;
+  EXPECT_TRUE(line.visible);
+  EXPECT_EQ(line.caption.rfind("Bazı alanlar sığmadı: \"Ali Çelik Uzunsoyadlı", 0), 0u) << line.caption;
+  EXPECT_FALSE(viewer()->sonuc.dosya.empty());
+  EXPECT_NE(log.find("Rapor CirakFormu, geçiş 1 (5): Page 1: text does not fit its box"), std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("Uzunsoyadlı"), std::string::npos) << log;  // the log names the record, not the person
+  std::string html;
+  viewer()->render(html);
+  EXPECT_NE(html.find("Bazı alanlar sığmadı:"), std::string::npos);
 }
 
 // The templates come from "reports" in the program folder; the build copies them there (and beside
@@ -114,7 +110,7 @@ TEST(ReportTemplates, AreReadFromTheReportsFolderOfTheProgramFolder) {
 }
 
 TEST_F(ReportScreens, HubPlacesTheFiveSelectionScreensAndOpensOnTheFirstTab) {
-  TFrmRaporlar hub(ScreenContext(*session, *mm));
+  TFrmRaporlar hub(ctx());
   hub.UniFrameReady();
   const auto tabs = hub.UniPageControl1.tabs();
   ASSERT_EQ(tabs.size(), 5u);

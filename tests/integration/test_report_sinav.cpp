@@ -1,7 +1,6 @@
 // The exam report screen and its templates on a real database: the screen's settings and messages
 // headless, the PDFs read back as a reader of the file would.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -17,7 +16,7 @@
 #include "reports/RaporGoster.hpp"
 #include "reports/Rapor_Sinav.hpp"
 #include "session/MainModule.hpp"
-#include "support/TestDatabase.hpp"
+#include "support/ReportFixture.hpp"
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
@@ -49,31 +48,15 @@ constexpr const char* kMerkez =
     " 2, 2), (3, 1, 'Başka Dönem', 'Baba Üç', '33333333330', 1, 1), (4, 2, 'Aday Dört', 'Baba Dört',"
     " '44444444440', 1, 1)";
 
-class RaporSinav : public ::testing::Test {
+class RaporSinav : public ReportFixture {
  protected:
-  RaporSinav() {
-    home = fs::temp_directory_path() / ("tuvek-rapor-sinav-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(home);
-    fs::create_directories(home / "cache");
-    db.run(kMerkez);
-    fs::create_directory_symlink(fs::read_symlink("/proc/self/exe").parent_path() / "reports",
-                                 home / "reports");
-  }
-  ~RaporSinav() override {
-    frame.reset();
-    session.reset();
-    mm.reset();
-    fs::remove_all(home);
-  }
+  RaporSinav() { db.run(kMerkez); }
+  ~RaporSinav() override { frame.reset(); }
 
   // The session starts after the data is in place: its data module reads it on opening.
   TFrmRapor_Sinav& basla() {
-    auto settings = db.settings();
-    settings.home = home;
-    mm = std::make_unique<TUniMainModule>(settings);
-    session = std::make_unique<web::Session>("s1", "127.0.0.1", home / "cache");
-    frame = std::make_unique<TFrmRapor_Sinav>(ScreenContext(*session, *mm));
+    start();
+    frame = std::make_unique<TFrmRapor_Sinav>(ctx());
     frame->UniFrameReady();
     return *frame;
   }
@@ -84,25 +67,14 @@ class RaporSinav : public ::testing::Test {
     (frame.get()->*click)();
     EXPECT_EQ(session->dialog(), nullptr) << session->dialog()->text;
     if (session->forms().size() != before + 1) return {};
-    auto* viewer = dynamic_cast<TFrmRaporGoster*>(session->forms().back());
-    EXPECT_NE(viewer, nullptr);
-    fs::path pdf;
-    for (const auto& e : fs::directory_iterator(home / "cache"))
-      if (viewer && session->cacheUrl(e.path()) == viewer->UniURLFrame1.url) pdf = e.path();
-    if (viewer) viewer->close();
+    EXPECT_NE(viewer(), nullptr);
+    if (!viewer()) return {};
+    const auto pdf = viewer()->sonuc.dosya;
+    EXPECT_EQ(session->cacheUrl(pdf), viewer()->UniURLFrame1.url);
+    viewer()->close();
     return pdf;
   }
 
-  std::size_t cachedPdfs() const {
-    std::size_t n = 0;
-    for (const auto& e : fs::directory_iterator(home / "cache")) n += e.path().extension() == ".pdf";
-    return n;
-  }
-
-  TestDatabase db;
-  fs::path home;
-  std::unique_ptr<TUniMainModule> mm;
-  std::unique_ptr<web::Session> session;
   std::unique_ptr<TFrmRapor_Sinav> frame;
 };
 
@@ -133,13 +105,11 @@ TEST_F(RaporSinav, EachTemplatePrintsItsTextsOnA4WithEmbeddedFontsAndNoFaults) {
   basla();
   const struct {
     const char* rapor;
-    int tur;
     bool yatay;
     int sayfa;
     std::vector<std::string> metinler;
   } cases[] = {
       {"SinavListesi",
-       0,
        true,
        1,
        {"T.C.",
@@ -158,6 +128,8 @@ TEST_F(RaporSinav, EachTemplatePrintsItsTextsOnA4WithEmbeddedFontsAndNoFaults) {
         "Say",
         "Komisyon Görevlileri",
         "Gözcüler",
+        "Alan: Bilişim Teknolojileri",
+        "Alan: Makine Teknolojisi",
         "28.10.2023 09:00",
         "30.10.2023 10:00",
         "Teknolojileri",
@@ -179,7 +151,6 @@ TEST_F(RaporSinav, EachTemplatePrintsItsTextsOnA4WithEmbeddedFontsAndNoFaults) {
         "15.03.2024",
         "1/1"}},  // pdftotext closes up the spaces of "1 / 1"
       {"OgretmenElProgrami",
-       1,
        false,
        5,
        {"T.C.", "Sayı: ", "Konu: Sınavlardaki Göreviniz Hk.",
@@ -188,14 +159,12 @@ TEST_F(RaporSinav, EachTemplatePrintsItsTextsOnA4WithEmbeddedFontsAndNoFaults) {
         "Okul Müdürü", "Aslını Aldım: ___/___/______", "S.N", "DALI", "DERSİ", "Türü", "Şekli", "Göreviniz",
         "Diğer", "Üyeleri", "Oda Tem.", "Gözcü"}},
       {"OgretmenGorevSayilari",
-       0,
        false,
        1,
        {"Kadıköy Mesleki Eğitim Merkezi", "2023-EKİM Dönemi Öğretmen Görev Sayıları", "S.No", "Adı Soyadı",
-        "Alanı", "Komisyon", "Sayısı", "Gözcü", "TOPLAM", "Makine Teknolojisi", "15/03/2024",
+        "Alanı", "Komisyon", "Sayısı", "Gözcü", "TOPLAM", "Makine Teknolojisi", "15.03.2024",
         "İncelenmiştir.", "Komisyon Başkanı"}},
       {"ImzaCizelgesi",
-       2,
        false,
        1,
        {"Kadıköy Mesleki Eğitim Merkezi 2023-EKİM Dönemi Kalfalık-Ustalık Sınav Programı",
@@ -203,7 +172,6 @@ TEST_F(RaporSinav, EachTemplatePrintsItsTextsOnA4WithEmbeddedFontsAndNoFaults) {
         "Geldiği", "Ders", "İmza", "Düşünceler", "Ahmet Kaya", "Komisyon", "09:00", "Programlama",
         "İncelenmiştir.", "Komisyon Başkanı"}},
       {"AdayImzaCizelgesi",
-       10,
        false,
        2,
        {"Kadıköy Mesleki Eğitim Merkezi",
@@ -227,7 +195,6 @@ TEST_F(RaporSinav, EachTemplatePrintsItsTextsOnA4WithEmbeddedFontsAndNoFaults) {
         "Okul/Kurum Müdürü",
         "Üye"}},
       {"SinavSonucTutanagi",
-       11,
        false,
        2,
        {"TC.",
@@ -258,7 +225,6 @@ TEST_F(RaporSinav, EachTemplatePrintsItsTextsOnA4WithEmbeddedFontsAndNoFaults) {
         "*En az 2 Değerlendirici olması gerekir.",
         "toplam 50 puan ve üzeri alanlar BAŞARILI sayılırlar."}},
       {"SinavTutanagi",
-       12,
        false,
        2,
        {"SINAV TUTANAĞI",
@@ -290,7 +256,6 @@ TEST_F(RaporSinav, EachTemplatePrintsItsTextsOnA4WithEmbeddedFontsAndNoFaults) {
         "Zeynep Işık",
         "Torna Tezgahı"}},
       {"AdayNotCizelgesi",
-       13,
        false,
        2,
        {"SINAV NOT ÇİZELGESİ",
@@ -316,21 +281,19 @@ TEST_F(RaporSinav, EachTemplatePrintsItsTextsOnA4WithEmbeddedFontsAndNoFaults) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rapor);
-    TRaporCalistirici r(*mm, home / "reports");
-    r.Rapor = c.rapor;
-    r.tur = c.tur;
-    r.SetToday([] { return year_month_day{year{2024}, March, day{15}}; });
-    if (r.Rapor == "SinavListesi") r.sorgu = TFrmRapor_Sinav::SinavListesiSorgusu(mm->dm.baglanti, 2);
-    if (r.Rapor == "OgretmenGorevSayilari") {
-      r.sorgu = TFrmRapor_Sinav::GorevSayilariSorgusu(mm->dm.baglanti, 2);
-      r.SetText("Donem", "2023-EKİM");
+    const std::string rapor = c.rapor;
+    ReportRequest istek{
+        rapor,
+        {},
+        DriverCall{
+            rapor,
+            {.ids = {1, 2}, .period = 2, .firstDay = 2023y / October / 28, .days = 1, .commission = true}}};
+    if (rapor == "SinavListesi") istek.data = TFrmRapor_Sinav::SinavListesiSorgusu(2);
+    if (rapor == "OgretmenGorevSayilari") {
+      istek.data = TFrmRapor_Sinav::GorevSayilariSorgusu(2);
+      istek.parameters["Donem"] = "2023-EKİM";
     }
-    r.donem = "2";
-    r.tur2 = 1;
-    r.baslangicTarihi = "28.10.2023";
-    r.GunSayisi = 1;
-    r.ImzaIds = "1,2";
-    const auto sonuc = r.Calistir(home / "cache");
+    const auto sonuc = run(istek, year_month_day{year{2024}, March, day{15}});
     EXPECT_TRUE(sonuc.sablonHatalari.empty()) << ::testing::PrintToString(sonuc.sablonHatalari);
     ASSERT_FALSE(sonuc.dosya.empty());
     EXPECT_EQ(pdfprobe::pages(sonuc.dosya), c.sayfa);
@@ -381,6 +344,13 @@ TEST_F(RaporSinav, DutyCountsPerTeacher) {
     EXPECT_EQ(line.substr(line.size() - 5), sayilar) << line;
   }
   EXPECT_EQ(text.find("Fırat Boş"), std::string::npos);
+  // By field: a heading for each field before its teachers.
+  EXPECT_EQ(countOf(text, "Alanı: "), 2) << text;
+  const auto bilisim = text.find("Alanı: Bilişim Teknolojileri"),
+             makine = text.find("Alanı: Makine Teknolojisi");
+  EXPECT_LT(bilisim, text.find("Ahmet Kaya"));
+  EXPECT_LT(text.find("Ece Şen"), makine);
+  EXPECT_LT(makine, text.find("Zeynep Işık"));
 }
 
 // Whichever picker holds the later day, the sheets run from the earlier one, a day each; a day
@@ -432,7 +402,7 @@ TEST_F(RaporSinav, ScreenPresetsThePeriodAndChoosingOneSwitchesTheSessionsLists)
                                           f.UniButton1.caption,  f.UniButton2.caption,  f.UniButton3.caption};
   EXPECT_EQ(captions,
             (std::vector<std::string>{"SINAV LİSTESİ", "ÖĞRETMEN EL PROGRAMLARI", "ÖĞRETMEN GÖREV SAYILARI",
-                                      "KOMİSYON İMZA ÇİZELGESİ", "GÖZCÜ İMZA ÇİCELGESİ", "NOT ÇİZELGESİ",
+                                      "KOMİSYON İMZA ÇİZELGESİ", "GÖZCÜ İMZA ÇİZELGESİ", "NOT ÇİZELGESİ",
                                       "ADAY İMZA ÇİZELGESİ", "SINAV SONUÇ TUTANAĞI", "SINAV TUTANAĞI"}));
   EXPECT_EQ(f.UniDBGrid1.source->rowCount(), 3);
 
@@ -510,7 +480,7 @@ TEST_F(RaporSinav, MissingInputGivesItsMessageAndNoFile) {
                      &TFrmRapor_Sinav::UniButton3Click, &TFrmRapor_Sinav::UniButton4Click})
     mesaj(click, "Lütfen sınav seçimi yapınız!");
   EXPECT_TRUE(session->forms().empty());
-  EXPECT_EQ(cachedPdfs(), 0u);
+  EXPECT_TRUE(cachedPdfs().empty());
   EXPECT_FALSE(mm->dm.Rapor.active());
 }
 

@@ -35,7 +35,7 @@ TEST(TopluIslemler, SevenButtonsChangeExactlyTheTickedRows) {
   };
   const Durum durumlar[] = {
       {"UniButton5", "OgretmenListesi", "2", "UniDBGrid1", "MepOgrenci", "KoordOgr_id",
-       "Seçili öğrencilere Korrdinatör Öğretmen olarak Zeynep YILMAZ atanmıştır.",
+       "Seçili öğrencilere Koordinatör Öğretmen olarak Zeynep YILMAZ atanmıştır.",
        "Lütfen Koordinatör Öğretmen seçiniz."},
       {"UniButton1", "SinifListesi", "3", "UniDBGrid1", "MepOgrenci", "Sinifi",
        "Seçili öğrencilerin Sınıfları 10-A olarak belirlenmiştir.", "Lütfen Sınıf seçiniz."},

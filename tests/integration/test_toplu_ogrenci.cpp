@@ -131,8 +131,7 @@ TEST(TopluOgrenci, StudentModeStoresEachColumnAsTheStatementDoes) {
     for (std::size_t c = 0; c + 1 < r.columns.size(); ++c) v.push_back(r.rows[i][c].value_or("NULL"));
     return v;
   };
-  // No birth date: the workbook has none, and no placeholder day stands in for it.
-  const std::vector<std::string> sabit1 = {"-", "-", "", "-", "0", "-", "3", "1", "01.01.1900"};
+  const std::vector<std::string> sabit1 = {"-", "-", "01.01.1900", "-", "0", "-", "3", "1", "01.01.1900"};
   auto beklenen = std::vector<std::string>{tc1, "Ayşe IŞIK"};
   beklenen.insert(beklenen.end(), sabit1.begin(), sabit1.end());
   beklenen.insert(beklenen.end(), {"2024-09-01", "1", "2", "0", "0", "-", "-", "-", "17", "0", "0", "0", "0",
@@ -149,11 +148,9 @@ TEST(TopluOgrenci, StudentModeStoresEachColumnAsTheStatementDoes) {
   EXPECT_EQ(kayit.EgtOgrYili->displayText(), "");
   EXPECT_EQ(kayit.Sinifi->displayText(), "");
   EXPECT_EQ(kayit.Dali->displayText(), "Web Programcılığı");
-  // Its birth date is asked for before it is saved.
-  EXPECT_TRUE(kayit.DTarihi->empty());
+  // The placeholder birth date is refused until the real one is given.
   e.click("OgrenciKaydet", {{"EgtOgrYili", "4"}, {"Sinifi", "1"}});
-  EXPECT_EQ(e.message(), "Zorunlu Alanların Doldurulması Gerekmektedir. Lütfen Kontrol Ediniz.");
-  EXPECT_EQ(kayit.DTarihi->color, "#FF0000");
+  EXPECT_EQ(e.message(), "Doğum tarihi geçerli değil.");
 }
 
 TEST(TopluOgrenci, EquivalenceModeStoresCandidatesOfTheChosenPeriod) {
@@ -184,8 +181,8 @@ TEST(TopluOgrenci, EquivalenceModeStoresCandidatesOfTheChosenPeriod) {
   std::vector<std::string> v;
   for (const auto& c : r.rows[0].values()) v.push_back(c.value_or("NULL"));
   EXPECT_EQ(v, (std::vector<std::string>{
-                   "2",          tc,  "Fatma Yılmaz", "-",        "-", "",  "-", "0",  "-",    "3",
-                   "1",          "1", "01.01.1900",   "1900-1-1", "1", "1", "6", "10", "1900", "0",
+                   "2",          tc,  "Fatma Yılmaz", "-",        "-", "01.01.1900", "-", "0",  "-",    "3",
+                   "1",          "1", "01.01.1900",   "1900-1-1", "1", "1",          "6", "10", "1900", "0",
                    "0 YIL 0 AY", "0", "01.01.1900"}));
   EXPECT_EQ(DurumCoz(std::stoll(v[10])), (DenklikDurumu{1, false}));  // result 1, skill-exam box clear
 }

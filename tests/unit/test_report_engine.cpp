@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <regex>
 #include <set>
@@ -245,6 +246,8 @@ TEST_F(ReportEngine, FaultyReferencesPrintEmptyAndAreCollected) {
   EXPECT_NO_THROW(r.prepare());
   EXPECT_EQ(r.errors().size(), 3u);
   EXPECT_EQ(std::get<report::TextItem>(r.document().pages.at(0).items.at(0)).text, "||Ali|");
+  // A variable the template does not declare is the caller's fault, not the template's.
+  EXPECT_THROW(r.setVariable("Tanimsiz", "'x'"), report::Error);
 }
 
 TEST_F(ReportEngine, BadTemplatesAreRefusedWithTheirFault) {
@@ -570,6 +573,44 @@ TEST_F(ReportEngine, NamedStylesGiveObjectsTheirLookAndObjectsOverrideThem) {
   EXPECT_NE(pdfprobe::text(pdf).find("Alt başlık"), std::string::npos);
 }
 
+// Styles declared by name from a shared file, beside one of the template's own.
+TEST_F(ReportEngine, TemplatesTakeTheStylesTheyNameFromASharedFile) {
+  std::ofstream(dir_ / "stiller.xml") << R"(<styles><style name="kalin" bold="true"/>
+      <style name="buyuk" size="16"/><style name="gri" fill="#D8D8D8"/></styles>)";
+  const auto r = Template::parse(R"(<report><styles file="stiller.xml" use="kalin buyuk"/>
+      <style name="yerel" italic="true"/><page>
+        <text x="0" y="0" w="90" h="9" style="kalin">a</text>
+        <text x="0" y="10" w="90" h="9" style="buyuk" bold="true">b</text>
+        <text x="0" y="20" w="90" h="9" style="yerel">c</text></page></report>)",
+                                 "Paylasilan", dir_);
+  const auto& texts = r.pages.at(0).fixed;
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_TRUE(texts[0].font.bold);
+  EXPECT_EQ(texts[0].font.size, 10);
+  EXPECT_EQ(texts[1].font.size, 16);
+  EXPECT_TRUE(texts[1].font.bold);
+  EXPECT_TRUE(texts[2].font.italic);
+
+  // Only the styles it names: another style of the file is unknown to it.
+  const std::pair<const char*, const char*> faults[] = {
+      {R"(<report><styles file="stiller.xml" use="kalin"/><page>
+          <text x="0" y="0" w="9" h="9" style="gri">a</text></page></report>)",
+       "unknown style 'gri'"},
+      {R"(<report><styles file="stiller.xml" use="yok"/><page/></report>)", "no style 'yok' in stiller.xml"},
+      {R"(<report><styles file="yok.xml" use="kalin"/><page/></report>)", "cannot read"},
+      {R"(<report><styles file="stiller.xml" use="kalin"/><style name="kalin"/><page/></report>)",
+       "style 'kalin' defined twice"},
+  };
+  for (const auto& [xml, fault] : faults) {
+    try {
+      Template::parse(xml, "Bozuk", dir_);
+      ADD_FAILURE() << xml;
+    } catch (const report::Error& e) {
+      EXPECT_NE(std::string(e.what()).find(fault), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST_F(ReportEngine, BadGroupsStylesAndDatasetsAreRefusedWithTheirFault) {
   const std::pair<const char*, const char*> cases[] = {
       {"<report><dataset alias='A'/><page><group><data alias='A' height='5'/></group></page></report>",
@@ -623,16 +664,20 @@ TEST_F(ReportEngine, TextsThatDoNotFitTheirBoxesAreRecorded) {
       <text x="0" y="30" w="40" h="9">Sabit kısa metin sığar</text>
       <text x="0" y="40" w="6" h="40" rotate="90">Dikey yazı sığar</text>
       <band height="5" grow="true"><text x="0" y="0" w="40" h="5">[A."Ad"]</text></band>
+      <data alias="A" height="5"><text x="0" y="0" w="10" h="5" wrap="false">[A."Kisa"] [A."Kisa"] [A."Kisa"] [A."Kisa"]</text></data>
       </page></report>)"));
   auto source =
       MemorySource({"Ad", "Kisa"}, {{"Çok uzun bir ad ve soyadı, kutusuna hiç sığmayan bir metin", "Ali"}});
   r.bind("A", source);
   r.prepare();
-  ASSERT_EQ(r.errors().size(), 2u) << ::testing::PrintToString(r.errors());  // the growing band takes it
-  EXPECT_NE(r.errors()[0].find("Page 1: text does not fit its box at 10.0, 10.0 (40.0 x 4.5 mm): 'Çok uzun"),
-            std::string::npos)
-      << r.errors()[0];
+  ASSERT_EQ(r.errors().size(), 3u) << ::testing::PrintToString(r.errors());  // the growing band takes it
+  EXPECT_EQ(r.errors()[0], "Page 1: text does not fit its box at 10.0, 10.0 (40.0 x 4.5 mm)");
   EXPECT_NE(r.errors()[1].find("at 10.0, 20.0"), std::string::npos) << r.errors()[1];
+  // A row's text names its row; each cut text is listed once for whoever shows them.
+  EXPECT_NE(r.errors()[2].find("(A row 1)"), std::string::npos) << r.errors()[2];
+  EXPECT_EQ(r.errors()[2].find("Ali"), std::string::npos) << r.errors()[2];  // no data in the faults
+  EXPECT_EQ(r.cutTexts(),
+            (std::vector<std::string>{"Çok uzun bir ad ve soyadı, kutusuna hi…", "Ali Ali Ali Ali"}));
 }
 
 TEST_F(ReportEngine, RoundedFramesLeaveTheirCornersEmpty) {

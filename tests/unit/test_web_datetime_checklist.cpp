@@ -3,6 +3,7 @@
 
 #include "platform/web/Controls.hpp"
 #include "platform/web/FieldBindings.hpp"
+#include "platform/web/Texts.hpp"
 #include "platform/web/View.hpp"
 #include "support/Driver.hpp"
 
@@ -62,6 +63,12 @@ TEST(DateTimePicker, TakesADayAndATimeInEitherFormAndRefusesTheRestUnchanged) {
       EXPECT_EQ(p.degisim, degisim) << c.gonderilen;
       EXPECT_NE(d.html(), html) << c.gonderilen;  // sent again, to show the value held
     }
+    // A refusal stands under the field, tied to it; an accepted value takes it away.
+    const auto shown = d.html();
+    for (const auto& tied :
+         {std::string("aria-invalid=\"true\""), "aria-describedby=\"" + p.Zaman->id() + "-refusal\"",
+          ">" + web::texts().dateTimeRefused + "</div>"})
+      EXPECT_EQ(shown.find(tied) != std::string::npos, c.sonuc == nullptr) << c.gonderilen << ": " << tied;
   }
   // Set by code: no change event; shown as dd/mm/yyyy HH:mm with the browser's time settings.
   EXPECT_FALSE(p.Zaman->setText("bad"));

@@ -84,4 +84,27 @@ bool replaceFile(const std::filesystem::path& from, const std::filesystem::path&
   return true;
 }
 
+size_t makePrivate(const std::filesystem::path& root, const std::vector<std::string>& skip) {
+  size_t changed = 0;
+  const auto repair = [&](const std::filesystem::path& p) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) == 0 && !S_ISLNK(st.st_mode) && (st.st_mode & 077) != 0 &&
+        ::chmod(p.c_str(), st.st_mode & 07700) == 0)
+      ++changed;
+  };
+  std::error_code ec;
+  if (!std::filesystem::is_directory(root, ec)) return 0;
+  repair(root);
+  for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (it.depth() == 0 &&
+        std::find(skip.begin(), skip.end(), it->path().filename().string()) != skip.end()) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    repair(it->path());
+  }
+  return changed;
+}
+
 }  // namespace base

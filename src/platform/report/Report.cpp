@@ -261,6 +261,7 @@ class Report::Run : public Scope {
       }
     };
     const auto rows = source->rowCount();
+    rowAlias_ = &band.alias;
     for (std::size_t row = 0; row < rows; ++row) {
       moveTo(*source, row);
       line_ = static_cast<int>(row) + 1;
@@ -294,6 +295,7 @@ class Report::Run : public Scope {
     if (rows > 0) footers(0);
     totals_ = &pageTotals_;
     line_ = 0;
+    rowAlias_ = nullptr;
   }
 
   void openSheet(bool first) {
@@ -437,9 +439,13 @@ class Report::Run : public Scope {
     if (shown.size() < t.text.size()) shown += "…";
     char where[128];
     std::snprintf(where, sizeof where,
-                  "Page %zu: text does not fit its box at %.1f, %.1f (%.1f x %.1f mm): '",
+                  "Page %zu: text does not fit its box at %.1f, %.1f (%.1f x %.1f mm)",
                   r_.document_.pages.size(), t.box.x, t.box.y, t.box.w, t.box.h);
-    fault(where + shown + "'");
+    // The row whose text it is, where a data band printed it. The text itself, often a person's
+    // name, goes only to whoever shows the cut texts, never into a log.
+    const auto row = rowAlias_ ? " (" + *rowAlias_ + " row " + std::to_string(line_) + ")" : std::string();
+    fault(where + row);
+    if (std::find(r_.cut_.begin(), r_.cut_.end(), shown) == r_.cut_.end()) r_.cut_.push_back(shown);
   }
 
   void place(const Evaluated& e, double ox, double oy) {
@@ -481,6 +487,7 @@ class Report::Run : public Scope {
   double cursor_ = 0, bottom_ = 0;
   bool flowOnSheet_ = false;
   int line_ = 0;
+  const std::string* rowAlias_ = nullptr;  // the data band's alias while its rows print
   Totals pageTotals_;
   const Totals* totals_ = &pageTotals_;  // what Count and Sum read in the band in hand
   int depth_ = 0;
@@ -495,6 +502,9 @@ void Report::bind(const std::string& alias, DataSource& source) { sources_[alias
 void Report::unbind(const std::string& alias) { sources_.erase(alias); }
 
 void Report::setVariable(const std::string& name, const std::string& expression) {
+  const auto& declared = template_.variables;
+  if (std::find(declared.begin(), declared.end(), name) == declared.end())
+    throw Error("Report template " + template_.name + " declares no variable " + name);
   variables_[name] = expression;
 }
 void Report::clearVariables() { variables_.clear(); }
@@ -506,6 +516,7 @@ void Report::prepare(bool append) {
   if (!append) {
     document_.pages.clear();
     errors_.clear();
+    cut_.clear();
   }
   Run(*this).execute();
 }

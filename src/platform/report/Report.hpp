@@ -40,8 +40,9 @@ class Report {
   void bind(const std::string& alias, DataSource& source);
   void unbind(const std::string& alias);
 
-  // `expression` uses the template expression syntax ("'text'", "1"). Names the template does
-  // not declare are kept and unused. A declared variable that is never set prints empty.
+  // `expression` uses the template expression syntax ("'text'", "1"). A name the template does
+  // not declare throws Error (a caller's typo would print nothing unnoticed). A declared variable
+  // that is never set prints empty.
   void setVariable(const std::string& name, const std::string& expression);
   void clearVariables();
 
@@ -57,6 +58,8 @@ class Report {
   const Document& document() const { return document_; }
   std::size_t pageCount() const { return document_.pages.size(); }
   const std::vector<std::string>& errors() const { return errors_; }
+  // The texts cut off by their boxes (their first 40 characters), each once, in printing order.
+  const std::vector<std::string>& cutTexts() const { return cut_; }
 
   void exportPdf(const std::filesystem::path& file, const PdfInfo& info = {}) const;
 
@@ -70,6 +73,7 @@ class Report {
   std::filesystem::path pictureFolder_;
   Document document_;
   std::vector<std::string> errors_;
+  std::vector<std::string> cut_;
 };
 
 }  // namespace report

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <fstream>
+#include <list>
 #include <map>
 #include <pugixml.hpp>
 #include <sstream>
@@ -22,7 +23,7 @@ namespace {
 
 class Reader {
  public:
-  explicit Reader(std::string name) : name_(std::move(name)) {}
+  Reader(std::string name, std::filesystem::path folder) : name_(std::move(name)), folder_(std::move(folder)) {}
 
   [[noreturn]] void fail(const pugi::xml_node& node, const std::string& what) const {
     throw Error("Report template " + name_ + ", <" + node.name() + ">: " + what);
@@ -306,6 +307,7 @@ class Reader {
       t.datasets.push_back({alias, child.attribute("source").value()});
     }
     for (const auto child : root.children("variable")) t.variables.push_back(child.attribute("name").value());
+    for (const auto child : root.children("styles")) sharedStyles(child);
     for (const auto child : root.children("style")) {
       const std::string name = child.attribute("name").value();
       if (name.empty()) fail(child, "name missing");
@@ -333,6 +335,22 @@ class Reader {
   }
 
  private:
+  // <styles file="…" use="a b">: the named styles of a shared style file, as if defined here.
+  void sharedStyles(const pugi::xml_node& node) {
+    const std::string file = node.attribute("file").value();
+    if (file.empty()) fail(node, "file missing");
+    const auto path = folder_ / file;
+    auto& doc = shared_.emplace_back();
+    if (const auto result = doc.load_file(path.c_str()); !result)
+      fail(node, "cannot read " + path.string() + ": " + result.description());
+    std::istringstream names(node.attribute("use").value());
+    for (std::string name; names >> name;) {
+      const auto style = doc.document_element().find_child_by_attribute("style", "name", name.c_str());
+      if (!style) fail(node, "no style '" + name + "' in " + file);
+      if (!styles_.emplace(name, style).second) fail(node, "style '" + name + "' defined twice");
+    }
+  }
+
   bool orientation(const pugi::xml_node& node, bool fallback) const {
     const auto a = node.attribute("orientation");
     if (!a) return fallback;
@@ -342,6 +360,8 @@ class Reader {
   }
 
   std::string name_;
+  std::filesystem::path folder_;                 // where a shared style file is read from
+  std::list<pugi::xml_document> shared_;         // the shared style files, alive while reading
   std::map<std::string, pugi::xml_node> styles_;
   mutable pugi::xml_document scratch_;  // styled copies of objects, alive while reading
   mutable std::vector<std::string> sums_;
@@ -353,14 +373,14 @@ bool Template::declares(const std::string& alias) const {
   return std::any_of(datasets.begin(), datasets.end(), [&](const auto& d) { return d.alias == alias; });
 }
 
-Template Template::parse(const std::string& xml, const std::string& name) {
+Template Template::parse(const std::string& xml, const std::string& name, const std::filesystem::path& folder) {
   pugi::xml_document doc;
   const auto result =
       doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
   if (!result)
     throw Error("Report template " + name + " is not valid XML: " + result.description() + " (offset " +
                 std::to_string(result.offset) + ")");
-  return Reader(name).read(doc.document_element());
+  return Reader(name, folder).read(doc.document_element());
 }
 
 Template Template::load(const std::filesystem::path& file) {
@@ -368,7 +388,7 @@ Template Template::load(const std::filesystem::path& file) {
   if (!in) throw Error("Report template not found: " + file.string());
   std::stringstream buffer;
   buffer << in.rdbuf();
-  return parse(buffer.str(), file.stem().string());
+  return parse(buffer.str(), file.stem().string(), file.parent_path());
 }
 
 }  // namespace report

@@ -5,6 +5,7 @@
 //           decimal-separator=",">                   computed numbers print 1,5 (default 1.5)
 //     <dataset alias="DsListe" source="Liste"/>           source: what the caller binds it to
 //     <variable name="Baslik"/>
+//     <styles file="stiller.xml" use="hucre baslik"/>     styles of a shared file, by name
 //     <style name="baslik" bold="true" size="12"/>        attributes for objects with style="baslik"
 //     <page>
 //       <title height="20"> objects </title>             once, at the top of the first sheet
@@ -141,7 +142,9 @@ struct Template {
 
   // Throws Error naming the file and what is wrong with it.
   static Template load(const std::filesystem::path& file);
-  static Template parse(const std::string& xml, const std::string& name = "rapor");
+  // `folder`: where the files a template names (a shared style file) are read from.
+  static Template parse(const std::string& xml, const std::string& name = "rapor",
+                        const std::filesystem::path& folder = {});
 };
 
 }  // namespace report

@@ -3,6 +3,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -14,12 +15,15 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <regex>
 #include <set>
 #include <stdexcept>
 
 #include "platform/base/Files.hpp"
 #include "platform/base/ProcessWide.hpp"
 #include "platform/data/Texts.hpp"
+#include "platform/service/Dump.hpp"
 #include "platform/service/Process.hpp"
 
 namespace service {
@@ -31,6 +35,7 @@ namespace fs = std::filesystem;
 
 namespace {
 const std::string dumpMember = "database.sql", accountsMember = "accounts", filesMember = "files";
+constexpr const char* clientFolder = "tuvek-client-";  // in the system's temporary folder
 
 [[noreturn]] void fail(const std::string& text, std::string_view name, std::string_view value,
                        std::string_view reason = {}) {
@@ -48,13 +53,20 @@ struct Fd {
   }
 };
 
-// A private folder (0700) removed with everything in it at the end of the scope.
+// A private folder (0700) removed with everything in it at the end of the scope. It is locked
+// while it lives: one that nobody locks was left by a killed run (removeLeftovers).
 class TempFolder {
  public:
   TempFolder(const fs::path& pattern, const std::string& failure) {
     std::string p = pattern.string();
     if (!::mkdtemp(p.data())) fail(failure, "path", pattern.parent_path().string(), std::strerror(errno));
     path_ = p;
+    lock_.fd = ::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock_.fd < 0 || ::flock(lock_.fd, LOCK_EX) != 0) {
+      const std::string reason = std::strerror(errno);
+      fs::remove(path_);
+      fail(failure, "path", pattern.parent_path().string(), reason);
+    }
   }
   ~TempFolder() {
     std::error_code ec;
@@ -66,7 +78,27 @@ class TempFolder {
 
  private:
   fs::path path_;
+  Fd lock_;
 };
+
+// Removes the folders of `folder` whose names match that a killed run left: our own, not a link,
+// locked by no running one.
+size_t removeAbandoned(const fs::path& folder, const std::regex& names) {
+  size_t removed = 0;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    if (!std::regex_match(entry.path().filename().string(), names)) continue;
+    Fd dir(::open(entry.path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (dir.fd < 0 || ::fstat(dir.fd, &st) != 0 || st.st_uid != ::geteuid() ||
+        ::flock(dir.fd, LOCK_EX | LOCK_NB) != 0)
+      continue;
+    std::error_code removing;
+    fs::remove_all(entry.path(), removing);
+    if (!removing) ++removed;
+  }
+  return removed;
+}
 
 // A value for a client option file: quoted, with the characters the reader unescapes escaped.
 std::string optionValue(const std::string& v) {
@@ -91,7 +123,8 @@ std::string optionValue(const std::string& v) {
 class ClientOptions {
  public:
   explicit ClientOptions(const data::ConnectionParams& p)
-      : folder_(fs::temp_directory_path() / "tuvek-client-XXXXXX", backupTexts().cannotWrite) {
+      : folder_(fs::temp_directory_path() / (std::string(clientFolder) + "XXXXXX"),
+                backupTexts().cannotWrite) {
     std::string text = "[client]\nuser=" + optionValue(p.user) + "\npassword=" + optionValue(p.password) +
                        "\nhost=" + optionValue(p.host) + "\nport=" + std::to_string(p.port) + "\n";
     if (!p.socket.empty()) text += "socket=" + optionValue(p.socket) + "\n";
@@ -258,6 +291,198 @@ bool intactGzip(const fs::path& file, std::string& reason) {
   return n == 0 && code == Z_OK && !plain;
 }
 
+std::string lower(std::string s) {
+  for (auto& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+// Where the client's load stopped ("ERROR 1062 (23000) at line 45: Duplicate entry '…'"): the
+// line and the error number, never the message, which quotes the rows.
+std::string loadError(const std::string& errors) {
+  static const std::regex failure(R"(ERROR(?: (\d+) \([^)]*\))? at line (\d+))");
+  std::smatch m;
+  if (std::regex_search(errors, m, failure))
+    return data::fill(data::fill(backupTexts().failedLine, "line", m[2].str()), "code",
+                      m[1].matched ? m[1].str() : "?");
+  return errors.empty() ? "?" : errors;
+}
+
+// A database of the restore's own beside its target (<target>_<role>), marked by its comment, so
+// that one a killed restore left is told from anybody else's database and dropped. Gone at the end.
+class Scratch {
+ public:
+  Scratch(data::Connection& db, const std::string& target, const std::string& role,
+          const std::string& charset)
+      : db_(db), name_(target.substr(0, 63 - role.size()) + "_" + role) {
+    const auto& t = backupTexts();
+    try {
+      const auto r = db.run("SELECT SCHEMA_COMMENT FROM information_schema.SCHEMATA WHERE SCHEMA_NAME=" +
+                            db.quote(name_));
+      if (!r.rows.empty() && r.rows[0][0].value_or("") != mark)
+        fail(t.loadFailed, "reason", data::fill(t.stagingInTheWay, "name", name_));
+      db.run("DROP DATABASE IF EXISTS " + backquoted(name_));
+      db.run("CREATE DATABASE " + backquoted(name_) + charset + " COMMENT " + db.quote(mark));
+    } catch (const data::Error& e) {
+      fail(t.loadFailed, "reason", e.what());
+    }
+  }
+  ~Scratch() {
+    try {
+      db_.run("DROP DATABASE IF EXISTS " + backquoted(name_));
+    } catch (const data::Error&) {
+      // Dropped by the next restore.
+    }
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  const std::string& name() const { return name_; }
+
+ private:
+  static constexpr const char* mark = "restore in progress";
+  data::Connection& db_;
+  std::string name_;
+};
+
+// A view, trigger, routine or event as the server shows it, with the settings it was made under.
+struct Definition {
+  std::string create, sqlMode, timeZone;
+};
+
+std::vector<std::string> column(data::Connection& db, const std::string& sql, size_t i = 0) {
+  std::vector<std::string> out;
+  for (const auto& row : db.run(sql).rows) out.push_back(row[i].value_or(""));
+  return out;
+}
+
+// What SHOW CREATE says of each object the query names: the statement and its settings, by column.
+std::vector<Definition> shown(data::Connection& db, const std::string& names, const std::string& show,
+                              size_t create, size_t mode = 0, size_t zone = 0) {
+  std::vector<Definition> out;
+  for (const auto& row : db.run(names).rows) {
+    const auto r = db.run(show + " " + backquoted(row[0].value_or("")));
+    const auto& s = r.rows[0];
+    out.push_back(
+        {s[create].value_or(""), mode ? s[mode].value_or("") : "", zone ? s[zone].value_or("") : ""});
+  }
+  return out;
+}
+
+void make(data::Connection& db, const Definition& d) {
+  if (!d.sqlMode.empty() || !d.timeZone.empty())
+    db.run("SET sql_mode=" + db.quote(d.sqlMode) +
+           (d.timeZone.empty() ? "" : ", time_zone=" + db.quote(d.timeZone)));
+  db.run(d.create);
+}
+
+// Puts the tables of `from` in place of those of `to` (made when missing) with one RENAME TABLE,
+// which also moves the old ones out of the way: tables into a database of their own (their
+// foreign keys' names would clash), views aside; then the old ones are dropped. Triggers, views,
+// routines and events cannot follow a table into another database: they are made anew from their
+// definitions.
+void replaceDatabase(data::Connection& db, const std::string& from, const std::string& to,
+                     const std::string& charset) {
+  const auto f = backquoted(from), t = backquoted(to), qf = db.quote(from), qt = db.quote(to);
+  db.run("CREATE DATABASE IF NOT EXISTS " + t + charset);
+  const Scratch replaced(db, to, "replaced", charset);
+  const auto r = backquoted(replaced.name());
+  const auto triggersOf = [&](const std::string& q) {
+    return shown(db,
+                 "SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA=" + q +
+                     " ORDER BY EVENT_OBJECT_TABLE, ACTION_ORDER",
+                 "SHOW CREATE TRIGGER", 2, 1);
+  };
+  const auto dropTriggers = [&](const std::string& schema, const std::string& q) {
+    for (const auto& name :
+         column(db, "SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA=" + q))
+      db.run("DROP TRIGGER " + schema + "." + backquoted(name));
+  };
+  db.run("USE " + t);
+  const auto oldTriggers = triggersOf(qt);
+  db.run("USE " + f);  // views are shown with their own database's tables unqualified
+  const auto views = shown(db, "SELECT TABLE_NAME FROM information_schema.VIEWS WHERE TABLE_SCHEMA=" + qf,
+                           "SHOW CREATE VIEW", 1);
+  const auto triggers = triggersOf(qf);
+  auto routines =
+      shown(db,
+            "SELECT ROUTINE_NAME FROM information_schema.ROUTINES WHERE ROUTINE_TYPE='PROCEDURE' AND "
+            "ROUTINE_SCHEMA=" +
+                qf,
+            "SHOW CREATE PROCEDURE", 2, 1);
+  for (auto& d :
+       shown(db,
+             "SELECT ROUTINE_NAME FROM information_schema.ROUTINES WHERE ROUTINE_TYPE='FUNCTION' AND "
+             "ROUTINE_SCHEMA=" +
+                 qf,
+             "SHOW CREATE FUNCTION", 2, 1))
+    routines.push_back(std::move(d));
+  const auto events = shown(db, "SELECT EVENT_NAME FROM information_schema.EVENTS WHERE EVENT_SCHEMA=" + qf,
+                            "SHOW CREATE EVENT", 3, 1, 2);
+  dropTriggers(f, qf);
+
+  // One statement: the old tables and views out of the way, the new in their place.
+  std::string rename, dropViews;
+  int n = 0;
+  const auto move = [&](const std::string& a, const std::string& b) {
+    rename += (rename.empty() ? "" : ", ") + a + " TO " + b;
+  };
+  for (const auto& row :
+       db.run("SELECT TABLE_NAME, TABLE_TYPE FROM information_schema.TABLES WHERE TABLE_SCHEMA=" + qt).rows) {
+    const auto name = backquoted(row[0].value_or(""));
+    if (row[1].value_or("") != "VIEW") {
+      move(t + "." + name, r + "." + name);
+    } else {
+      const auto aside = t + "." + backquoted("#old-" + std::to_string(++n));
+      move(t + "." + name, aside);
+      dropViews += (dropViews.empty() ? "" : ", ") + aside;
+    }
+  }
+  for (const auto& name : column(
+           db, "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_TYPE<>'VIEW' AND TABLE_SCHEMA=" +
+                   qf))
+    move(f + "." + backquoted(name), t + "." + backquoted(name));
+  if (!rename.empty()) {
+    dropTriggers(t, qt);  // the old tables' go with them; put back should the renaming fail
+    try {
+      db.run("RENAME TABLE " + rename);
+    } catch (const data::Error&) {
+      db.run("USE " + t);
+      for (const auto& d : oldTriggers) make(db, d);
+      throw;
+    }
+  }
+
+  if (!dropViews.empty()) db.run("DROP VIEW " + dropViews);
+  for (const auto& row :
+       db.run("SELECT ROUTINE_TYPE, ROUTINE_NAME FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA=" + qt)
+           .rows)
+    db.run("DROP " + row[0].value_or("") + " " + t + "." + backquoted(row[1].value_or("")));
+  for (const auto& name :
+       column(db, "SELECT EVENT_NAME FROM information_schema.EVENTS WHERE EVENT_SCHEMA=" + qt))
+    db.run("DROP EVENT " + t + "." + backquoted(name));
+
+  db.run("USE " + t);
+  // A view may rest on another: made in rounds until every one stands.
+  auto left = views;
+  while (!left.empty()) {
+    std::vector<Definition> later;
+    std::optional<data::Error> last;
+    for (const auto& v : left) {
+      try {
+        make(db, v);
+      } catch (const data::Error& e) {
+        later.push_back(v);
+        last = e;
+      }
+    }
+    if (later.size() == left.size()) throw *last;
+    left = std::move(later);
+  }
+  for (const auto* kind :
+       std::initializer_list<const std::vector<Definition>*>{&triggers, &routines, &events})
+    for (const auto& d : *kind) make(db, d);
+}
+
 // Reads the whole archive into `into`, checking every member; throws before anything outside
 // `into` is touched.
 void unpack(const fs::path& archivePath, const fs::path& into) {
@@ -310,11 +535,20 @@ void unpack(const fs::path& archivePath, const fs::path& into) {
 }
 }  // namespace
 
+size_t removeLeftovers(const Installation& at, const fs::path& folder, const std::string& name) {
+  std::error_code ec;
+  const auto temp = fs::temp_directory_path(ec);
+  return removeAbandoned(folder, std::regex("\\." + name + "-[0-9]{8}-[0-9]{6}-[A-Za-z0-9]{6}")) +
+         removeAbandoned(at.files.parent_path(), std::regex("\\.restore-[A-Za-z0-9]{6}")) +
+         (ec ? 0 : removeAbandoned(temp, std::regex(std::string(clientFolder) + "[A-Za-z0-9]{6}")));
+}
+
 fs::path backup(const Installation& from, const fs::path& folder, const std::string& name) {
   const auto& t = backupTexts();
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) fail(t.cannotWrite, "path", folder.string(), ec.message());
+  removeLeftovers(from, folder, name);
   const std::string stem = name + "-" + timestamp();
   // Hidden while incomplete, and gone when anything fails.
   TempFolder work(folder / ("." + stem + "-XXXXXX"), t.cannotWrite);
@@ -367,16 +601,14 @@ void restore(const Installation& to, const fs::path& archivePath, bool force) {
   server.database.clear();
   data::Connection db(server);
   const auto name = to.database.database;
-  bool existed = false, holdsObjects = false;
+  bool holdsObjects = false;
   try {
     const auto q = db.quote(name);
     const auto r =
-        db.run("SELECT (SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME=" + q +
-               "), (SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA=" + q +
+        db.run("SELECT (SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA=" + q +
                ") + (SELECT COUNT(*) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA=" + q +
                ") + (SELECT COUNT(*) FROM information_schema.EVENTS WHERE EVENT_SCHEMA=" + q + ")");
-    existed = r.rows[0][0].value_or("0") != "0";
-    holdsObjects = r.rows[0][1].value_or("0") != "0";
+    holdsObjects = r.rows[0][0].value_or("0") != "0";
   } catch (const data::Error& e) {
     fail(t.serverUnreachable, "reason", data::detailOf(e));
   }
@@ -400,28 +632,30 @@ void restore(const Installation& to, const fs::path& archivePath, bool force) {
     }
   }
 
-  // The database: made anew under --force, loaded by the client (the dump's DELIMITER lines are
-  // the client's); on failure it is left as empty as it was.
-  const std::string charset = " CHARACTER SET " + to.database.charset;
+  const auto dump = staged.path() / dumpMember;
+  std::set<std::string> databases = {"information_schema", "mysql", "performance_schema", "sys", lower(name)};
   try {
-    if (force) db.run("DROP DATABASE IF EXISTS " + backquoted(name));
-    db.run("CREATE DATABASE IF NOT EXISTS " + backquoted(name) + charset);
+    for (const auto& row : db.run("SELECT LOWER(SCHEMA_NAME) FROM information_schema.SCHEMATA").rows)
+      databases.insert(row[0].value_or(""));
   } catch (const data::Error& e) {
-    fail(t.loadFailed, "reason", e.what());
+    fail(t.serverUnreachable, "reason", e.what());
   }
+  if (const auto line = strangeDumpLine(dump, databases)) fail(t.strangeDump, "line", std::to_string(*line));
+
+  // The database: loaded beside the old one by the client (the dump's DELIMITER lines are the
+  // client's), in sandbox mode so that no command of its own runs; put in place when whole.
+  const std::string charset = " CHARACTER SET " + to.database.charset;
+  const Scratch staging(db, name, "restore", charset);
   {
     ClientOptions options(to.database);
     const auto r =
-        run({{"mariadb", options.argument(), "--database=" + name}, staged.path() / dumpMember, {}});
-    if (!r.ok()) {
-      try {
-        db.run("DROP DATABASE IF EXISTS " + backquoted(name));
-        if (existed && !force) db.run("CREATE DATABASE " + backquoted(name) + charset);
-      } catch (const data::Error&) {
-        // The load's own failure is the one to report.
-      }
-      fail(t.loadFailed, "reason", r.errors.empty() ? "?" : r.errors);
-    }
+        run({{"mariadb", options.argument(), "--sandbox", "--database=" + staging.name()}, dump, {}});
+    if (!r.ok()) fail(t.loadFailed, "reason", loadError(r.errors));
+  }
+  try {
+    replaceDatabase(db, staging.name(), name, charset);
+  } catch (const data::Error& e) {
+    fail(t.replaceFailed, "reason", e.what());
   }
 
   // The files, owned like the folder they go into (a restore run by root for a service user).
@@ -444,7 +678,7 @@ void restore(const Installation& to, const fs::path& archivePath, bool force) {
       if (giveAway && ::chown(target.c_str(), owner.st_uid, owner.st_gid) != 0)
         fail(t.cannotRestoreFile, "path", target.string(), std::strerror(errno));
     } else if (!sameContent(stagedFiles / rel, target)) {
-      place(stagedFiles / rel, target, 0644);
+      place(stagedFiles / rel, target, 0600);
     }
   }
   if (fs::exists(staged.path() / accountsMember, ec)) {

@@ -68,7 +68,7 @@ std::string unitText(const Unit& unit) {
     t += "WorkingDirectory=" + escaped(unit.workingDirectory, false, false) + "\n";
   t += "ExecStart=" + escaped(unit.executable, true, true);
   for (const auto& a : unit.arguments) t += " " + escaped(a, true, true);
-  t += "\nKillSignal=SIGTERM\n";
+  t += "\nKillSignal=SIGTERM\nUMask=0077\n";  // what it writes is the centre's private data
   if (unit.calendar.empty()) t += "Restart=on-failure\nRestartSec=5s\n";
   if (!unit.user.empty()) {
     t += "User=" + unit.user + "\nGroup=" + unit.user +

@@ -75,6 +75,7 @@ void Control::fire(std::string_view event, std::string_view) {
 void Control::commonAttrs(std::string& out, std::string_view baseClass, bool withId) const {
   if (withId) attr(out, "id", id_);
   attr(out, "data-name", name_);
+  attrIf(out, !landmark.empty(), "role", landmark);
   std::string cls(baseClass);
   if (!cssClass.empty()) cls += (cls.empty() ? "" : " ") + cssClass;
   if (!cls.empty()) attr(out, "class", cls);

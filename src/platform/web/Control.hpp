@@ -35,6 +35,7 @@ class Control {
   // The name assistive technology gives the control where it shows no label of its own (a tree,
   // a grid, a filter box); never its internal name.
   std::string accessibleName;
+  std::string landmark;  // the ARIA landmark the element is (banner, navigation, main), if any
   std::string cssClass;  // extra classes, e.g. "btn btn-success"
   std::string color;     // background colour, "#FFF8F0"
   std::string style;     // extra inline style

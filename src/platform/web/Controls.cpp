@@ -8,6 +8,7 @@
 #include "platform/base/Text.hpp"
 #include "platform/web/Html.hpp"
 #include "platform/web/Texts.hpp"
+#include "platform/web/View.hpp"
 
 namespace web {
 
@@ -32,7 +33,10 @@ void clickAttrs(std::string& out, const std::string& ctl, std::string_view event
 }  // namespace
 
 void Label::render(std::string& out) const {
-  out += forControl.empty() ? "<span" : "<label";
+  const std::string tag = heading > 0          ? "h" + std::to_string(std::clamp(heading, 1, 6))
+                          : forControl.empty() ? "span"
+                                               : "label";
+  out += '<' + tag;
   commonAttrs(out, "tv-label");
   if (!forControl.empty()) {
     const Control* root = this;
@@ -41,7 +45,7 @@ void Label::render(std::string& out) const {
   }
   out += '>';
   out += escape(caption);
-  out += forControl.empty() ? "</span>" : "</label>";
+  out += "</" + tag + '>';
 }
 
 void InputControl::openField(std::string& out) const {
@@ -57,7 +61,14 @@ void InputControl::openField(std::string& out) const {
   }
 }
 
-void InputControl::closeField(std::string& out) const { out += "</div>"; }
+void InputControl::closeField(std::string& out) const {
+  if (!refusal.empty()) {
+    out += "<div class=\"tv-refusal\"";
+    attr(out, "id", id() + "-refusal");
+    out += '>' + escape(refusal) + "</div>";
+  }
+  out += "</div>";
+}
 
 void InputControl::inputAttrs(std::string& out, std::string_view baseClass, bool labelled,
                               bool styled) const {
@@ -72,6 +83,8 @@ void InputControl::inputAttrs(std::string& out, std::string_view baseClass, bool
   attrIf(out, !enabled, "disabled");
   attrIf(out, readOnly, "readonly");
   attrIf(out, isRequired, "aria-required", "true");
+  attrIf(out, invalid(), "aria-invalid", "true");
+  attrIf(out, !refusal.empty(), "aria-describedby", id() + "-refusal");
   attrIf(out, !labelled && fieldLabel.empty() && !accessibleName.empty(), "aria-label", accessibleName);
   std::string st;
   if (!color.empty()) st += "background-color:" + color + ";";
@@ -337,6 +350,7 @@ bool DateTimePicker::setText(std::string_view text) {
   auto t = strictDayTime(text);
   if (!t) return false;
   text_ = std::move(*t);
+  refusal.clear();
   return true;
 }
 
@@ -361,8 +375,10 @@ bool DateTimePicker::acceptValue(std::string_view v) {
   const auto t = strictDayTime(v);
   if (!t) {
     ++refused_;
+    refusal = texts().dateTimeRefused;
     return false;
   }
+  refusal.clear();
   if (*t == text_) return false;
   text_ = *t;
   return true;
@@ -541,14 +557,23 @@ void PageControl::fire(std::string_view event, std::string_view arg) {
 void PageControl::render(std::string& out) const {
   out += "<div";
   commonAttrs(out, "tv-pages");
-  out += "><ul class=\"nav nav-tabs\" role=\"tablist\">";
   auto* active = activePage();
-  for (auto* t : tabs()) {
-    if (!t->visible) continue;
+  std::vector<const TabSheet*> shown;
+  for (auto* t : tabs())
+    if (t->visible) shown.push_back(t);
+  // The tab list holds the tabs alone (each named by its caption); the close buttons follow it and
+  // are laid over their tabs: the strip is a grid whose column k is tab k (app.css).
+  const auto n = std::to_string(shown.size());
+  out += "><div class=\"tv-tabstrip\"";
+  attr(out, "style", "grid-template-columns:repeat(" + n + ",max-content) 1fr");
+  out += "><div class=\"nav nav-tabs\" role=\"tablist\"";
+  attr(out, "style", "grid-column:1 / span " + n);
+  out += '>';
+  for (auto* t : shown) {
     bool on = t == active;
-    // The close button stands beside the tab, not in it: the tab is named by its caption alone.
-    out += "<li class=\"nav-item\" role=\"presentation\"><span class=\"nav-link";
-    out += on ? " active\"" : "\"";
+    out += "<span class=\"nav-link";
+    out += on ? " active" : "";
+    out += t->closable ? " tv-closable\"" : "\"";
     out += " role=\"tab\"";
     attr(out, "id", t->id() + "-tab");
     attr(out, "aria-selected", on ? "true" : "false");
@@ -556,15 +581,18 @@ void PageControl::render(std::string& out) const {
     attr(out, "tabindex", on ? "0" : "-1");
     clickAttrs(out, id(), "select", t->id());
     out += '>' + escape(t->caption) + "</span>";
-    if (t->closable) {
-      out += "<button type=\"button\" class=\"btn-close tv-tab-close\"";
-      clickAttrs(out, id(), "close", t->id());
-      attr(out, "aria-label", texts().close + ": " + t->caption);
-      out += "></button>";
-    }
-    out += "</li>";
   }
-  out += "</ul>";
+  out += "</div>";
+  for (std::size_t k = 0; k < shown.size(); ++k) {
+    const auto* t = shown[k];
+    if (!t->closable) continue;
+    out += "<button type=\"button\" class=\"btn-close tv-tab-close\"";
+    attr(out, "style", "grid-column:" + std::to_string(k + 1));
+    clickAttrs(out, id(), "close", t->id());
+    attr(out, "aria-label", texts().close + ": " + t->caption);
+    out += "></button>";
+  }
+  out += "</div>";
   if (active) active->renderElement(out);
   out += "</div>";
 }
@@ -634,12 +662,15 @@ void TreeMenu::fire(std::string_view event, std::string_view arg) {
 }
 
 void TreeMenu::render(std::string& out) const {
-  out += "<ul role=\"tree\"";
-  commonAttrs(out, "tv-tree");
+  // The menu is the page's navigation.
+  out += "<nav";
+  commonAttrs(out, "tv-menu");
+  attrIf(out, !accessibleName.empty(), "aria-label", accessibleName);
+  out += "><ul role=\"tree\" class=\"tv-tree\"";
   attrIf(out, !accessibleName.empty(), "aria-label", accessibleName);
   out += '>';
   renderNodes(out, nodes, id(), selected, 1);
-  out += "</ul>";
+  out += "</ul></nav>";
 }
 
 void TextGrid::render(std::string& out) const {
@@ -706,11 +737,21 @@ void Image::render(std::string& out) const {
   out += '>';
 }
 
+namespace {
+// A frame is titled by its accessible name, else by the caption of the view it stands in.
+std::string frameTitle(const Control& frame) {
+  if (!frame.accessibleName.empty()) return frame.accessibleName;
+  for (const Control* c = &frame; c; c = c->parent())
+    if (auto* v = dynamic_cast<const View*>(c)) return v->caption;
+  return {};
+}
+}  // namespace
+
 void UrlFrame::render(std::string& out) const {
   out += "<iframe";
   commonAttrs(out, "tv-frame");
   attr(out, "src", url.empty() ? "about:blank" : url);
-  attrIf(out, !accessibleName.empty(), "title", accessibleName);
+  attr(out, "title", frameTitle(*this));
   out += "></iframe>";
 }
 
@@ -718,25 +759,28 @@ void HtmlFrame::render(std::string& out) const {
   out += "<iframe";
   commonAttrs(out, "tv-frame tv-htmlframe");
   attr(out, "sandbox", "allow-popups allow-popups-to-escape-sandbox");
-  attrIf(out, !accessibleName.empty(), "title", accessibleName);
+  attr(out, "title", frameTitle(*this));
   attr(out, "srcdoc", "<!DOCTYPE html><meta charset=\"utf-8\">" + html);
   out += "></iframe>";
 }
 
+// A button that opens the file chooser of the hidden file input beside it (app.js).
 void FileUpload::render(std::string& out) const {
-  out += "<label";
-  commonAttrs(out, "btn btn-sm btn-outline-primary tv-upload");
+  out += "<span class=\"tv-upload-box\"";
+  attr(out, "id", id());
+  attrIf(out, !visible, "hidden");
+  out += "><button type=\"button\"";
+  commonAttrs(out, "btn btn-sm btn-outline-primary tv-upload", false);
   // Disabled, it stays focusable and hoverable so that its hint can say why.
   attrIf(out, !enabled, "aria-disabled", "true");
-  out += " tabindex=\"0\" role=\"button\">" + icon("upload") + " " + escape(caption) +
-         "<input type=\"file\" hidden";
+  out += '>' + icon("upload") + " " + escape(caption) + "</button><input type=\"file\" hidden";
   attr(out, "id", id() + "-in");
   attr(out, "data-upload", id());
   attr(out, "data-max", std::to_string(maxBytes));
   attr(out, "data-too-large", web::fileTooLarge(maxBytes));
   attrIf(out, !filter.empty(), "accept", filter);
   attrIf(out, !enabled, "disabled");
-  out += "></label>";
+  out += "></span>";
 }
 
 }  // namespace web

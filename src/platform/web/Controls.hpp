@@ -17,6 +17,7 @@ class Label : public Control {
       : Control(std::move(name)), caption(std::move(caption)) {}
   std::string caption;
   std::string forControl;  // name of the input it labels
+  int heading = 0;         // 1 to 6: the label is a heading of that level
   void render(std::string& out) const override;
 };
 
@@ -34,6 +35,10 @@ class InputControl : public Control {
   std::string fieldLabel;
   bool readOnly = false;
   bool isRequired = false;  // painted requiredColor, and errorColor by a failed required check
+  // Why the value was refused, shown under the field and tied to it; empty: not refused.
+  std::string refusal;
+  // Painted as failing its check, or refused: assistive technology hears it as invalid.
+  bool invalid() const { return !refusal.empty() || (!color.empty() && color == inputColors().error); }
   Handler onChange;
   bool isInput() const override { return true; }
   void changed() override {

@@ -122,6 +122,19 @@ GridRow Grid::row(int index) const {
   return rowOf(*source, fieldsOf(*source, columns_), index);
 }
 
+std::string Grid::describe(int index) const {
+  std::string out;
+  if (!source || index < 0 || index >= source->rowCount()) return out;
+  for (auto& c : columns_) {
+    if (!c.visible) continue;
+    auto text = c.shown(source->text(index, source->fieldIndex(c.field)));
+    if (text.empty()) continue;
+    if (!out.empty()) out += " – ";
+    out += text;
+  }
+  return out;
+}
+
 std::string Grid::keyOf(int index) const {
   if (!source || columns_.empty()) return {};
   return source->text(index, source->fieldIndex(columns_.front().field));
@@ -179,6 +192,7 @@ void Grid::fire(std::string_view event, std::string_view arg) {
     auto r = row(current);
     if (r.empty()) return;
     source->select(current);
+    if (pageSize > 0) page = current / pageSize;  // a row reached with the keys may be on another page
     if (ticks && singleTick) {
       clearTicks();
       tick(current, true);
@@ -252,14 +266,21 @@ void Grid::render(std::string& out) const {
   out += "<div";
   commonAttrs(out, "tv-grid");
   attrIf(out, loadMask, "data-loadmask");
+  // The table is one tab stop: the keys move its current row (app.js), announced through
+  // aria-activedescendant; the rows' own ticks and buttons are left out of the tab order.
+  const auto rowId = [&](int r) { return id() + "-r" + std::to_string(r); };
   out +=
       "><div class=\"tv-grid-scroll\"><table class=\"table table-sm table-hover table-bordered\" "
-      "role=\"grid\"";
+      "role=\"grid\" tabindex=\"0\" data-grid";
   if (widths > 0) attr(out, "style", (allSized ? "width:" : "min-width:") + std::to_string(widths) + "px");
   attrIf(out, !accessibleName.empty(), "aria-label", accessibleName);
-  out += "><thead><tr>";
+  attr(out, "aria-rowcount", std::to_string(rows + 1));
+  attrIf(out, ticks && !singleTick, "aria-multiselectable", "true");
+  attrIf(out, current >= first && current < last, "aria-activedescendant", rowId(current));
+  out += "><thead><tr aria-rowindex=\"1\">";
   if (ticks && singleTick) {
-    out += "<th scope=\"col\" class=\"tv-tick\"></th>";
+    out += "<th scope=\"col\" class=\"tv-tick\"><span class=\"visually-hidden\">" + escape(texts().gridTick) +
+           "</span></th>";
   } else if (ticks) {
     out += "<th scope=\"col\" class=\"tv-tick\"><input type=\"checkbox\" class=\"form-check-input\"";
     attr(out, "aria-label", texts().gridRows);
@@ -307,7 +328,7 @@ void Grid::render(std::string& out) const {
   std::vector<std::pair<std::string, std::string>> buttons;
   for (size_t b = 0; b < actions_.size(); ++b) {
     auto& [head, tail] = buttons.emplace_back();
-    head = "<button type=\"button\" class=\"btn btn-sm btn-link tv-action\"";
+    head = "<button type=\"button\" class=\"btn btn-sm btn-link tv-action\" tabindex=\"-1\"";
     eventAttrs(head, id(), "action", std::to_string(b) + ":");
     head.resize(head.size() - 1);
     tail = "\"";
@@ -322,7 +343,9 @@ void Grid::render(std::string& out) const {
     out += "<tr data-row=\"";
     out += number;
     out += '"';
-    if (r == current) out += " class=\"table-active\" aria-selected=\"true\"";
+    attr(out, "id", rowId(r));
+    attr(out, "aria-rowindex", std::to_string(r + 2));
+    out += r == current ? " class=\"table-active\" aria-selected=\"true\"" : " aria-selected=\"false\"";
     if (!editingThis) {
       out += rowClick;
       out += number;
@@ -332,7 +355,9 @@ void Grid::render(std::string& out) const {
     out += '>';
     if (ticks) {
       bool on = r < rows && ticked_.count(keyAt(*source, fields, r));
-      out += "<td class=\"tv-tick\"><input type=\"checkbox\" class=\"form-check-input\" data-tick";
+      out +=
+          "<td class=\"tv-tick\"><input type=\"checkbox\" class=\"form-check-input\" tabindex=\"-1\" "
+          "data-tick";
       attr(out, "data-ctl", id());
       attr(out, "data-arg", std::to_string(r));
       attr(out, "aria-label", std::to_string(r + 1));
@@ -418,10 +443,13 @@ void Navigator::click(NavButton button) {
     auto* v = view();
     if (!v) return run(button);
     int row = grid.current;
-    v->session().confirm(texts().confirmDelete, [this, row] {
-      grid.current = row;
-      run(NavButton::Delete);
-    });
+    // The prompt names the record it deletes.
+    const auto record = grid.describe(row);
+    v->session().confirm(record.empty() ? texts().confirmDelete : texts().confirmDelete + "\n" + record,
+                         [this, row] {
+                           grid.current = row;
+                           run(NavButton::Delete);
+                         });
     return;
   }
   run(button);

@@ -113,6 +113,8 @@ class Grid : public Control {
   int current = -1;  // row of the source last clicked
   GridRow row(int index) const;
   GridRow currentRow() const { return row(current); }
+  // A row as a prompt names it: the texts of its shown columns.
+  std::string describe(int index) const;
   std::vector<GridRow> tickedRows() const;  // in source order
   void tick(int index, bool on);
   void clearTicks() { ticked_.clear(); }

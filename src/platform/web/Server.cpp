@@ -166,14 +166,21 @@ struct Request {
   std::string method, path, address;
   bool https = false;  // as a trusted proxy says the browser sent it
   SessionList::Ptr session;
-  // The body: a post processor writes values into `fields` and the file into `upload`.
+  // The body: a post processor writes values into `fields` (at most an event's limit in all) and
+  // the file into `upload`, on disk.
   MHD_PostProcessor* processor = nullptr;
-  bool bodyBroken = false;
+  bool bodyBroken = false, bodyTooLarge = false;
   std::vector<std::pair<std::string, std::string>> fields;
+  size_t fieldBytes = 0;
   std::string lastKey;
   std::optional<Event::Upload> upload;
   std::ofstream uploadOut;
   bool working = false;
+  // The event made of the body, kept while it is postponed; the render the browser holds.
+  std::optional<Event> event;
+  std::string held;
+  std::chrono::milliseconds later{};  // postponed by its handler for this long
+  const Session* turn = nullptr;      // the session whose turn this request takes
   std::optional<Reply> reply;
 
   Request(Server& s, MHD_Connection* c) : server(s), connection(c) {}
@@ -181,7 +188,9 @@ struct Request {
     if (processor) MHD_destroy_post_processor(processor);
     uploadOut.close();
     std::error_code ec;
-    if (upload) std::filesystem::remove(upload->file, ec);  // taken by the session, or dropped
+    // Taken by the session, or dropped.
+    if (upload) std::filesystem::remove(upload->file, ec);
+    if (event && event->upload) std::filesystem::remove(event->upload->file, ec);
   }
   Reply& answer(int status) {
     reply.emplace();
@@ -299,6 +308,12 @@ struct Server::Access {
       r.upload->size += size;
       return r.uploadOut ? MHD_YES : MHD_NO;
     }
+    // Values other than the file are held in memory: no more of them than an event may carry.
+    r.fieldBytes += size;
+    if (r.fieldBytes > r.server.config_.maxEventBytes) {
+      r.bodyTooLarge = true;
+      return MHD_NO;
+    }
     if (offset == 0 || r.fields.empty() || r.lastKey != key) {
       r.fields.emplace_back(key, std::string());
       r.lastKey = key;
@@ -338,26 +353,67 @@ struct Server::Access {
     if (r->working) return MHD_YES;
     r->working = true;
     r->uploadOut.close();
-    {
-      std::lock_guard lock(server.jobsMutex_);
-      if (server.stopping_) {
-        r->answer(503);
-        return queue(*r);
-      }
-      MHD_suspend_connection(c);
-      server.jobs_.emplace_back([&server, r, c] {
-        try {
-          server.work(*r);
-        } catch (const std::exception& e) {
-          html(r->answer(500), server.config_.errorPage(failureMessage(e, texts().actionFailed), "/"));
-        }
-        MHD_resume_connection(c);
-      });
-    }
-    server.jobsWake_.notify_one();
-    return MHD_YES;
+    return server.enqueue(*r) ? MHD_YES : queue(*r);
   }
 };
+
+bool Server::enqueue(Request& r) {
+  {
+    std::lock_guard lock(jobsMutex_);
+    if (stopping_) {
+      noStore(r.answer(503));
+      return false;
+    }
+    MHD_suspend_connection(r.connection);
+    if (r.session) {
+      r.turn = r.session.get();
+      auto& waiting = turns_[r.turn];
+      waiting.push_back(&r);
+      if (waiting.size() > 1) return true;  // the session's running request passes the turn on
+    }
+    jobs_.emplace_back([this, &r] { run(r); });
+  }
+  jobsWake_.notify_one();
+  return true;
+}
+
+void Server::run(Request& r) {
+  try {
+    work(r);
+  } catch (const std::exception& e) {
+    html(r.answer(500), config_.errorPage(failureMessage(e, texts().actionFailed), "/"));
+  }
+  if (r.later.count() > 0) {
+    {
+      std::lock_guard lock(jobsMutex_);
+      // The request keeps its session's turn while it waits.
+      if (!stopping_) {
+        timers_.emplace(std::chrono::steady_clock::now() + std::exchange(r.later, {}), &r);
+        jobsWake_.notify_one();
+        return;
+      }
+    }
+    noStore(r.answer(503));
+  }
+  finish(r);
+}
+
+void Server::finish(Request& r) {
+  bool next = false;
+  if (r.turn) {
+    std::lock_guard lock(jobsMutex_);
+    auto it = turns_.find(r.turn);
+    it->second.pop_front();
+    if (it->second.empty()) {
+      turns_.erase(it);
+    } else {
+      jobs_.emplace_back([this, n = it->second.front()] { run(*n); });
+      next = true;
+    }
+  }
+  if (next) jobsWake_.notify_one();
+  MHD_resume_connection(r.connection);
+}
 
 Server::Server(ServerConfig config, SessionFactory factory)
     : config_(std::move(config)), factory_(std::move(factory)) {
@@ -447,6 +503,13 @@ void Server::stop() {
   {
     std::lock_guard lock(jobsMutex_);
     stopping_ = true;
+    // Postponed requests are answered now: their time will not come.
+    for (auto& [at, r] : timers_)
+      jobs_.emplace_back([this, r] {
+        noStore(r->answer(503));
+        finish(*r);
+      });
+    timers_.clear();
   }
   jobsWake_.notify_all();
   for (auto& w : workers_) w.join();
@@ -463,13 +526,28 @@ void Server::stop() {
 void Server::workerLoop() {
   std::unique_lock lock(jobsMutex_);
   for (;;) {
-    jobsWake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-    if (jobs_.empty()) return;  // stopping, and nothing left to answer
-    auto job = std::move(jobs_.front());
-    jobs_.pop_front();
-    lock.unlock();
-    job();
-    lock.lock();
+    // Postponed requests whose time has come are run again; the waiting workers keep the time of
+    // the earliest.
+    const auto now = std::chrono::steady_clock::now();
+    bool due = false;
+    for (auto it = timers_.begin(); it != timers_.end() && it->first <= now; it = timers_.erase(it)) {
+      jobs_.emplace_back([this, r = it->second] { run(*r); });
+      due = true;
+    }
+    if (due) jobsWake_.notify_all();
+    if (!jobs_.empty()) {
+      auto job = std::move(jobs_.front());
+      jobs_.pop_front();
+      lock.unlock();
+      job();
+      lock.lock();
+    } else if (stopping_) {
+      return;  // nothing left to answer
+    } else if (timers_.empty()) {
+      jobsWake_.wait(lock);
+    } else {
+      jobsWake_.wait_until(lock, timers_.begin()->first);
+    }
   }
 }
 
@@ -556,7 +634,11 @@ void Server::begin(Request& r) {
   }
   const auto type = header(c, "Content-Type");
   const bool multipart = type.starts_with("multipart/form-data");
-  const auto limit = multipart ? config_.maxUploadBytes : config_.maxEventBytes;
+  // Before login an event carries the login form's few values, and never a file.
+  const bool anonymous = !r.session->loggedIn;
+  const auto limit = anonymous   ? std::min(config_.maxAnonymousEventBytes, config_.maxEventBytes)
+                     : multipart ? config_.maxUploadBytes
+                                 : config_.maxEventBytes;
   const auto length = header(c, "Content-Length");
   if (length.empty() || length.find_first_not_of("0123456789") != std::string::npos) {
     noStore(r.answer(411));
@@ -566,7 +648,7 @@ void Server::begin(Request& r) {
     auto& rep = r.answer(413);
     noStore(rep);
     rep.type = "text/plain; charset=utf-8";
-    rep.body = multipart ? fileTooLarge(limit) : texts().requestTooLarge;
+    rep.body = multipart && !anonymous ? fileTooLarge(limit) : texts().requestTooLarge;
     return;
   }
   if (std::stoull(length) == 0) return;
@@ -576,6 +658,13 @@ void Server::begin(Request& r) {
 
 void Server::work(Request& r) {
   if (r.path == "/") return page(r);
+  if (r.bodyTooLarge) {
+    auto& rep = r.answer(413);
+    noStore(rep);
+    rep.type = "text/plain; charset=utf-8";
+    rep.body = texts().requestTooLarge;
+    return;
+  }
   if (r.bodyBroken) return noStore(r.answer(400));
   event(r);
 }
@@ -593,10 +682,9 @@ std::string Server::shell(Session& s) const {
       "<link rel=\"stylesheet\" href=\"/lib/app.css\">"
       "<script src=\"/lib/htmx.org/htmx.min.js\"></script>"
       "<script src=\"/lib/flatpickr/flatpickr.min.js\"></script>"
-      "<script src=\"/lib/app.js\" defer></script></head><body";
+      "<script type=\"module\" src=\"/lib/app.js\"></script></head><body";
   attr(out, "data-loading", t.loading);
   attr(out, "data-connection-error", t.connectionError);
-  attr(out, "data-connection-lost", t.connectionLost);
   attr(out, "data-retrying", t.retrying);
   attr(out, "data-max-event", std::to_string(config_.maxEventBytes));
   attr(out, "data-too-large", t.requestTooLarge);
@@ -645,43 +733,39 @@ void Server::page(Request& r) {
 }
 
 void Server::event(Request& r) {
-  auto& rep = r.answer(200);
-  noStore(rep);
   auto& s = r.session;
-  Event ev;
-  std::string held;  // the render the browser holds
-  for (auto& [k, v] : r.fields) {
-    if (k == "_c")
-      ev.control = std::move(v);
-    else if (k == "_e")
-      ev.event = std::move(v);
-    else if (k == "_a")
-      ev.arg = std::move(v);
-    else if (k == "_v")
-      held = std::move(v);
-    else
-      ev.values.emplace_back(std::move(k), std::move(v));
-  }
-  ev.upload = std::move(r.upload);
-  r.upload.reset();
-  struct Drop {  // an upload the event did not take
-    const Event& ev;
-    ~Drop() {
-      std::error_code ec;
-      if (ev.upload) std::filesystem::remove(ev.upload->file, ec);
+  if (!r.event) {
+    auto& ev = r.event.emplace();
+    for (auto& [k, v] : r.fields) {
+      if (k == "_c")
+        ev.control = std::move(v);
+      else if (k == "_e")
+        ev.event = std::move(v);
+      else if (k == "_a")
+        ev.arg = std::move(v);
+      else if (k == "_v")
+        r.held = std::move(v);
+      else
+        ev.values.emplace_back(std::move(k), std::move(v));
     }
-  } drop{ev};
+    r.fields.clear();
+    ev.upload = std::move(r.upload);
+    r.upload.reset();
+  }
   std::string body, version;  // the answer, and the render the browser holds once it has applied it
   bool renew = false;
   {
     std::lock_guard lock(s->mutex());
-    s->handle(ev);
+    s->handle(*r.event);
+    if ((r.later = s->takePostponement()).count() > 0) return;  // run again later, as it came
     renew = s->takeIdRenewal();
     if (!s->terminated()) {
-      body = s->renderAnswer(held);
+      body = s->renderAnswer(r.held);
       version = s->version();
     }
   }
+  auto& rep = r.answer(200);
+  noStore(rep);
   if (s->terminated()) {
     sessions_.remove(s->id());
     s.reset();  // ends here, before the browser hears of it

@@ -37,7 +37,8 @@ struct ServerConfig {
   std::chrono::milliseconds shadowTimeout{60'000};      // a page never followed by a request
   std::vector<std::string> trustedProxies;              // peers whose X-Forwarded-For is believed
   // Handlers of pages and events run on these workers; the network side is event-driven on its
-  // own few threads, so a slow client never holds a worker.
+  // own few threads, so a slow client never holds a worker. A session's requests take a worker one
+  // at a time, in order, so that many requests of one session never hold more than one.
   int threads = 32;
   int networkThreads = 2;
   // A client must send a request's whole head within this time; an idle kept-alive connection is
@@ -45,6 +46,7 @@ struct ServerConfig {
   std::chrono::milliseconds headerTimeout{10'000};
   int connectionsPerAddress = 32;            // open connections of one peer (trusted proxies are exempt)
   size_t maxEventBytes = 1024 * 1024;        // an event's values
+  size_t maxAnonymousEventBytes = 8 * 1024;  // any event of a session not logged in (the login form)
   size_t maxUploadBytes = 20 * 1024 * 1024;  // an upload's whole body; each control has its own limit
   std::vector<std::string> stylesheets{"/assets/bootstrap.min.css"};
   std::string language = "en";  // of the pages' text
@@ -106,12 +108,16 @@ class Server {
  private:
   // A request whose head has arrived: refused at once, served at once, or given a body first.
   void begin(Request& r);
-  void work(Request& r);  // on a worker: the page, the event
+  // A request whose body has arrived: run on a worker when its session's turn comes; false when
+  // it is answered at once (the server is stopping).
+  bool enqueue(Request& r);
+  void run(Request& r);     // on a worker; postpones the request or answers it
+  void finish(Request& r);  // answers, and gives the session's next request its turn
+  void work(Request& r);    // the page, the event
   void page(Request& r);
   void event(Request& r);
   void cacheFile(Request& r);
   void staticFile(Request& r, const std::string& folder, const std::string& rel, bool loggedInOnly);
-  void post(std::function<void()> job);
   void workerLoop();
   std::string shell(Session& s) const;
   void sweep();
@@ -124,7 +130,11 @@ class Server {
   std::unique_ptr<Connections> connections_;
   std::unique_ptr<ProcessFolder> processFolder_;  // session caches live below it
   std::vector<std::thread> workers_;
+  // Under jobsMutex_: the work for the workers; the requests of each session that has one running
+  // or postponed, waiting their turn without a worker; postponed requests by the time they run.
   std::deque<std::function<void()>> jobs_;
+  std::map<const Session*, std::deque<Request*>> turns_;
+  std::multimap<std::chrono::steady_clock::time_point, Request*> timers_;
   std::mutex jobsMutex_;
   std::condition_variable jobsWake_;
   bool stopping_ = false;

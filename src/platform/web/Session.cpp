@@ -82,11 +82,13 @@ void Session::prompt(std::string text, std::string initial, std::function<void(c
   dialogs_.push_back(std::move(d));
 }
 
-void Session::promptMarkup(const Markup& message, std::function<void(const std::string&)> ok) {
+void Session::promptMarkup(const Markup& message, std::function<void(const std::string&)> ok,
+                           std::string subject) {
   Dialog d;
   d.kind = Dialog::Prompt;
   d.text = message.text();
   d.markup = true;
+  d.subject = std::move(subject);
   d.yesText = std::move(ok);
   dialogs_.push_back(std::move(d));
 }
@@ -133,6 +135,7 @@ void Session::handle(const Event& event) {
   touch();
   used = true;
   download_.clear();
+  announcement_.clear();
   try {
     dispatch(event);
   } catch (const std::exception& e) {
@@ -271,9 +274,11 @@ void Session::render(std::string& out) const {
   if (auto* d = dialog()) {
     PartLog::open("tv-msg", out.size());
     out += "<div class=\"tv-overlay tv-message\" id=\"tv-msg\"><div class=\"tv-dialog\"";
-    out += d->kind == Dialog::Message ? " role=\"alertdialog\"" : " role=\"dialog\"";
-    out += " aria-modal=\"true\" aria-describedby=\"tv-dialog-text\"><div class=\"tv-dialog-body\">";
+    out +=
+        " role=\"alertdialog\" aria-modal=\"true\" aria-labelledby=\"tv-dialog-text\"><div "
+        "class=\"tv-dialog-body\">";
     out += d->error ? "<p id=\"tv-dialog-text\" class=\"tv-error\">" : "<p id=\"tv-dialog-text\">";
+    if (!d->subject.empty()) out += "<strong>" + escape(d->subject) + "</strong><br>";
     out += (d->markup ? d->text : escape(d->text)) + "</p>";
     if (d->kind == Dialog::Prompt) {
       out += "<input type=\"text\" class=\"form-control\" name=\"_prompt\" id=\"tv-prompt\" data-v autofocus";
@@ -301,6 +306,11 @@ void Session::render(std::string& out) const {
     out += "</div></div></div>";
     PartLog::close(out.size());
   }
+  // The polite live region is always on the page, so that a text put into it is read out.
+  PartLog::open("tv-live", out.size());
+  out += "<div id=\"tv-live\" class=\"visually-hidden\" role=\"status\" aria-live=\"polite\">" +
+         escape(announcement_) + "</div>";
+  PartLog::close(out.size());
   if (!download_.empty()) {
     PartLog::open("tv-download", out.size());
     out += "<span hidden id=\"tv-download\"";

@@ -32,6 +32,7 @@ struct Dialog {
   std::size_t maxChars = 0;  // the prompt's limit in characters; 0: none
   bool error = false;
   bool markup = false;  // text is program markup (Markup), shown unescaped, with OK and Cancel
+  std::string subject;  // what the markup is about (a record's name), shown first and escaped
   std::function<void()> yes, no;
   std::function<void(const std::string&)> yesText;
 };
@@ -97,7 +98,9 @@ class Session {
               std::size_t maxChars = 0);
   // A prompt whose message is the program's own markup, answered with OK or Cancel; `ok` gets the
   // text as typed.
-  void promptMarkup(const Markup& message, std::function<void(const std::string&)> ok);
+  // `subject` (a record's name) is plain text shown above the markup.
+  void promptMarkup(const Markup& message, std::function<void(const std::string&)> ok,
+                    std::string subject = {});
   const Dialog* dialog() const { return dialogs_.empty() ? nullptr : &dialogs_.front(); }
   void answer(bool yes, const std::string& input = {});
 
@@ -106,6 +109,8 @@ class Session {
   std::string cacheUrl(const std::filesystem::path& file) const;
   void download(const std::filesystem::path& file, const std::string& name);
   const std::string& pendingDownload() const { return download_; }  // URL offered by the last event
+  // A short text assistive technology reads out politely ("saved"), for the answer of this event.
+  void announce(std::string text) { announcement_ = std::move(text); }
 
   // Logged in: pictures and documents are served. Set by the login.
   std::atomic<bool> loggedIn{false};
@@ -116,6 +121,10 @@ class Session {
   // Ends the session after the current request (logout).
   void terminate() { terminated_ = true; }
   bool terminated() const { return terminated_; }
+  // Answers the current event later: the server runs it again, with the same values, once `wait`
+  // has passed. Meanwhile no worker is held and the session's other requests wait their turn.
+  void postpone(std::chrono::milliseconds wait) { postponed_ = wait; }
+  std::chrono::milliseconds takePostponement() { return std::exchange(postponed_, {}); }
 
   // The request cycle: values, change events, the event, exceptions to a message box.
   void handle(const Event& event);
@@ -154,11 +163,13 @@ class Session {
   std::vector<std::unique_ptr<Form>> created_, stack_;
   std::vector<Dialog> dialogs_;
   std::string download_;
+  std::string announcement_;
   unsigned downloads_ = 0;  // tells one offer of a download from the next of the same file
   Rendered sent_;           // what the browser holds
   unsigned long renders_ = 0;
   bool terminated_ = false;
   bool renewId_ = false;
+  std::chrono::milliseconds postponed_{};
   friend class SessionList;  // renews the id
   unsigned uploads_ = 0;
   std::atomic<std::chrono::steady_clock::duration::rep> lastUse_{created.time_since_epoch().count()};

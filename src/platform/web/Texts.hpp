@@ -10,7 +10,6 @@ struct Texts {
   std::string loading = "Loading...";
   std::string invalidSession = "Invalid or expired session";
   std::string sessionEnded = "Session ended.";
-  std::string connectionLost = "Connection Error";
   std::string retrying = "Retrying...";
   std::string sessionBeingCreated = "A session is already being created from this address. Please try again.";
   std::string ok = "OK", yes = "Yes", no = "No", close = "Close", cancel = "Cancel";
@@ -24,8 +23,12 @@ struct Texts {
   std::string navInsert = "Insert", navDelete = "Delete", navEdit = "Edit", navPost = "Post",
               navCancel = "Cancel", navRefresh = "Refresh";
   std::string gridPage = "Page", gridOf = "of", gridRows = "rows";
+  std::string gridTick = "Chosen";
+  std::string saved = "Saved.";  // read out when a form closes after a save  // the header of a tick column
+                                 // where one row at most is ticked
   std::string datePlaceholder = "dd/mm/yyyy";
   std::string dateTimePlaceholder = "dd/mm/yyyy hh:mm";
+  std::string dateTimeRefused = "Type a day and a time: dd/mm/yyyy hh:mm.";  // shown under the field
   std::string openList = "Open the list";  // the drop-down arrow of a combo box
   // Failures (web::failureMessage): {What} is the action that failed as its caller names it,
   // {what} the same with a small first letter.

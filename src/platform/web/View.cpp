@@ -19,8 +19,9 @@ void View::prompt(std::string text, std::string initial, std::function<void(cons
   session_.prompt(std::move(text), std::move(initial), std::move(yes), maxChars);
 }
 
-void View::promptMarkup(const Markup& message, std::function<void(const std::string&)> ok) {
-  session_.promptMarkup(message, std::move(ok));
+void View::promptMarkup(const Markup& message, std::function<void(const std::string&)> ok,
+                        std::string subject) {
+  session_.promptMarkup(message, std::move(ok), std::move(subject));
 }
 
 void View::renderBody(std::string& out) const { renderChildren(out); }
@@ -30,6 +31,7 @@ void Frame::render(std::string& out) const {
   commonAttrs(out, "tv-frame-view");
   attrIf(out, !defaultButton.empty(), "data-default", defaultButton);
   out += '>';
+  if (captionHeading) out += "<h1 class=\"visually-hidden\">" + escape(caption) + "</h1>";
   renderBody(out);
   out += "</div>";
 }
@@ -37,6 +39,11 @@ void Frame::render(std::string& out) const {
 void Form::showModal() { session().showModal(*this); }
 
 void Form::close() { closed_ = true; }
+
+void Form::closeSaved() {
+  session().announce(texts().saved);
+  close();
+}
 
 void Form::fire(std::string_view event, std::string_view arg) {
   if (event == "close") return close();

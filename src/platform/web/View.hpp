@@ -24,7 +24,8 @@ class View : public Control {
   void confirm(std::string text, std::function<void()> yes, std::function<void()> no = {});
   void prompt(std::string text, std::string initial, std::function<void(const std::string&)> yes,
               std::size_t maxChars = 0);
-  void promptMarkup(const Markup& message, std::function<void(const std::string&)> ok);
+  void promptMarkup(const Markup& message, std::function<void(const std::string&)> ok,
+                    std::string subject = {});
 
   template <class T>
   T& get(std::string_view controlName) {
@@ -44,7 +45,8 @@ class View : public Control {
 class Frame : public View {
  public:
   using View::View;
-  Handler onReady;  // UniFrameReady: after the frame is placed and shown
+  Handler onReady;              // UniFrameReady: after the frame is placed and shown
+  bool captionHeading = false;  // the caption is the page's level-one heading, visually hidden
   void render(std::string& out) const override;
 };
 
@@ -56,6 +58,8 @@ class Form : public View {
   Handler onClose;  // when the form closes, before it is freed
   void showModal();
   void close();
+  // Closes the form after a successful save and says so in the page's live region.
+  void closeSaved();
   bool closed() const { return closed_; }
   void fire(std::string_view event, std::string_view arg) override;
   void render(std::string& out) const override;

@@ -1,13 +1,13 @@
-// Mode 2, the daily signature sheets of commission members or invigilators: loops over GunSayisi
-// days from baslangicTarihi.
+// The daily signature sheets of commission members or invigilators: a page for each of the
+// argument's days from its first day.
 #include <stdexcept>
 
 #include "platform/base/Dates.hpp"
-#include "reports/drivers/DonguSurucusu.hpp"
+#include "reports/drivers/Drivers.hpp"
 
-void surucu::ImzaCizelgesi(TRaporDongusu& d) {
-  const auto ilkGun = base::parseDay(d.ayar.baslangicTarihi);
-  if (!ilkGun) throw std::runtime_error("Geçersiz tarih: " + d.ayar.baslangicTarihi);
+void driver::ImzaCizelgesi(DriverRun& d) {
+  if (!d.args.firstDay || !d.args.firstDay->ok()) throw std::runtime_error("Geçersiz tarih");
+  const std::chrono::sys_days ilkGun(*d.args.firstDay);
   // The commission's sheet by the commission's time, the invigilators' by the exam's.
   const char* komisyonSorgusu =
       "SELECT DISTINCT a.Ogretmen_id,b.KomisyonTarihi,b.SinavTarihi,e.Gorev,f.Ders,h.AdiSoyadi,i.Donem, ? AS "
@@ -26,10 +26,10 @@ void surucu::ImzaCizelgesi(TRaporDongusu& d) {
       "ON b.Ders_id=f.Ders_id LEFT JOIN Ogretmenler AS h ON a.Ogretmen_id=h.Ogretmen_id LEFT JOIN Donemler "
       "AS i "
       "ON b.Donem_id=i.Donem_id WHERE (b.SinavTarihi LIKE ?) AND (e.Gorev=\"Gözcü\") ORDER BY h.AdiSoyadi";
-  const char* sorgu = d.ayar.tur2 == 1 ? komisyonSorgusu : gozcuSorgusu;
-  for (int i = 1; i <= d.ayar.GunSayisi; ++i) {
-    const auto tarih = base::dayText(std::chrono::sys_days(*ilkGun) + std::chrono::days(i - 1));
-    d.SetText("Tarih", tarih);  // the sheet's day, also on a day without duties
-    d.Gecis(sorgu, {tarih, tarih + "%"});
+  const char* sorgu = d.args.commission ? komisyonSorgusu : gozcuSorgusu;
+  for (int i = 1; i <= d.args.days; ++i) {
+    const auto tarih = base::dayText(ilkGun + std::chrono::days(i - 1));
+    d.pass.setText("Tarih", tarih);  // the sheet's day, also on a day without duties
+    d.pass.run(sorgu, {tarih, tarih + "%"});
   }
 }

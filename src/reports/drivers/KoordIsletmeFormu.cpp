@@ -1,15 +1,18 @@
-// Modes 5 to 8, the daily duty form, monthly attendance sheet, monthly guidance form and term
-// grade sheet: loops over the (coordinator teacher, workplace) pairs of active students.
+// The daily duty form, monthly attendance sheet, monthly guidance form and term grade sheet: a
+// page for each (coordinator teacher, workplace) pair of active students, of one teacher or all.
 #include <utility>
 
-#include "reports/drivers/DonguSurucusu.hpp"
+#include "reports/drivers/Drivers.hpp"
 
-void surucu::KoordIsletmeFormu(TRaporDongusu& d) {
-  const int mode = d.ayar.tur;
-  const bool tumu = d.ayar.TumOgrt == 1;
-  const std::string yilBasi = std::to_string(static_cast<int>(d.bugun.year())) + "-01-01";
+namespace {
+
+enum class Form { GunlukGorev, AylikDevamsizlik, AylikRehberlik, NotFisi };
+
+void koordIsletmeFormu(DriverRun& d, Form form) {
+  const bool tumu = !d.args.teacher;
+  const std::string yilBasi = std::to_string(static_cast<int>(d.today.year())) + "-01-01";
   auto& genel = d.dm.genel;
-  if (mode != 8) {
+  if (form != Form::NotFisi) {
     if (tumu)
       genel.open(
           "SELECT KoordOgr_id,Isletme_id, COUNT(Isletme_id) AS Isletme FROM MepOgrenci WHERE arsiv=0 "
@@ -18,7 +21,7 @@ void surucu::KoordIsletmeFormu(TRaporDongusu& d) {
       genel.open(
           "SELECT KoordOgr_id,Isletme_id, COUNT(DISTINCT Isletme_id) AS Isletme FROM MepOgrenci WHERE "
           "arsiv=0 AND KoordOgr_id=? GROUP BY Isletme_id",
-          {data::Param::key(d.ayar.OgrtId)});
+          {*d.args.teacher});
   } else {
     if (tumu)
       genel.open(
@@ -29,17 +32,17 @@ void surucu::KoordIsletmeFormu(TRaporDongusu& d) {
       genel.open(
           "SELECT KoordOgr_id,Isletme_id, COUNT(DISTINCT Isletme_id) AS Isletme FROM MepOgrenci WHERE "
           "arsiv=0 AND KayitTarihi < ? AND KoordOgr_id=? GROUP BY Isletme_id",
-          {yilBasi, data::Param::key(d.ayar.OgrtId)});
+          {yilBasi, *d.args.teacher});
   }
   // The pairs are read before the passes: a template may show DsGenel, which moves its cursor.
   std::vector<std::pair<data::Param, data::Param>> pairs;
-  TRaporDongusu::HerSatir(genel, "KoordOgr_id", [&](const data::Param& koord) {
+  forEachRow(genel, "KoordOgr_id", [&](const data::Param& koord) {
     pairs.emplace_back(koord, data::Param::key(genel.fieldByName("Isletme_id").asString()));
   });
   for (const auto& [koord, isletme] : pairs) {
-    switch (mode) {
-      case 5:
-        d.Gecis(
+    switch (form) {
+      case Form::GunlukGorev:
+        d.pass.run(
             "SELECT COUNT(a.id) AS OgrSayisi, b.AdiSoyadi, c.IsletmeAdi, d.DalAdi FROM MepOgrenci AS a "
             "LEFT JOIN Ogretmenler AS b ON a.KoordOgr_id=b.Ogretmen_id LEFT JOIN Isletmeler AS c ON "
             "a.Isletme_id=c.Isletme_id LEFT JOIN Dallar AS d ON a.Dal_id=d.Dal_id WHERE a.arsiv=0 AND "
@@ -47,8 +50,8 @@ void surucu::KoordIsletmeFormu(TRaporDongusu& d) {
             "AND a.Isletme_id=? GROUP BY d.DalAdi",
             {koord, isletme});
         break;
-      case 6:
-        d.Gecis(
+      case Form::AylikDevamsizlik:
+        d.pass.run(
             "SELECT a.AdiSoyadi,a.OkulNo,a.Devamsiz,b.AdiSoyadi AS KoordOgr, c.IsletmeAdi,c.IsletmeTel "
             "FROM MepOgrenci AS a LEFT JOIN Ogretmenler AS b ON a.KoordOgr_id=b.Ogretmen_id LEFT JOIN "
             "Isletmeler AS c ON a.Isletme_id=c.Isletme_id WHERE a.arsiv=0 AND a.KoordOgr_id=? AND "
@@ -56,8 +59,8 @@ void surucu::KoordIsletmeFormu(TRaporDongusu& d) {
             "ORDER BY a.AdiSoyadi",
             {koord, isletme});
         break;
-      case 7:
-        d.Gecis(
+      case Form::AylikRehberlik:
+        d.pass.run(
             "SELECT a.AdiSoyadi,b.AdiSoyadi AS KoordOgr, c.IsletmeAdi,c.Adresi,d.DalAdi FROM MepOgrenci "
             "AS a LEFT JOIN Ogretmenler AS b ON a.KoordOgr_id=b.Ogretmen_id LEFT JOIN Isletmeler AS c ON "
             "a.Isletme_id=c.Isletme_id LEFT JOIN Dallar AS d ON a.Dal_id=d.Dal_id WHERE a.arsiv=0 AND "
@@ -65,9 +68,9 @@ void surucu::KoordIsletmeFormu(TRaporDongusu& d) {
             "AND a.Isletme_id=?",
             {koord, isletme});
         break;
-      default:
+      case Form::NotFisi:
         // The workplace's phone fills the sheet's "Telefonu" box.
-        d.Gecis(
+        d.pass.run(
             "SELECT a.AdiSoyadi,a.OkulNo,b.AdiSoyadi AS KoordOgr, "
             "c.IsletmeAdi,c.Adresi,c.IsletmeTel,d.DalAdi, ? AS "
             "Donem FROM MepOgrenci AS a LEFT JOIN Ogretmenler AS b ON a.KoordOgr_id=b.Ogretmen_id LEFT "
@@ -79,3 +82,10 @@ void surucu::KoordIsletmeFormu(TRaporDongusu& d) {
     }
   }
 }
+
+}  // namespace
+
+void driver::GunlukGorev(DriverRun& d) { koordIsletmeFormu(d, Form::GunlukGorev); }
+void driver::AylikDevamsizlik(DriverRun& d) { koordIsletmeFormu(d, Form::AylikDevamsizlik); }
+void driver::AylikRehberlik(DriverRun& d) { koordIsletmeFormu(d, Form::AylikRehberlik); }
+void driver::NotFisi(DriverRun& d) { koordIsletmeFormu(d, Form::NotFisi); }

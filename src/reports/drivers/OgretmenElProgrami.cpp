@@ -1,11 +1,14 @@
-// Mode 1, the teachers' duty letters: loops over the teachers of OgretmenListesi. The duties go in
-// time order: the stored texts start with the day, so as texts 03.11 would come before 28.10.
-#include "reports/drivers/DonguSurucusu.hpp"
+// The teachers' duty letters: a page for each teacher of OgretmenListesi with duties in the period. The
+// duties go in time order: the stored texts start with the day, so as texts 03.11 would come before 28.10.
+#include <stdexcept>
 
-void surucu::OgretmenElProgrami(TRaporDongusu& d) {
-  const auto donem = data::Param::key(d.ayar.donem);
-  TRaporDongusu::HerSatir(d.dm.OgretmenListesi, "Ogretmen_id", [&](const data::Param& ogretmen) {
-    d.RaporAc(
+#include "reports/drivers/Drivers.hpp"
+
+void driver::OgretmenElProgrami(DriverRun& d) {
+  if (!d.args.period) throw std::runtime_error("Dönem belirtilmemiş");
+  const data::Param donem(*d.args.period);
+  forEachRow(d.dm.OgretmenListesi, "Ogretmen_id", [&](const data::Param& ogretmen) {
+    auto& rapor = d.pass.open(
         "SELECT "
         "a.Ogretmen_id,b.KomisyonTarihi,b.SinavTarihi,c.MeslekKategorisi,d.SinavSekli,e.Gorev,f.Ders,"
         "g.DalAdi,h.AdiSoyadi,i.Donem,j.AlanAdi,(SELECT group_concat(l.AdiSoyadi) FROM SinavGorevlileri "
@@ -20,6 +23,6 @@ void surucu::OgretmenElProgrami(TRaporDongusu& d) {
         "STR_TO_DATE(b.KomisyonTarihi,'%d.%m.%Y %H:%i'),STR_TO_DATE(b.SinavTarihi,'%d.%m.%Y %H:%i')",
         {ogretmen, ogretmen, donem});
     // The only mode that skips a pass: a teacher without duties in the period gets no page.
-    if (d.dm.Rapor.recordCount() > 0) d.Hazirla();
+    if (rapor.recordCount() > 0) d.pass.prepare();
   });
 }
