@@ -241,7 +241,7 @@ TEST_F(Hatalar, AFullDiskIsToldAndLeavesNothingBehind) {
   const auto klasor = e.home() / "files" / "resimler";
   DoluKlasor dolu(klasor);
   e.upload("UniFileUploadButton1", "vesikalik.png", resim);
-  EXPECT_EQ(e.message(), "Fotograf başarıyla yüklenmiştir.");
+  EXPECT_EQ(e.message(), "Fotoğraf başarıyla yüklenmiştir.");
   e.click("OgrenciKaydet", ogrenciDegerleri(tc, "Yer Kalmadı KİŞİ"));
   EXPECT_EQ(e.message(), "Kayıt yapıldı, ancak sunucuda yer kalmadı; fotoğraf saklanamadı.");
   EXPECT_EQ(sql1("SELECT COUNT(*) FROM MepOgrenci WHERE TcNo='" + tc + "'"), "1");
