@@ -39,7 +39,7 @@ void ArsivCercevesi::UniDBGrid1ColumnActionClick(int button, const web::GridRow&
   const std::string adi = row.text(2);
   if (button == 0) {
     confirm(adi + " adlı öğrenciyi KALICI OLARAK silmek istediğinizden emin misiniz?", [this, id] {
-      dm_.genel.exec(tablo_.sil, {id});
+      web::attempt("Öğrenci silinemedi", [&] { dm_.genel.exec(tablo_.sil, {id}); });
       yenile();
     });
   } else if (button == 1) {
@@ -49,7 +49,9 @@ void ArsivCercevesi::UniDBGrid1ColumnActionClick(int button, const web::GridRow&
             "kayıt tarihi giriniz.",
         "00.00.0000",
         [this, id, adi](const std::string& tarih) {
-          dm_.genel.exec(tablo_.asilKaydaGonder, {tarih, id});
+          web::attempt("Öğrenci asıl kayda gönderilemedi", [&] {
+            dm_.genel.exec(tablo_.asilKaydaGonder, {tarih, id});
+          });
           showMessage(adi + " asıl kayda gönderildi.");
           yenile();
         },
@@ -59,7 +61,7 @@ void ArsivCercevesi::UniDBGrid1ColumnActionClick(int button, const web::GridRow&
 
 void ListedenSil(web::View& ekran, Tdm& dm, const ArsivTablosu& tablo, long long id, const std::string& adi) {
   ekran.confirm(adi + " adlı öğrenciyi silmek istediğinizden emin misiniz?", [&dm, tablo, id] {
-    dm.genel.exec(tablo.sil, {id});
+    web::attempt("Öğrenci silinemedi", [&] { dm.genel.exec(tablo.sil, {id}); });
     (dm.*tablo.asilListe).refresh();
   });
 }
@@ -72,7 +74,7 @@ void ArsiveGonder(web::View& ekran, Tdm& dm, const ArsivTablosu& tablo, long lon
           "tarihini kontrol ediniz.",
       base::todayText(),
       [&ekran, &dm, tablo, id, adi](const std::string& tarih) {
-        dm.genel.exec(tablo.arsiveGonder, {tarih, id});
+        web::attempt("Öğrenci arşive gönderilemedi", [&] { dm.genel.exec(tablo.arsiveGonder, {tarih, id}); });
         ekran.showMessage(adi + " arşive gönderildi.");
         (dm.*tablo.asilListe).refresh();
         (dm.*tablo.arsiv).refresh();

@@ -8,6 +8,7 @@
 #include "platform/base/Text.hpp"
 #include "platform/data/Dataset.hpp"
 #include "platform/web/Controls.hpp"
+#include "platform/web/Faults.hpp"
 #include "platform/web/Grid.hpp"
 #include "platform/web/View.hpp"
 #include "session/data.hpp"

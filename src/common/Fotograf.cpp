@@ -5,6 +5,7 @@
 
 #include "common/Ortak.hpp"
 #include "platform/base/Text.hpp"
+#include "platform/web/Faults.hpp"
 #include "platform/web/Picture.hpp"
 #include "platform/web/Session.hpp"  // the cache's addresses
 
@@ -59,12 +60,22 @@ void Fotograf::yuklendi(web::View& ekran, const std::string& tcNo, const std::fi
     std::filesystem::remove(stored, ec);
     return ekran.showMessage(numaraOnce);
   }
-  // An earlier upload of this form stays when the new one is anything but a picture.
+  // An earlier upload of this form stays when the new one is anything but a picture, or cannot be
+  // written.
   auto yeni = stored;
   yeni += ".foto.jpg";
-  const bool resim = web::SaveAsJpeg(stored, yeni);
+  auto sonuc = web::PictureResult::NotAPicture;
+  try {
+    web::attempt("Fotoğraf kaydedilemedi", [&] { sonuc = web::SaveAsJpeg(stored, yeni); });
+  } catch (...) {
+    std::filesystem::remove(stored, ec);
+    throw;
+  }
   std::filesystem::remove(stored, ec);
-  if (!resim) return ekran.showMessage("Yalnızca JPEG veya PNG fotoğraf yüklenebilir.");
+  if (sonuc == web::PictureResult::TooLarge)
+    return ekran.showMessage("Fotoğraf çok büyük: en fazla 30 megapiksel olabilir.");
+  if (sonuc != web::PictureResult::Saved)
+    return ekran.showMessage("Yalnızca JPEG veya PNG fotoğraf yüklenebilir.");
   birak();
   bekleyenAdres_ = ekran.session().cacheUrl(yeni);
   bekleyen_ = std::move(yeni);
@@ -91,7 +102,9 @@ void Fotograf::kaydedildi(web::View& ekran, const std::string& tcNo) {
       std::filesystem::remove(kopya, yok);
     }
   }
-  if (ec)
+  if (ec == std::errc::no_space_on_device)
+    ekran.showMessage("Kayıt yapıldı, ancak sunucuda yer kalmadı; fotoğraf saklanamadı.");
+  else if (ec)
     ekran.showMessage("Kayıt yapıldı, ancak fotoğraf saklanamadı. Lütfen fotoğrafı yeniden yükleyiniz.");
   birak();
   ++surum_;

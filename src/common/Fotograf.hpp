@@ -30,8 +30,8 @@ class Fotograf {
   // (`acik`: no panel over it); disabled, its hint says why.
   void butonu(const std::string& tcNo, bool acik = true);
   // The upload's completed step: refused before a valid number; only a real JPEG or PNG picture
-  // is kept (re-encoded as JPEG), in place of an earlier upload of this form. The uploaded file is
-  // removed in every case.
+  // of at most 30 megapixels is kept (re-encoded as JPEG, at most 600×800), in place of an earlier
+  // upload of this form; a full disk is said as such. The uploaded file is removed in every case.
   void yuklendi(web::View& ekran, const std::string& tcNo, const std::filesystem::path& stored);
   // After the record's save is committed: the waiting upload becomes the number's photo. A move
   // that fails is logged and said; the record stays saved.

@@ -6,9 +6,9 @@
 
 using web::Rule;
 
-web::RecordTexts kayitMetinleri(std::string zorunlu, std::string kayitYok) {
+web::RecordTexts kayitMetinleri(std::string zorunlu, std::string kayitYok, std::string yapilamadi) {
   return {std::move(zorunlu), std::move(kayitYok),
-          "Kayıt yapılamadı: {field} için girilen değer uygun değil."};
+          "Kayıt yapılamadı: {field} için girilen değer uygun değil.", std::move(yapilamadi)};
 }
 
 bool tamSayiVeyaBos(const std::string& text) {

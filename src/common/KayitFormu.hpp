@@ -12,7 +12,8 @@
 
 // The texts of a form's save: its message for blank required fields and for a record another
 // user deleted meanwhile; a value the database refuses is named by its input's label.
-web::RecordTexts kayitMetinleri(std::string zorunlu, std::string kayitYok = {});
+web::RecordTexts kayitMetinleri(std::string zorunlu, std::string kayitYok = {},
+                                std::string yapilamadi = "Kayıt yapılamadı");
 
 // Checks of typed numbers: blank (stored as 0) or an integer; digits only, at least one.
 bool tamSayiVeyaBos(const std::string& text);

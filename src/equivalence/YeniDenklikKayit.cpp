@@ -175,7 +175,8 @@ bool TFrmYeniDenklikKayit::DenklikKaydetClick() {
   if (!dm_.genel.open("SELECT Donem_id FROM Donemler WHERE Donem=?", {donem}).isEmpty()) {
     showMessage("Bu Dönem zaten kayıtlı!");
   } else {
-    dm_.genel.exec("INSERT INTO Donemler (Donem) VALUES (?)", {donem});
+    web::attempt("Dönem eklenemedi",
+                 [&] { dm_.genel.exec("INSERT INTO Donemler (Donem) VALUES (?)", {donem}); });
     dm_.genel.close();
     dm_.Tbl_DenklikDonemleri.refresh();
   }

@@ -61,12 +61,12 @@ void TFrmSinavlar::UniDBGrid1ColumnActionClick(int button, const web::GridRow& r
   } else if (button == 1) {
     confirm(row.text(5) + " dersine ait sınavı silmek istediğinizden emin misiniz?", [this, sinavId] {
       // The exam and its duties go together or not at all: no duty outlives its exam.
-      {
+      web::attempt("Sınav silinemedi", [&] {
         data::Transaction islem(dm_.genel.connection());
         dm_.genel.exec("DELETE FROM Sinavlar WHERE Sinav_id=?", {sinavId});
         dm_.genel.exec("DELETE FROM SinavGorevlileri WHERE Sinav_id=?", {sinavId});
         islem.commit();
-      }
+      });
       dm_.SinavListesi.refresh();
     });
   }

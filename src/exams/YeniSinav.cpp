@@ -10,7 +10,8 @@ using web::Rule;
 
 namespace {
 const auto metinler =
-    kayitMetinleri("Zorunlu Alanların Doldurulması Gerekmektedir!", "Sınav kaydı bulunamadı.");
+    kayitMetinleri("Zorunlu Alanların Doldurulması Gerekmektedir!", "Sınav kaydı bulunamadı.",
+                   "Sınav kaydedilemedi");
 const char* saatMesaj =
     "Saat 08:00 ile 20:00 arasında, tam saat ya da buçuk olmalıdır (ör. 09:00, 09:30). "
     "Lütfen kontrol ediniz.";

@@ -73,6 +73,15 @@ web::Texts HostTexts() {
   t.dateTimePlaceholder = "gg/aa/yyyy ss:dd";
   t.dateTimeRefused = "Tarih ve saati gg/aa/yyyy ss:dd biçiminde yazınız.";
   t.openList = "Listeyi aç";
+  t.actionFailed = "İşlem tamamlanamadı";
+  t.databaseRefused = "{What}: veritabanı işlemi reddetti.";
+  t.noSpace = "Sunucuda yer kalmadı; {what}.";
+  t.serverFault = "{What}: sunucuda bir hata oluştu.";
+  t.postFailed = "Kayıt kaydedilemedi";
+  t.deleteFailed = "Kayıt silinemedi";
+  t.cellTooLong = "{field} en fazla {chars} karakter olabilir.";
+  t.unstorable = "\"{field}\" alanına girilen metinde saklanamayan bir karakter var.";
+  t.unstorableAnswer = "Girilen metinde saklanamayan bir karakter var.";
   return t;
 }
 

@@ -301,8 +301,7 @@ void TFrmTopluOgrenciEkle::kaydet() {
     }
     islem.commit();
   } catch (const data::Error& e) {
-    std::cerr << "Toplu öğrenci ekle: " << e.what() << "\n";
-    return showMessage(std::string("Kayıt yapılmadı: veritabanı kayıtları kabul etmedi.\n") + e.what());
+    return showMessage(web::failureMessage(e, "Kayıt yapılmadı"));
   }
   (ogrenci ? dm_.OgrenciListesi : dm_.DenklikListesi).refresh();
   showMessage("Kayıtlar başarıyla eklenmiştir.");

@@ -49,15 +49,15 @@ TFrmBlgGrsAlanDalDers::TFrmBlgGrsAlanDalDers(const ScreenContext& ctx)
 
   GrdAlan.accessibleName = "Alanlar";
   GrdAlan.column("Alan_id", "Alan_id", 0).hidden();
-  GrdAlan.column("AlanAdi", "ALAN ADI", 268);
+  GrdAlan.column("AlanAdi", "ALAN ADI", 268).length(150, "Alan adı");
   GrdDal.accessibleName = "Dallar";
   GrdDal.column("Dal_id", "Dal_id", 0).hidden();
   GrdDal.column("Alan_id", "Alan_id", 0).hidden();
-  GrdDal.column("DalAdi", "DAL ADI", 268);
+  GrdDal.column("DalAdi", "DAL ADI", 268).length(150, "Dal adı");
   GrdDers.accessibleName = "Dersler";
   GrdDers.column("Ders_id", "Ders_id", 0).hidden();
   GrdDers.column("Dal_id", "Dal_id", 0).hidden();
-  GrdDers.column("Ders", "DERS ADI", 268);
+  GrdDers.column("Ders", "DERS ADI", 268).length(150, "Ders adı");
   DbNavAlan.accessibleName = "Alanlar";
   DbNavDal.accessibleName = "Dallar";
   DbNavDers.accessibleName = "Dersler";
@@ -156,7 +156,7 @@ void TFrmBlgGrsAlanDalDers::AlanEkleClick() {
     kaydetHali(AlanEkle, true, kaydetYazisi);
     return;
   }
-  dm_.Tbl_Alanlar.post();
+  web::attempt("Alan kaydedilemedi", [this] { dm_.Tbl_Alanlar.post(); });
   kaydetHali(AlanEkle, false, alanEkleYazisi);
 }
 
@@ -167,7 +167,7 @@ void TFrmBlgGrsAlanDalDers::AlanGuncelleClick() {
     kaydetHali(AlanGuncelle, true, kaydetYazisi);
     return;
   }
-  dm_.Tbl_Alanlar.post();
+  web::attempt("Alan güncellenemedi", [this] { dm_.Tbl_Alanlar.post(); });
   kaydetHali(AlanGuncelle, false, alanGuncelleYazisi);
 }
 
@@ -176,6 +176,7 @@ void TFrmBlgGrsAlanDalDers::AlanSilClick() {
   if (!seciliAlan()) return;
   const auto id = dm_.Tbl_Alanlar.fieldByName("Alan_id").asString();
   confirm(alanSilSorusu + ("\n" + dm_.Tbl_Alanlar.fieldByName("AlanAdi").asString()), [this, id] {
-    if (dm_.Tbl_Alanlar.locate("Alan_id", id)) dm_.Tbl_Alanlar.remove();
+    if (dm_.Tbl_Alanlar.locate("Alan_id", id))
+      web::attempt("Alan silinemedi", [this] { dm_.Tbl_Alanlar.remove(); });
   });
 }

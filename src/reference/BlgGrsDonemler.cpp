@@ -43,14 +43,14 @@ TFrmBlgGrsDonemler::TFrmBlgGrsDonemler(const ScreenContext& ctx)
   caption = "Denklik / Eğt-Öğr. / Sınıf";
   GrdEgtOgrDonem.accessibleName = "Eğitim Öğretim Dönemleri";
   GrdEgtOgrDonem.column("Egt_id", "Egt_id", 0).hidden();
-  GrdEgtOgrDonem.column("Donem", "EĞİTİM ÖĞRETİM YILI", 170);
+  GrdEgtOgrDonem.column("Donem", "EĞİTİM ÖĞRETİM YILI", 170).length(50, "Eğitim öğretim yılı");
   GrdDenklikDonem.accessibleName = "Denklik Dönemleri";
   GrdDenklikDonem.column("Donem_id", "Donem_id", 0).hidden();
-  GrdDenklikDonem.column("Donem", "DENKLİK DÖNEMİ", 170);
+  GrdDenklikDonem.column("Donem", "DENKLİK DÖNEMİ", 170).length(50, "Denklik dönemi");
   GrdSiniflar.accessibleName = "Sınıflar";
   GrdSiniflar.column("id", "id", 0).hidden();
   GrdSiniflar.column("Sinif", "SINIF", 50);
-  GrdSiniflar.column("Sube", "ŞUBE", 80);
+  GrdSiniflar.column("Sube", "ŞUBE", 80).length(50, "Şube");
   DbNavEgtOgrDonem.accessibleName = GrdEgtOgrDonem.accessibleName;
   DbNavDenklikDonem.accessibleName = GrdDenklikDonem.accessibleName;
   DbNavSiniflar.accessibleName = GrdSiniflar.accessibleName;
@@ -129,7 +129,10 @@ bool TFrmBlgGrsDonemler::DbNavSiniflarBeforeAction(web::NavButton button) {
 void TFrmBlgGrsDonemler::PromptEgtOgrSil(const std::string& AText, long long Egt_id,
                                          const std::string& Donem) {
   if (AText != onay) return;
-  birlikteSil(dm_, "DELETE FROM EgtOgrDonem WHERE Egt_id=?", "DELETE FROM MepOgrenci WHERE Egt_id=?", Egt_id);
+  web::attempt("Eğitim-öğretim yılı silinemedi", [&] {
+    birlikteSil(dm_, "DELETE FROM EgtOgrDonem WHERE Egt_id=?", "DELETE FROM MepOgrenci WHERE Egt_id=?",
+                Egt_id);
+  });
   dm_.Tbl_EgtOgrYili.refresh();
   dm_.OgrenciListesi.refresh();
   dm_.Arsiv_Ogrenci.refresh();
@@ -139,8 +142,10 @@ void TFrmBlgGrsDonemler::PromptEgtOgrSil(const std::string& AText, long long Egt
 void TFrmBlgGrsDonemler::PromptDonemSil(const std::string& AText, long long Donem_id,
                                         const std::string& Donem) {
   if (AText != onay) return;
-  birlikteSil(dm_, "DELETE FROM Donemler WHERE Donem_id=?", "DELETE FROM DenklikOgrenci WHERE Donem_id=?",
-              Donem_id);
+  web::attempt("Dönem silinemedi", [&] {
+    birlikteSil(dm_, "DELETE FROM Donemler WHERE Donem_id=?", "DELETE FROM DenklikOgrenci WHERE Donem_id=?",
+                Donem_id);
+  });
   dm_.Tbl_DenklikDonemleri.refresh();
   dm_.DenklikListesi.refresh();
   dm_.Arsiv_Denklik.refresh();

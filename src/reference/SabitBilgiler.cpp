@@ -1,10 +1,12 @@
 #include "reference/SabitBilgiler.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 
 #include "common/EkranOrtak.hpp"
 #include "common/KayitFormu.hpp"
+#include "platform/web/Faults.hpp"
 
 namespace {
 const char* guncellendi = "Bilgiler Güncellendi.";
@@ -119,7 +121,9 @@ void TFrmSabitBilgiler::UniFrameReady() {
   } else {
     okul_.load(genel);
     komisyon_.load(genel);
+    // Shown as it is typed here: with a decimal comma.
     AsgariUcret.text = genel.fieldByName("AsgariUcret").asString();
+    std::replace(AsgariUcret.text.begin(), AsgariUcret.text.end(), '.', ',');
   }
   genel.close();
 }
@@ -135,11 +139,13 @@ void TFrmSabitBilgiler::kaydet(const web::FieldBindings& alanlar, std::initializ
   for (auto* e : adlar) e->text = base::trim(e->text);
   auto degerler = alanlar.values();
   for (auto& p : ekler) degerler.push_back(std::move(p));
-  web::nameRefusedInput([&] { dm_.genel.exec(sorgu, degerler); },
-                        [&](std::string_view sutun) -> const web::InputControl* {
-                          return sutun == "AsgariUcret" ? &AsgariUcret : alanlar.input(sutun);
-                        },
-                        kayitMetinleri({}).refused);
+  web::attempt("Bilgiler güncellenemedi", [&] {
+    web::nameRefusedInput([&] { dm_.genel.exec(sorgu, degerler); },
+                          [&](std::string_view sutun) -> const web::InputControl* {
+                            return sutun == "AsgariUcret" ? &AsgariUcret : alanlar.input(sutun);
+                          },
+                          kayitMetinleri({}).refused);
+  });
   dm_.genel.close();
   dm_.SabitBilgiler.refresh();
   showMessage(guncellendi);

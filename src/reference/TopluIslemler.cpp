@@ -141,7 +141,9 @@ void TFrmTopluIslemler::VtbIslem(web::LookupCombo& islem, web::Grid& tablo, cons
   std::vector<data::Param> idler;
   idler.reserve(satirlar.size());
   for (const auto& satir : satirlar) idler.push_back(data::Param::key(satir.text(0)));
-  dm_.genel.exec(ne.sorgu, {*anahtar, data::Param::list(std::move(idler))});
+  web::attempt("Öğrenciler değiştirilemedi", [&] {
+    dm_.genel.exec(ne.sorgu, {*anahtar, data::Param::list(std::move(idler))});
+  });
   dm_.genel.close();
   dm_.OgrenciListesi.refresh();
   dm_.DenklikListesi.refresh();

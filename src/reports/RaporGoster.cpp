@@ -1,11 +1,13 @@
 #include "reports/RaporGoster.hpp"
 
+#include "platform/web/Faults.hpp"
 #include "platform/web/Session.hpp"
 
 void RaporGoster(const ScreenContext& ctx, ReportRequest istek) {
   auto& session = ctx.session();
   TRaporCalistirici calistirici(ctx.mainModule(), RaporSablonKlasoru(ctx.settings()));
-  auto sonuc = calistirici.Calistir(istek, session.cacheDir());
+  TRaporCalistirici::Sonuc sonuc;
+  web::attempt("Rapor oluşturulamadı", [&] { sonuc = calistirici.Calistir(istek, session.cacheDir()); });
   if (sonuc.dosya.empty()) {
     session.showMessage("Yazdırılacak kayıt bulunamadı.");
     return;

@@ -78,6 +78,7 @@ TMainForm::TMainForm(const ScreenContext& ctx)
   UniPageControl1.style = "flex:1;min-width:0;";
   UniPageControl1.landmark = "main";
   UniPageControl1.setActivePage(UniTabSheet1);
+  UniPageControl1.onChange = [this] { UniPageControl1Change(); };
 
   Egt_id.visible = false;
   Denklik_id.visible = false;
@@ -125,3 +126,10 @@ void TMainForm::UniFormShow() {
 }
 
 void TMainForm::MenuCikisClick() { session().terminate(); }
+
+void TMainForm::UniPageControl1Change() {
+  const auto* acik = UniPageControl1.activePage();
+  UniTreeMenu1.selected.clear();
+  for (const auto& item : MenuItems())
+    if (acik && item.open && item.tab == acik->caption) UniTreeMenu1.selected = item.name;
+}

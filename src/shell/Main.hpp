@@ -52,6 +52,8 @@ class TMainForm : public web::Frame {
   void UniFormShow();
   // "Çıkış": ends the session; the browser is sent to the session-ended page.
   void MenuCikisClick();
+  // The menu marks the entry of the tab that is open (none for the home tab).
+  void UniPageControl1Change();
 
  private:
   ScreenContext ctx_;

@@ -14,6 +14,7 @@ const PersonelTuru isletmeler{"İşletmeler",
                               1,
                               "DELETE FROM Isletmeler WHERE Isletme_id=?",
                               " adlı işletmeyi silmek istediğinizden emin misiniz?",
+                              "İşletme silinemedi",
                               "isletme"};
 }  // namespace
 

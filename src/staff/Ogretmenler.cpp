@@ -13,6 +13,7 @@ const PersonelTuru ogretmenler{"Öğretmenler",
                                5,
                                "DELETE FROM Ogretmenler WHERE Ogretmen_id=?",
                                " adlı öğretmeni silmek istediğinizden emin misiniz?",
+                               "Öğretmen silinemedi",
                                nullptr};
 }  // namespace
 

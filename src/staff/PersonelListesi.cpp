@@ -1,6 +1,7 @@
 #include "staff/PersonelListesi.hpp"
 
 #include "common/EkranOrtak.hpp"
+#include "platform/web/Faults.hpp"
 #include "staff/BelgeYukle.hpp"
 #include "staff/Yeni_Usta_Isletme.hpp"
 
@@ -34,7 +35,7 @@ void PersonelListesi::UniDBGrid1ColumnActionClick(int button, const web::GridRow
   } else if (button == 1) {
     confirm(row.text(1) + tur_.soru, [this, id] {
       auto& dm = ctx_.dm();
-      dm.genel.exec(tur_.sil, {id});
+      web::attempt(tur_.silinemedi, [&] { dm.genel.exec(tur_.sil, {id}); });
       (dm.*tur_.liste).refresh();
     });
   } else if (button == 2 && tur_.belgeTuru) {

@@ -24,6 +24,7 @@ struct PersonelTuru {
   unsigned yeniKip;             // the form's mode for a new record; the next one edits
   const char* sil;              // deletes the record ?
   const char* soru;             // the delete question after the name
+  const char* silinemedi;       // what was not done when the delete fails
   const char* belgeTuru;        // the document form's kind, none without a document
 };
 

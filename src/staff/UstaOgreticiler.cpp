@@ -14,6 +14,7 @@ const PersonelTuru ustalar{"Usta Öğreticiler",
                            3,
                            "DELETE FROM UstaOgreticiler WHERE Usta_id=?",
                            " adlı usta öğreticiyi silmek istediğinizden emin misiniz?",
+                           "Usta öğretici silinemedi",
                            "usta"};
 }  // namespace
 

@@ -1,6 +1,6 @@
 // Login, main page and user accounts in the real browser: a wrong password, the login with Enter,
-// the institution name and the menu, tabs opened once and closed, a new password saved and used,
-// "Çıkış" and the session-ended page whose link starts a new login.
+// the institution name and the menu marking the open tab, tabs opened once and closed, a new
+// password saved and used, "Çıkış" and the session-ended page whose link starts a new login.
 // Starts the real program on a free port against a private database of its own (demo centre).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -77,6 +77,14 @@ test('login, tabs, a new password and logout', async () => {
   // Closing a tab discards it.
   await act(() => page.getByRole('button', { name: 'Kapat: Denklik Arşivi' }).click());
   assert.deepEqual((await tabs().allInnerTexts()).map((t) => t.trim()), ['Ana Sayfa', 'Kullanıcı İşlemleri']);
+
+  // The menu marks the entry of the open tab, whichever way the tab came forward.
+  const marked = async () => (await page.locator('.tv-node.active').allInnerTexts()).map((t) => t.trim());
+  assert.deepEqual(await marked(), ['Kullanıcı İşlemleri']);
+  await act(() => tab('Ana Sayfa').click());
+  assert.deepEqual(await marked(), []);
+  await act(() => tab('Kullanıcı İşlemleri').click());
+  assert.deepEqual(await marked(), ['Kullanıcı İşlemleri']);
 
   // "Çıkış": the session-ended page, whose link starts a new login page.
   await node('Çıkış').click();

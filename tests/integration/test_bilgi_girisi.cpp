@@ -2,6 +2,7 @@
 // branch and course catalogue, and education years, periods and classes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include "platform/web/Grid.hpp"
@@ -26,14 +27,8 @@ enum Nav { Ekle, Sil, Duzenle, Kaydet, Iptal, Yenile };
 // An event sent to a control by its element id with raw values: a grid's editing row posts its
 // cells as "<grid id>:<field>", and a control in an inactive tab has no name to be found by.
 void olay(Driver& e, const web::Control& c, const std::string& event, const std::string& arg = {},
-          std::vector<std::pair<std::string, std::string>> values = {}) {
-  web::Event ev;
-  ev.control = c.id();
-  ev.event = event;
-  ev.arg = arg;
-  ev.values = std::move(values);
-  std::lock_guard lock(e.session().mutex());
-  e.session().handle(ev);
+          Driver::RawValues values = {}) {
+  e.fire(c, event, arg, std::move(values));
 }
 // Only input values, as the browser sends them before an event of its own.
 void degerler(Driver& e, std::vector<std::pair<std::string, std::string>> values) {
@@ -64,7 +59,10 @@ TEST(BilgiGirisi, HubMakesItsThreeScreensAtOnceAndShowsTheFixedInformation) {
             (std::vector<std::string>{"Sabit Bilgiler", "Alan-Dal-Ders", "Denklik / Eğt-Öğr. / Sınıf"}));
   EXPECT_EQ(e.activeTab("UniPageControl1"), "Sabit Bilgiler");
   ASSERT_TRUE(hub.SabitBilgiler && hub.AlanDalDers && hub.Donemler);
-  for (const char* column : {"OkulAdi", "MudYrd2", "AsgariUcret"}) EXPECT_EQ(e.text(column), sabit(column));
+  for (const char* column : {"OkulAdi", "MudYrd2"}) EXPECT_EQ(e.text(column), sabit(column));
+  auto ucret = sabit("AsgariUcret");
+  std::replace(ucret.begin(), ucret.end(), '.', ',');  // shown as typed here, with a decimal comma
+  EXPECT_EQ(e.text("AsgariUcret"), ucret);
   // The other screens ran their start too: their navigators carry the Turkish hints.
   for (auto* n : {&hub.AlanDalDers->DbNavAlan, &hub.AlanDalDers->DbNavDers, &hub.Donemler->DbNavEgtOgrDonem,
                   &hub.Donemler->DbNavSiniflar})
@@ -89,7 +87,7 @@ TEST(SabitBilgiler, WageIsAnUnsignedDecimalOrNothingOfThePanelIsStored) {
       {"", "", sayiDegil},
       {"1;DROP TABLE Alanlar", "", sayiDegil},
       {"-5", "", sayiDegil},
-      {"123456789012", "", "Kayıt yapılamadı: Net Asgari Ücret için girilen değer uygun değil."},
+      {"123456789012", "", "Bilgiler güncellenemedi: Net Asgari Ücret için girilen değer uygun değil."},
   };
   for (const auto& d : durumlar) {
     SCOPED_TRACE(d.yazilan);
@@ -104,6 +102,12 @@ TEST(SabitBilgiler, WageIsAnUnsignedDecimalOrNothingOfThePanelIsStored) {
       EXPECT_EQ(e.message(), "Bilgiler Güncellendi.");
       EXPECT_EQ(sabit("CONCAT(OkulAdi,'|',AsgariUcret)"), "Yeni Ad|" + d.kayitli);
       EXPECT_EQ(e.dm().SabitBilgiler.fieldByName("AsgariUcret").asString(), d.kayitli);
+      // Opened again, the wage reads as it is typed: "17002,50".
+      Driver yeniden(demo().settings());
+      yeniden.open<TFrmSabitBilgiler>();
+      auto virgullu = d.kayitli;
+      std::replace(virgullu.begin(), virgullu.end(), '.', ',');
+      EXPECT_EQ(yeniden.text("AsgariUcret"), virgullu);
     }
   }
   EXPECT_EQ(sql1("SELECT COUNT(*) FROM Alanlar"), "8");
@@ -210,11 +214,9 @@ TEST(AlanDalDers, FieldButtonsAddUpdateAndDelete) {
   EXPECT_EQ(f.AlanEkle.caption, "Kaydet");
   EXPECT_EQ(f.AlanEkle.color, "#FF0000");
   EXPECT_NE(f.AlanEkle.style.find("color:#FFFFFF"), std::string::npos);
-  // A refused post keeps the row and the red button for a correction.
-  olay(e, f.AlanEkle, "click", {}, {{hucre(f.GrdAlan, "AlanAdi"), std::string(200, 'x')}});
-  ASSERT_NE(e.dialog(), nullptr);
-  EXPECT_TRUE(e.dialog()->error);
-  e.message();
+  // A refused name keeps the row and the red button for a correction.
+  olay(e, f.AlanEkle, "click", {}, {{hucre(f.GrdAlan, "AlanAdi"), std::string(151, 'x')}});
+  EXPECT_EQ(e.message(), "Alan adı en fazla 150 karakter olabilir.");
   EXPECT_EQ(f.AlanEkle.caption, "Kaydet");
   olay(e, f.AlanEkle, "click", {}, {{hucre(f.GrdAlan, "AlanAdi"), "Denizcilik"}});
   EXPECT_EQ(e.dialogText(), "");
@@ -372,7 +374,8 @@ TEST(Donemler, AFailingStatementOfADeletionDeletesNothing) {
       e.answer(true, "EVET");
       ASSERT_NE(e.dialog(), nullptr);
       EXPECT_TRUE(e.dialog()->error);
-      EXPECT_NE(e.message().find("silme engellendi"), std::string::npos);
+      EXPECT_EQ(e.message(), en.yil ? "Eğitim-öğretim yılı silinemedi: veritabanı işlemi reddetti."
+                                    : "Dönem silinemedi: veritabanı işlemi reddetti.");
       EXPECT_EQ(e.dialog(), nullptr);  // no success message after it
     }
     demo().run("DROP TRIGGER engel");

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/data/Dataset.hpp"
+#include "platform/data/Texts.hpp"
 #include "support/TestDatabase.hpp"
 
 namespace {
@@ -366,17 +367,18 @@ TEST_F(DatasetTest, ListenersFollowChangesUntilTheirSubscriptionEnds) {
   late.reset();
 }
 
-TEST(Connection, WrongCredentialsGiveTheServersMessage) {
+TEST(Connection, WrongCredentialsKeepTheServersMessageForTheLog) {
   auto params = TestDatabase::shared().params();
   params.password = "yanlis-parola";
   data::Connection c(params);
   try {
     c.open();
     FAIL() << "connected with a wrong password";
-  } catch (const data::Error& e) {
+  } catch (const data::Unreachable& e) {
     EXPECT_EQ(e.code(), 1045u);
-    EXPECT_NE(std::string(e.what()).find("Access denied"), std::string::npos);
-    EXPECT_EQ(std::string(e.what()).find("yanlis-parola"), std::string::npos);
+    EXPECT_EQ(std::string(e.what()), data::texts().unreachable);
+    EXPECT_NE(e.detail().find("Access denied"), std::string::npos);
+    EXPECT_EQ(e.detail().find("yanlis-parola"), std::string::npos);
   }
   EXPECT_FALSE(c.connected());
 }

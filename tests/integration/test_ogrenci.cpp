@@ -396,7 +396,7 @@ TEST(OgrenciFormu, RefusedStatementKeepsTheFormOpenWithTheDefaultsShown) {
   v["OkulNo"] = "";
   e.click("OgrenciKaydet", v);
   demo().run("DROP TRIGGER ret_ogrenci");
-  EXPECT_NE(e.message().find("kayıt reddedildi"), std::string::npos);
+  EXPECT_EQ(e.message(), "Kayıt yapılamadı: veritabanı işlemi reddetti.");
   ASSERT_EQ(ogrenciFormu(e), &f);
   EXPECT_EQ(f.Isletmesi->keyValue, "0");
   EXPECT_EQ(f.KoordOgr->keyValue, "0");

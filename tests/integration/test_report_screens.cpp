@@ -66,8 +66,12 @@ TEST_F(ReportScreens, ViewerWithNothingToPrintSaysSoAndAFailedRunShowsNoWindow) 
   EXPECT_EQ(session->dialog()->text, "Yazdırılacak kayıt bulunamadı.");
   session->answer(true);
 
-  EXPECT_THROW(RaporGoster(ctx(), {"SinifListesi", {}, ReportStatement{"SELECT * FROM YokBoyleTablo", {}}}),
-               data::Error);
+  try {
+    RaporGoster(ctx(), {"SinifListesi", {}, ReportStatement{"SELECT * FROM YokBoyleTablo", {}}});
+    ADD_FAILURE() << "a failed run showed its window";
+  } catch (const web::UserError& e) {
+    EXPECT_EQ(std::string(e.what()).find("YokBoyleTablo"), std::string::npos) << e.what();  // in the log only
+  }
   EXPECT_TRUE(session->forms().empty());
   EXPECT_TRUE(cachedPdfs().empty());
   EXPECT_FALSE(mm->dm.Rapor.active());

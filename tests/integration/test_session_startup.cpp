@@ -165,14 +165,14 @@ TEST_F(SessionStartup, ScriptEncodingIsChosenByItsByteOrderMark) {
   }
 }
 
-TEST_F(SessionStartup, UnreachableDatabaseStopsTheSessionWithTheServersMessage) {
+TEST_F(SessionStartup, UnreachableDatabaseStopsTheSessionWithTheServersMessageInTheLog) {
   settings.dbPassword = "yanlis";
   writeScript("INSERT INTO Alanlar VALUES (NULL, \"x\")");
   try {
     TUniMainModule m(settings);
     FAIL() << "a session started without its database";
-  } catch (const data::Error& e) {
-    EXPECT_NE(std::string(e.what()).find("Access denied"), std::string::npos);
+  } catch (const data::Unreachable& e) {
+    EXPECT_NE(e.detail().find("Access denied"), std::string::npos);
   }
   EXPECT_TRUE(std::filesystem::exists(script()));
 }

@@ -178,7 +178,7 @@ TEST(SinavListesi, ADeleteRefusedOnEitherTableKeepsTheExamAndItsStaff) {
     e.gridAction("UniDBGrid1", 1, r);
     e.answer(true);
     demo().run("DROP TRIGGER ret_sil");
-    EXPECT_NE(e.message().find("silme reddedildi"), std::string::npos) << tablo;
+    EXPECT_EQ(e.message(), "Sınav silinemedi: veritabanı işlemi reddetti.") << tablo;
     EXPECT_EQ(sql1("SELECT COUNT(*) FROM Sinavlar WHERE Sinav_id=" + id), "1") << tablo;
     EXPECT_EQ(gorevliler(id), (Gorevler{{3, 2}, {4, 1}})) << tablo;
     demo().run("DELETE FROM Sinavlar WHERE Sinav_id=" + id);
@@ -466,7 +466,7 @@ TEST(SinavFormu, ARefusedStaffStatementLeavesNoExamAndKeepsTheOldStaff) {
   auto v = gecerli("12/06/2026 09:00");
   v[tik("KomisyonAd", f, 8)] = "1";
   e.click("UniButton1", v);
-  EXPECT_NE(e.message().find("görev reddedildi"), std::string::npos);
+  EXPECT_EQ(e.message(), "Sınav kaydedilemedi: veritabanı işlemi reddetti.");
   EXPECT_EQ(acikForm(e), &f);
   EXPECT_EQ(sql1("SELECT COUNT(*) FROM Sinavlar WHERE SinavTarihi='12.06.2026 09:00'"), "0");
   f.close();
@@ -476,7 +476,7 @@ TEST(SinavFormu, ARefusedStaffStatementLeavesNoExamAndKeepsTheOldStaff) {
   e.choose("SinTarihi", "11/06/2026 10:00");
   e.click("UniButton1", {{tik("GozetmenAd", g, 10), "1"}, {"OgrSayisi", "30"}});
   demo().run("DROP TRIGGER ret_gorev");
-  EXPECT_NE(e.message().find("görev reddedildi"), std::string::npos);
+  EXPECT_EQ(e.message(), "Sınav kaydedilemedi: veritabanı işlemi reddetti.");
   EXPECT_EQ(acikForm(e), &g);
   EXPECT_EQ(gorevliler(eski), (Gorevler{{8, 2}, {9, 1}}));
   EXPECT_EQ(sql1("SELECT CONCAT(SinavTarihi, '|', OgrenciSayisi) FROM Sinavlar WHERE Sinav_id=" + eski),

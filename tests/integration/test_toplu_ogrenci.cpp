@@ -443,7 +443,7 @@ TEST(TopluOgrenci, ARefusalByTheDatabaseStoresNothing) {
   ASSERT_EQ(f.UniStringGrid1->cells.size(), 5000u);
   const auto once = sayi("MepOgrenci");
   kaydet(e);
-  EXPECT_EQ(e.message(), "Kayıt yapılmadı: veritabanı kayıtları kabul etmedi.\nsatır reddedildi");
+  EXPECT_EQ(e.message(), "Kayıt yapılmadı: veritabanı işlemi reddetti.");
   EXPECT_EQ(sayi("MepOgrenci"), once);
   EXPECT_EQ(form(e), &f);
   demo().run("DROP TRIGGER toplu_red");

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "host/ServerModule.hpp"
+
 namespace {
 std::string uniqueId() {
   static std::atomic<int> counter{0};
@@ -23,6 +25,7 @@ Driver::Driver(const web::SessionFactory& factory, std::string address) {
 }
 
 Driver::Driver(Settings settings) {
+  SetHostTexts();  // the application's screens speak as the program does
   const auto id = uniqueId();
   home_ = std::filesystem::temp_directory_path() / "tuvek-driver" / id;
   std::filesystem::create_directories(home_ / "files" / "resimler");
@@ -74,6 +77,16 @@ void Driver::fire(const std::string& name, const std::string& event, const std::
   ev.event = event;
   ev.arg = arg;
   handle(ev, values);
+}
+
+void Driver::fire(const web::Control& c, const std::string& event, const std::string& arg, RawValues values) {
+  web::Event ev;
+  ev.control = c.id();
+  ev.event = event;
+  ev.arg = arg;
+  ev.values = std::move(values);
+  std::lock_guard lock(session_->mutex());
+  session_->handle(ev);
 }
 
 void Driver::type(const std::string& name, std::string text) {

@@ -22,7 +22,8 @@ class Driver {
   using Values = std::map<std::string, std::string>;  // input values by control name
 
   explicit Driver(const web::SessionFactory& factory, std::string address = "127.0.0.1");
-  // A session of the application in a program folder of its own (files/resimler made).
+  // A session of the application in a program folder of its own (files/resimler made), with the
+  // texts the program sets at start.
   explicit Driver(Settings settings);
   ~Driver();
   Driver(const Driver&) = delete;
@@ -54,6 +55,12 @@ class Driver {
   void fire(const std::string& control, const std::string& event, const std::string& arg = {},
             const Values& values = {});
   void click(const std::string& control, const Values& values = {}) { fire(control, "click", {}, values); }
+  // An event sent to a control by its element id with raw values, as the browser posts them: a
+  // grid's editing row posts its cells as "<grid id>:<field>", and a control in an inactive tab
+  // has no name to be found by.
+  using RawValues = std::vector<std::pair<std::string, std::string>>;
+  void fire(const web::Control& control, const std::string& event, const std::string& arg = {},
+            RawValues values = {});
   // Typing: the text is set and the key-up event fires.
   void type(const std::string& control, std::string text);
   // A choice in a list: the value is set and sent as a change.

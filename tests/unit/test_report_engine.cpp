@@ -1,5 +1,6 @@
 // The report engine end to end: templates prepared over in-memory rows, written as PDF and read
 // back with poppler.
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -343,10 +345,45 @@ TEST_F(ReportEngine, JpegPicturesAreEmbeddedAsJpeg) {
   EXPECT_GT(pixel[2], 200);
 }
 
+TEST_F(ReportEngine, PicturesAreDrawnAtTheSizeTheyPrintOnce) {
+  // A 3,000 × 4,000 photograph printed 30 × 40 mm on three pages goes in once, at 300 dpi.
+  GdkPixbuf* p = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 3000, 4000);
+  gdk_pixbuf_fill(p, 0x2060A0FF);
+  const auto foto = dir_ / "buyuk.jpg";
+  gdk_pixbuf_save(p, foto.c_str(), "jpeg", nullptr, nullptr);
+  g_object_unref(p);
+  Report r(Template::parse(R"(<report><variable name="resim"/><page>
+      <picture x="0" y="0" w="30" h="40" path="[resim]"/></page></report>)"));
+  r.setVariable("resim", "'" + foto.string() + "'");
+  for (int i = 0; i < 3; ++i) r.prepare(i > 0);
+  ASSERT_EQ(r.pageCount(), 3u);
+  const auto pdf = write(r);
+  std::istringstream list(pdfprobe::run("pdfimages -list " + pdfprobe::quoted(pdf)));
+  std::string line;
+  std::set<std::string> objects;
+  int shown = 0;
+  while (std::getline(list, line)) {
+    std::istringstream cells(line);
+    std::string page, num, type, width, height, color, comp, bpc, enc, interp, object;
+    if (!(cells >> page >> num >> type >> width >> height >> color >> comp >> bpc >> enc >> interp >>
+          object) ||
+        type != "image")
+      continue;
+    ++shown;
+    objects.insert(object);
+    EXPECT_LE(std::stoi(width), 355) << line;
+    EXPECT_LE(std::stoi(height), 473) << line;
+    EXPECT_EQ(enc, "jpeg") << line;
+  }
+  EXPECT_EQ(shown, 3);
+  EXPECT_EQ(objects.size(), 1u);
+  EXPECT_LT(fs::file_size(pdf), 200u * 1024);
+}
+
 TEST_F(ReportEngine, ExportWritesWholeFilesOrFails) {
   Report r(Template::parse("<report><page/></report>"));
   r.prepare();
-  EXPECT_THROW(r.exportPdf(dir_ / "no-such-folder" / "x.pdf"), report::Error);
+  EXPECT_THROW(r.exportPdf(dir_ / "no-such-folder" / "x.pdf"), fs::filesystem_error);
   // A document without pages (a loop that found nothing) still gives a readable file.
   Report empty(Template::parse("<report><page/></report>"));
   const auto pdf = write(empty, "empty.pdf");

@@ -11,6 +11,14 @@ namespace data {
 
 Error::Error(const std::string& message, unsigned code) : std::runtime_error(message), code_(code) {}
 
+Unreachable::Unreachable(const std::string& detail, unsigned code)
+    : Error(texts().unreachable, code), detail_(detail) {}
+
+std::string detailOf(const Error& e) {
+  const auto* u = dynamic_cast<const Unreachable*>(&e);
+  return u ? u->detail() : e.what();
+}
+
 std::optional<std::string> refusedColumn(const Error& e) {
   switch (e.code()) {
     case 1264:  // out of range
@@ -60,12 +68,11 @@ void Connection::open() {
   const char* database = params_.database.empty() ? nullptr : params_.database.c_str();
   if (!mysql_real_connect(h, params_.host.c_str(), params_.user.c_str(), params_.password.c_str(), database,
                           params_.port, socket, CLIENT_MULTI_STATEMENTS)) {
-    Error error(mysql_error(h), mysql_errno(h));
+    Unreachable error(mysql_error(h), mysql_errno(h));
     mysql_close(h);
     throw error;
   }
   handle_ = h;
-  wasOpen_ = true;
 }
 
 void Connection::close() {
@@ -87,15 +94,7 @@ void Connection::endTransaction(bool commit) {
 }
 
 MYSQL* Connection::handle() {
-  if (handle_ || !wasOpen_) {
-    open();
-    return handle_;
-  }
-  try {
-    open();
-  } catch (const Error& e) {
-    throw Error(texts().unreachable, e.code());
-  }
+  open();
   return handle_;
 }
 

@@ -40,13 +40,33 @@ class Error : public std::runtime_error {
   unsigned code_;
 };
 
-// A lost connection was made anew, but the statement was not run again: it wrote, or it was part
-// of a transaction or ran under a named lock, all of which went with the old connection. The
-// caller's operation is to be repeated as a whole.
-class Reconnected : public Error {
+// A refusal of this layer in the user's terms: its message is one of the texts table's.
+class Refusal : public Error {
  public:
   using Error::Error;
 };
+
+// A lost connection was made anew, but the statement was not run again: it wrote, or it was part
+// of a transaction or ran under a named lock, all of which went with the old connection. The
+// caller's operation is to be repeated as a whole.
+class Reconnected : public Refusal {
+ public:
+  using Refusal::Refusal;
+};
+
+// The server cannot be reached or refuses the connection: the message is the texts table's, the
+// client library's own text (with socket paths and host names) is kept for the log only.
+class Unreachable : public Error {
+ public:
+  Unreachable(const std::string& detail, unsigned code);
+  const std::string& detail() const noexcept { return detail_; }
+
+ private:
+  std::string detail_;
+};
+
+// What the log and an operator's console get: the client library's own text for Unreachable.
+std::string detailOf(const Error& e);
 
 // Whether a command may run again on a new connection: one SELECT, SHOW, DESCRIBE or EXPLAIN that
 // reads nothing the old connection held (no variables, no INTO, no function that reports the
@@ -85,7 +105,7 @@ class Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  // Connects if not yet connected; throws Error with the server's message on failure.
+  // Connects if not yet connected; throws Unreachable on failure.
   void open();
   void close();
   bool connected() const { return handle_ != nullptr; }
@@ -95,7 +115,7 @@ class Connection {
   // read; an error in any statement throws. Returns the result of the last statement.
   // When the server went away (a restart, a killed connection) the connection is made anew; a
   // command that only reads is then run once more, any other throws Reconnected. A connection that
-  // worked before and cannot be made again throws Error with the unreachable text.
+  // cannot be made again throws Unreachable.
   Result run(const std::string& sql);
 
   // The text as a double-quoted SQL string literal; quotes of both kinds, backslashes and NUL
@@ -124,7 +144,6 @@ class Connection {
   std::uint64_t insertId_ = 0;
   bool inTransaction_ = false;
   int locks_ = 0;
-  bool wasOpen_ = false;  // opened once: a failure to open again means the server is unreachable
 };
 
 }  // namespace data

@@ -111,14 +111,14 @@ long long Field::asInteger() const {
   const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
   if (ec == std::errc() && end == v->data() + v->size()) return n;
   if (auto d = number(*v)) return static_cast<long long>(*d);
-  throw Error(fill(fill(texts().notANumber, "field", name()), "value", *v));
+  throw Refusal(fill(fill(texts().notANumber, "field", name()), "value", *v));
 }
 
 double Field::asFloat() const {
   const ValueView v = view();
   if (!v || v->empty()) return 0;
   if (auto d = number(*v)) return *d;
-  throw Error(fill(fill(texts().notANumber, "field", name()), "value", *v));
+  throw Refusal(fill(fill(texts().notANumber, "field", name()), "value", *v));
 }
 
 void Field::setValue(Value v) { ds_->setCurrent(index_, std::move(v)); }
@@ -297,7 +297,7 @@ ValueView Dataset::current(std::size_t column) const {
 void Dataset::setCurrent(std::size_t column, Value v) {
   if (state_ != State::Edit && state_ != State::Insert)
     throw Error("a value is written only while editing: " + fields_.at(column).name);
-  if (!fields_.at(column).writable) throw Error(fill(texts().readOnlyField, "field", fields_[column].name));
+  if (!fields_.at(column).writable) throw Refusal(fill(texts().readOnlyField, "field", fields_[column].name));
   buffer_[column] = std::move(v);
   changed_[column] = true;
 }
@@ -623,7 +623,7 @@ void Dataset::append() {
 void Dataset::edit() {
   requireActive("editing a record");
   if (state_ != State::Browse) return;
-  if (view_.empty()) throw Error(texts().nothingToEdit);
+  if (view_.empty()) throw Refusal(texts().nothingToEdit);
   baseTable();
   buffer_ = rows_[view_[pos_]].values();
   changed_.assign(fields_.size(), false);
@@ -693,7 +693,7 @@ void Dataset::post() {
 void Dataset::remove() {
   requireActive("deleting a record");
   cancel();
-  if (view_.empty()) throw Error(texts().nothingToDelete);
+  if (view_.empty()) throw Refusal(texts().nothingToDelete);
   const std::size_t rowIndex = view_[pos_];
   rowsAffected_ = connection_.run("DELETE FROM " + baseTable() + " WHERE " + whereKey(keyOf(rows_[rowIndex])))
                       .affectedRows;

@@ -15,9 +15,9 @@ namespace data {
 
 // A value that cannot be bound as its kind (a key that is not an integer, a date that is not a
 // day); the message is the data layer's text for that kind with the value in it.
-class BadValue : public Error {
+class BadValue : public Refusal {
  public:
-  using Error::Error;
+  using Refusal::Refusal;
 };
 
 class Param {

@@ -2,14 +2,21 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <fcntl.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 #include "platform/report/Template.hpp"
@@ -37,49 +44,95 @@ std::vector<unsigned char> readFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Width and height from a JPEG's start-of-frame marker.
-bool jpegSize(const std::vector<unsigned char>& d, int& width, int& height) {
-  if (d.size() < 4 || d[0] != 0xFF || d[1] != 0xD8) return false;
-  std::size_t i = 2;
-  while (i + 9 < d.size()) {
-    if (d[i] != 0xFF) return false;
-    const unsigned marker = d[i + 1];
-    if (marker == 0xFF) {
-      ++i;
-      continue;
-    }
-    const std::size_t length = (d[i + 2] << 8) | d[i + 3];
-    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-    if (frame) {
-      height = (d[i + 5] << 8) | d[i + 6];
-      width = (d[i + 7] << 8) | d[i + 8];
-      return width > 0 && height > 0;
-    }
-    i += 2 + length;
-  }
-  return false;
-}
+struct PixbufUnref {
+  void operator()(GdkPixbuf* p) const { g_object_unref(p); }
+};
+using Pixbuf = std::unique_ptr<GdkPixbuf, PixbufUnref>;
 
-// A PNG is decoded; a JPEG is embedded as it stands (cairo writes the compressed data itself).
-Surface loadImage(const std::string& path) {
-  auto bytes = readFile(path);
-  int width = 0, height = 0;
-  if (jpegSize(bytes, width, height)) {
-    // The pixels are never drawn into: the PDF receives the JPEG data attached below.
-    constexpr int kLargest = 10000;
-    if (width > kLargest || height > kLargest) return nullptr;
-    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
-    const std::size_t size = bytes.size();
-    auto* data = static_cast<unsigned char*>(std::malloc(size));
-    if (!data) return nullptr;
-    std::copy(bytes.begin(), bytes.end(), data);
-    cairo_surface_set_mime_data(surface.get(), CAIRO_MIME_TYPE_JPEG, data, size, std::free, data);
-    return surface;
-  }
-  Surface surface(cairo_image_surface_create_from_png(path.c_str()));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+// A surface whose PDF form is the JPEG data (cairo embeds it as it is; its pixels are never drawn).
+Surface jpegSurface(std::vector<unsigned char> bytes, int width, int height) {
+  Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+  auto* data = static_cast<unsigned char*>(std::malloc(bytes.size()));
+  if (!data) return nullptr;
+  std::copy(bytes.begin(), bytes.end(), data);
+  cairo_surface_set_mime_data(surface.get(), CAIRO_MIME_TYPE_JPEG, data, bytes.size(), std::free, data);
   return surface;
 }
+
+// The decoded pixels as a cairo surface (premultiplied, as cairo keeps them).
+Surface pixelSurface(GdkPixbuf* p) {
+  const int w = gdk_pixbuf_get_width(p), h = gdk_pixbuf_get_height(p), n = gdk_pixbuf_get_n_channels(p);
+  const bool alpha = gdk_pixbuf_get_has_alpha(p);
+  Surface surface(cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, w, h));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  cairo_surface_flush(surface.get());
+  const unsigned char* from = gdk_pixbuf_read_pixels(p);
+  unsigned char* to = cairo_image_surface_get_data(surface.get());
+  const int fromStride = gdk_pixbuf_get_rowstride(p),
+            toStride = cairo_image_surface_get_stride(surface.get());
+  for (int y = 0; y < h; ++y) {
+    const unsigned char* s = from + static_cast<std::ptrdiff_t>(y) * fromStride;
+    auto* d = reinterpret_cast<std::uint32_t*>(to + static_cast<std::ptrdiff_t>(y) * toStride);
+    for (int x = 0; x < w; ++x, s += n) {
+      const unsigned a = alpha ? s[3] : 255;
+      const auto pre = [a](unsigned c) { return (c * a + 127) / 255; };
+      d[x] = (a << 24) | (pre(s[0]) << 16) | (pre(s[1]) << 8) | pre(s[2]);
+    }
+  }
+  cairo_surface_mark_dirty(surface.get());
+  return surface;
+}
+
+// Pictures are drawn at the size they print: each file is read once per printed size, at most at
+// kPictureDpi, however often the pages show it, and cairo writes it once into the PDF.
+class Pictures {
+ public:
+  static constexpr double kPictureDpi = 300;
+  static constexpr long long kMaxPixels = 30'000'000;  // larger pictures are not read at all
+
+  cairo_surface_t* get(const ImageItem& item) {
+    const int w = std::max(1, static_cast<int>(std::ceil(item.box.w / 25.4 * kPictureDpi)));
+    const int h = std::max(1, static_cast<int>(std::ceil(item.box.h / 25.4 * kPictureDpi)));
+    auto& slot = cache_[{item.path, w, h, item.keepAspect}];
+    if (!slot) slot = load(item.path, w, h, item.keepAspect);
+    return slot.get();
+  }
+
+ private:
+  // A JPEG that is small enough goes in as it is; anything larger is scaled to the printed size
+  // while it is decoded (a JPEG again, a PNG keeps its exact pixels).
+  static Surface load(const std::string& path, int w, int h, bool keepAspect) {
+    int width = 0, height = 0;
+    const auto* info = gdk_pixbuf_get_file_info(path.c_str(), &width, &height);
+    if (!info || width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxPixels)
+      return nullptr;
+    const bool jpeg = std::string(gdk_pixbuf_format_get_name(const_cast<GdkPixbufFormat*>(info))) == "jpeg";
+    double sx = std::min(1.0, static_cast<double>(w) / width),
+           sy = std::min(1.0, static_cast<double>(h) / height);
+    if (keepAspect) sx = sy = std::min(sx, sy);
+    const int tw = std::max(1, static_cast<int>(std::lround(width * sx)));
+    const int th = std::max(1, static_cast<int>(std::lround(height * sy)));
+    if (jpeg && tw == width && th == height) return jpegSurface(readFile(path), width, height);
+    GError* error = nullptr;
+    Pixbuf scaled(gdk_pixbuf_new_from_file_at_scale(path.c_str(), tw, th, FALSE, &error));
+    if (error) g_error_free(error);
+    if (!scaled) return nullptr;
+    if (!jpeg) return pixelSurface(scaled.get());
+    gchar* bytes = nullptr;
+    gsize size = 0;
+    error = nullptr;
+    const bool encoded =
+        gdk_pixbuf_save_to_buffer(scaled.get(), &bytes, &size, "jpeg", &error, "quality", "90", nullptr);
+    if (error) g_error_free(error);
+    std::vector<unsigned char> data(bytes, bytes + (encoded ? size : 0));
+    g_free(bytes);
+    if (!encoded) return nullptr;
+    return jpegSurface(std::move(data), gdk_pixbuf_get_width(scaled.get()),
+                       gdk_pixbuf_get_height(scaled.get()));
+  }
+
+  std::map<std::tuple<std::string, int, int, bool>, Surface> cache_;
+};
 
 // The frames of boxes wait to be stroked together, one path per run of boxes of the same line
 // style, their sides joined into whole lines where they meet or overlap: a table's cells share
@@ -221,11 +274,11 @@ void drawCheck(cairo_t* cr, const CheckItem& c) {
   cairo_stroke(cr);
 }
 
-void drawImage(cairo_t* cr, const ImageItem& item) {
-  const Surface image = loadImage(item.path);
+void drawImage(cairo_t* cr, Pictures& pictures, const ImageItem& item) {
+  cairo_surface_t* image = pictures.get(item);
   if (!image) return;
-  const double iw = cairo_image_surface_get_width(image.get());
-  const double ih = cairo_image_surface_get_height(image.get());
+  const double iw = cairo_image_surface_get_width(image);
+  const double ih = cairo_image_surface_get_height(image);
   const Rect& r = item.box;
   double sx = pt(r.w) / iw, sy = pt(r.h) / ih;
   double x = pt(r.x), y = pt(r.y);
@@ -238,9 +291,34 @@ void drawImage(cairo_t* cr, const ImageItem& item) {
   cairo_save(cr);
   cairo_translate(cr, x, y);
   cairo_scale(cr, sx, sy);
-  cairo_set_source_surface(cr, image.get(), 0, 0);
+  cairo_set_source_surface(cr, image, 0, 0);
   cairo_paint(cr);
   cairo_restore(cr);
+}
+
+// The PDF's bytes on their way to the file, and the first error the system gave.
+struct Output {
+  int fd = -1;
+  int error = 0;
+};
+
+cairo_status_t writeOut(void* closure, const unsigned char* data, unsigned int length) {
+  auto& out = *static_cast<Output*>(closure);
+  while (length > 0 && !out.error) {
+    const auto n = ::write(out.fd, data, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) out.error = errno;
+    if (n > 0) {
+      data += n;
+      length -= static_cast<unsigned>(n);
+    }
+  }
+  return out.error ? CAIRO_STATUS_WRITE_ERROR : CAIRO_STATUS_SUCCESS;
+}
+
+[[noreturn]] void writeFailed(const std::filesystem::path& file, int error) {
+  throw std::filesystem::filesystem_error("cannot write the report", file,
+                                          std::error_code(error, std::generic_category()));
 }
 
 std::string withPageCount(std::string text, const std::string& count) {
@@ -258,61 +336,71 @@ void writePdf(const Document& document, const std::filesystem::path& file, const
   const auto& pages = document.pages.empty() ? blank : document.pages;
   const std::string count = std::to_string(document.pages.size());
 
+  // Written through a file of our own, so that a failure keeps its cause (a full disk) for the caller.
   auto partial = file;
   partial += ".part";
+  Output out;
+  out.fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (out.fd < 0) writeFailed(file, errno);
+  cairo_status_t finished = CAIRO_STATUS_SUCCESS;
   {
-    Surface surface(cairo_pdf_surface_create(partial.c_str(), pt(pages[0].width), pt(pages[0].height)));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-      throw Error("Cannot write " + file.string() + ": " +
-                  cairo_status_to_string(cairo_surface_status(surface.get())));
-    if (!info.title.empty())
-      cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, info.title.c_str());
-    if (!info.author.empty())
-      cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_AUTHOR, info.author.c_str());
-    if (!info.subject.empty())
-      cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_SUBJECT, info.subject.c_str());
-    if (!info.creator.empty())
-      cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, info.creator.c_str());
-    Context cr(cairo_create(surface.get()));
-    TextPainter painter(cr.get());
-    Frames frames(cr.get());
-    for (const auto& page : pages) {
-      cairo_pdf_surface_set_size(surface.get(), pt(page.width), pt(page.height));
-      for (const auto& item : page.items) {
-        if (const auto* t = std::get_if<TextItem>(&item)) {
-          painter.draw(*t, withPageCount(t->text, count));
-          continue;
-        }
-        if (const auto* b = std::get_if<BoxItem>(&item)) {
-          drawBox(cr.get(), frames, *b);
-          continue;
+    Surface surface(
+        cairo_pdf_surface_create_for_stream(writeOut, &out, pt(pages[0].width), pt(pages[0].height)));
+    finished = cairo_surface_status(surface.get());
+    if (finished == CAIRO_STATUS_SUCCESS) {
+      if (!info.title.empty())
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, info.title.c_str());
+      if (!info.author.empty())
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_AUTHOR, info.author.c_str());
+      if (!info.subject.empty())
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_SUBJECT, info.subject.c_str());
+      if (!info.creator.empty())
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, info.creator.c_str());
+      Context cr(cairo_create(surface.get()));
+      TextPainter painter(cr.get());
+      Frames frames(cr.get());
+      Pictures pictures;
+      for (const auto& page : pages) {
+        cairo_pdf_surface_set_size(surface.get(), pt(page.width), pt(page.height));
+        for (const auto& item : page.items) {
+          if (const auto* t = std::get_if<TextItem>(&item)) {
+            painter.draw(*t, withPageCount(t->text, count));
+            continue;
+          }
+          if (const auto* b = std::get_if<BoxItem>(&item)) {
+            drawBox(cr.get(), frames, *b);
+            continue;
+          }
+          frames.flush();
+          if (const auto* l = std::get_if<LineItem>(&item))
+            drawLine(cr.get(), *l);
+          else if (const auto* c = std::get_if<CheckItem>(&item))
+            drawCheck(cr.get(), *c);
+          else
+            drawImage(cr.get(), pictures, std::get<ImageItem>(item));
         }
         frames.flush();
-        if (const auto* l = std::get_if<LineItem>(&item))
-          drawLine(cr.get(), *l);
-        else if (const auto* c = std::get_if<CheckItem>(&item))
-          drawCheck(cr.get(), *c);
-        else
-          drawImage(cr.get(), std::get<ImageItem>(item));
+        cairo_show_page(cr.get());
+        if (out.error) break;  // the disk refuses: nothing more to lay out
       }
-      frames.flush();
-      cairo_show_page(cr.get());
-    }
-    const auto status = cairo_status(cr.get());
-    cr.reset();
-    cairo_surface_finish(surface.get());
-    const auto finished = status != CAIRO_STATUS_SUCCESS ? status : cairo_surface_status(surface.get());
-    if (finished != CAIRO_STATUS_SUCCESS) {
-      std::error_code ignored;
-      std::filesystem::remove(partial, ignored);
-      throw Error("Cannot write " + file.string() + ": " + cairo_status_to_string(finished));
+      const auto status = cairo_status(cr.get());
+      cr.reset();
+      cairo_surface_finish(surface.get());
+      finished = status != CAIRO_STATUS_SUCCESS ? status : cairo_surface_status(surface.get());
     }
   }
+  if ((::fsync(out.fd) != 0 || ::close(out.fd) != 0) && !out.error) out.error = errno;
   std::error_code ec;
+  if (out.error || finished != CAIRO_STATUS_SUCCESS) {
+    std::filesystem::remove(partial, ec);
+    if (out.error) writeFailed(file, out.error);
+    throw Error("Cannot write " + file.string() + ": " + cairo_status_to_string(finished));
+  }
   std::filesystem::rename(partial, file, ec);
   if (ec) {
-    std::filesystem::remove(partial, ec);
-    throw Error("Cannot write " + file.string());
+    std::error_code ignored;
+    std::filesystem::remove(partial, ignored);
+    throw std::filesystem::filesystem_error("cannot write the report", file, ec);
   }
 }
 

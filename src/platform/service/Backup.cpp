@@ -610,7 +610,7 @@ void restore(const Installation& to, const fs::path& archivePath, bool force) {
                ") + (SELECT COUNT(*) FROM information_schema.EVENTS WHERE EVENT_SCHEMA=" + q + ")");
     holdsObjects = r.rows[0][0].value_or("0") != "0";
   } catch (const data::Error& e) {
-    fail(t.serverUnreachable, "reason", e.what());
+    fail(t.serverUnreachable, "reason", data::detailOf(e));
   }
 
   // What restoring would replace: refused unless forced.

@@ -558,9 +558,10 @@ void PageControl::fire(std::string_view event, std::string_view arg) {
   for (auto* t : tabs())
     if (t->id() == arg) tab = t;
   if (!tab) return;  // a tab closed meanwhile
-  if (event == "select") return setActivePage(*tab);
-  if (event == "close") {
-    if (tab->closable) closeTab(*tab);
+  if (event == "select" || event == "close") {
+    if (event == "select") setActivePage(*tab);
+    if (event == "close" && tab->closable) closeTab(*tab);
+    if (onChange) onChange();
     return;
   }
   Control::fire(event, arg);

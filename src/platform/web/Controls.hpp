@@ -294,6 +294,7 @@ class PageControl : public Control {
   void setActivePage(TabSheet& tab);
   void closeTab(TabSheet& tab);
   std::function<void(TabSheet&)> onClose;
+  Handler onChange;  // the user chose or closed a tab: another one may be active now
   void fire(std::string_view event, std::string_view arg) override;
   void render(std::string& out) const override;
   Control* find(std::string_view name) override;  // the active page only

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/data/Texts.hpp"
 #include "platform/web/Controls.hpp"
 #include "platform/web/DatasetSource.hpp"
+#include "platform/web/Faults.hpp"
 #include "platform/web/Html.hpp"
 #include "platform/web/Session.hpp"
 #include "platform/web/Texts.hpp"
@@ -229,6 +231,13 @@ void Grid::acceptPart(std::string_view part, std::string_view value) {
   auto field = source->fieldIndex(std::string(part));
   if (field < 0) return;
   const auto c = std::find_if(columns_.begin(), columns_.end(), [&](auto& col) { return col.field == part; });
+  if (c != columns_.end() && c->maxChars > 0) {
+    const auto chars = std::count_if(value.begin(), value.end(),
+                                     [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; });
+    if (static_cast<std::size_t>(chars) > c->maxChars)
+      throw UserError(data::fill(data::fill(texts().cellTooLong, "field", c->fieldLabel), "chars",
+                                 std::to_string(c->maxChars)));
+  }
   const std::string v = c != columns_.end() && c->dateEditor ? DatePicker::dayOf(value) : std::string(value);
   if (source->text(source->editingRow(), field) != v) source->setText(field, v);
 }
@@ -382,6 +391,7 @@ void Grid::render(std::string& out) const {
           out += " data-date autocomplete=\"off\"";
         }
         attr(out, "value", text);
+        if (c.maxChars > 0) attr(out, "maxlength", std::to_string(c.maxChars));
         attr(out, "aria-label", c.title);
         out += "></td>";
       } else {
@@ -453,13 +463,14 @@ void Navigator::run(NavButton button) {
       src->insert();
       break;
     case NavButton::Delete:
-      if (grid.current >= 0 && grid.current < src->rowCount()) src->remove(grid.current);
+      if (grid.current >= 0 && grid.current < src->rowCount())
+        attempt(texts().deleteFailed, [&] { src->remove(grid.current); });
       break;
     case NavButton::Edit:
       if (grid.current >= 0 && grid.current < src->rowCount()) src->edit(grid.current);
       break;
     case NavButton::Post:
-      if (src->editing()) src->post();
+      if (src->editing()) attempt(texts().postFailed, [&] { src->post(); });
       break;
     case NavButton::Cancel:
       src->cancel();

@@ -67,6 +67,14 @@ struct GridColumn {
     dateEditor = true;
     return *this;
   }
+  // The longest text the cell's editor takes, in characters, and the name a refusal gives it.
+  GridColumn& length(std::size_t chars, std::string label) {
+    maxChars = chars;
+    fieldLabel = std::move(label);
+    return *this;
+  }
+  std::size_t maxChars = 0;  // 0: no limit
+  std::string fieldLabel;
   const RowSource* lookupList = nullptr;
   std::string lookupKey, lookupField;
   bool dateEditor = false;

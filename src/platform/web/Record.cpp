@@ -5,6 +5,7 @@
 
 #include "platform/base/Text.hpp"
 #include "platform/data/Statement.hpp"
+#include "platform/web/Faults.hpp"
 
 namespace web {
 
@@ -147,7 +148,9 @@ bool Record::valid(View& form) const {
 
 bool Record::save(View& form, data::Dataset& scratch, long long key) const {
   if (!valid(form)) return false;
-  const auto outcome = write(form, scratch, key);
+  // A refusal of the database, an unreachable server or a full disk is told in the user's terms.
+  Outcome outcome{};
+  attempt(texts_.failed, [&] { outcome = write(form, scratch, key); });
   // Every other session's save waits for the lock: the lists are read again without it.
   scratch.close();
   if (outcome == Outcome::Saved || outcome == Outcome::Gone)

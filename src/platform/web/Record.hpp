@@ -20,6 +20,7 @@ struct RecordTexts {
   std::string required;  // a required input is blank or fails its test
   std::string gone;      // the record was deleted meanwhile
   std::string refused;   // {field}: the database refused the value of that input
+  std::string failed;    // what was not done when the save fails otherwise (attempt())
 };
 
 class Record : public FieldBindings {

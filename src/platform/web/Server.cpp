@@ -16,6 +16,7 @@
 #include <fstream>
 #include <optional>
 
+#include "platform/web/Faults.hpp"
 #include "platform/web/Html.hpp"
 #include "platform/web/Texts.hpp"
 
@@ -382,7 +383,7 @@ void Server::run(Request& r) {
   try {
     work(r);
   } catch (const std::exception& e) {
-    html(r.answer(500), config_.errorPage(e.what(), "/"));
+    html(r.answer(500), config_.errorPage(failureMessage(e, texts().actionFailed), "/"));
   }
   if (r.later.count() > 0) {
     {
@@ -728,7 +729,7 @@ void Server::page(Request& r) {
     session.reset();
     sessions_.finishCreate(address, nullptr);
     rep.status = 500;
-    html(rep, config_.errorPage(e.what(), "/"));
+    html(rep, config_.errorPage(failureMessage(e, texts().actionFailed), "/"));
     return;
   }
   sessions_.finishCreate(address, session);

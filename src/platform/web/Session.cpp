@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/data/Texts.hpp"
 #include "platform/web/Controls.hpp"
+#include "platform/web/Faults.hpp"
 #include "platform/web/Html.hpp"
 #include "platform/web/Texts.hpp"
 
@@ -107,6 +109,7 @@ void Session::answer(bool yes, const std::string& input) {
       throw UserError(text);
     }
   }
+  if (yes && d.yesText && input.find('\0') != std::string::npos) throw UserError(texts().unstorableAnswer);
   if (yes && d.yes) d.yes();
   if (yes && d.yesText) d.yesText(input);
   if (!yes && d.no) d.no();
@@ -136,7 +139,9 @@ void Session::handle(const Event& event) {
   try {
     dispatch(event);
   } catch (const std::exception& e) {
-    showMessage(e.what(), dynamic_cast<const UserError*>(&e) == nullptr);
+    // The last resort: in the user's terms, never the server's own text.
+    const bool error = !dynamic_cast<const UserError*>(&e) || dynamic_cast<const Failure*>(&e);
+    showMessage(failureMessage(e, texts().actionFailed), error);
   }
   finishEvent();
 }
@@ -154,6 +159,19 @@ void Session::dispatch(const Event& event) {
   auto open = forms();
   View* view = open.empty() ? page_.get() : open.back();
   if (!view) return;
+
+  // A NUL would cut the text where it is written out (exports, printed forms): the event is
+  // refused as a whole, before any value is taken, like any character that cannot be stored.
+  for (auto& [name, value] : event.values) {
+    if (value.find('\0') == std::string::npos) continue;
+    const auto* c = view->findById(std::string_view(name).substr(0, name.find(':')));
+    const auto* input = dynamic_cast<const InputControl*>(c);
+    std::string label = input && !input->fieldLabel.empty() ? input->fieldLabel
+                        : c && !c->accessibleName.empty()   ? c->accessibleName
+                        : c                                 ? c->name()
+                                                            : name;
+    throw UserError(data::fill(texts().unstorable, "field", label));
+  }
 
   std::vector<Control*> changed;
   for (auto& [name, value] : event.values) {

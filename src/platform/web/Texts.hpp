@@ -30,6 +30,16 @@ struct Texts {
   std::string dateTimePlaceholder = "dd/mm/yyyy hh:mm";
   std::string dateTimeRefused = "Type a day and a time: dd/mm/yyyy hh:mm.";  // shown under the field
   std::string openList = "Open the list";  // the drop-down arrow of a combo box
+  // Failures (web::failureMessage): {What} is the action that failed as its caller names it,
+  // {what} the same with a small first letter.
+  std::string actionFailed = "The operation was not completed";  // what an event failed to do
+  std::string databaseRefused = "{What}: the database refused the operation.";
+  std::string noSpace = "No space is left on the server; {what}.";
+  std::string serverFault = "{What}: an error occurred on the server.";
+  std::string postFailed = "The record was not saved", deleteFailed = "The record was not deleted";
+  std::string cellTooLong = "{field} can be at most {chars} characters long.";
+  std::string unstorable = "\"{field}\" holds a character that cannot be stored.";
+  std::string unstorableAnswer = "The answer holds a character that cannot be stored.";  // a prompt's
 };
 
 // The texts in force; the host replaces them once at start-up, before serving.
