@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "common/EkranOrtak.hpp"
-#include "common/KayitFormu.hpp"
 #include "platform/web/Faults.hpp"
 
 namespace {
@@ -144,7 +143,7 @@ void TFrmSabitBilgiler::kaydet(const web::FieldBindings& alanlar, std::initializ
                           [&](std::string_view sutun) -> const web::InputControl* {
                             return sutun == "AsgariUcret" ? &AsgariUcret : alanlar.input(sutun);
                           },
-                          kayitMetinleri({}).refused);
+                          "Bilgiler güncellenemedi: {field} için girilen değer uygun değil.");
   });
   dm_.genel.close();
   dm_.SabitBilgiler.refresh();

@@ -63,7 +63,7 @@ TEST(PrivateFiles, AReportAnExportAPhotoAndADocumentAreTheOwnersAlone) {
       {"photo",
        [](Driver& e) {
          yeniForm(e);
-         e.fire("", "", {}, {{"TcNo", gecerliTc(tekSayi())}});
+         e.type("TcNo", gecerliTc(tekSayi()));  // the upload waits for a valid number
          std::ifstream in(sourceDir() / "files/resimler/bos.jpg", std::ios::binary);
          e.upload("UniFileUploadButton1", "vesikalik.jpg", {std::istreambuf_iterator<char>(in), {}});
          return e.session().cacheDir();  // where a photo waits until its record is saved
