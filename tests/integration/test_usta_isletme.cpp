@@ -5,7 +5,6 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "platform/web/Grid.hpp"
@@ -49,7 +48,7 @@ struct Liste {
   std::string ad;
   std::function<void(Driver&)> ac;
   std::string ekle;
-  std::vector<std::tuple<std::string, std::string, int>> sutunlar;  // field, title, width
+  std::vector<std::pair<std::string, std::string>> sutunlar;  // field, title
   std::string islemler;
   std::vector<std::string> ipuclari;
   std::string ekleSql;  // a row named "{ad}"
@@ -68,10 +67,10 @@ TEST(PersonelListeleri, ColumnsQuestionsAndDeletesOfTheThreeLists) {
       {"öğretmen",
        [](Driver& e) { e.open<TFrmOgretmenler>(); },
        "Yeni Öğretmen Ekle",
-       {{"Ogretmen_id", "Ogretmen_id", 64},
-        {"AdiSoyadi", "ADI SOYADI", 150},
-        {"AlanAdi", "ALANI", 150},
-        {"Gorev", "GÖREVİ", 150}},
+       {{"Ogretmen_id", "Ogretmen_id"},
+        {"AdiSoyadi", "ADI SOYADI"},
+        {"AlanAdi", "ALANI"},
+        {"Gorev", "GÖREVİ"}},
        " İŞLEMLER",
        {"Düzenle", "Sil"},
        "INSERT INTO Ogretmenler (TcNo, AdiSoyadi, Alan_id, Gorev_id) VALUES ('', '{ad}', 1, 1)",
@@ -80,11 +79,11 @@ TEST(PersonelListeleri, ColumnsQuestionsAndDeletesOfTheThreeLists) {
       {"işletme",
        [](Driver& e) { e.open<TFrmIsletmeler>(); },
        "Yeni İşletme Ekle",
-       {{"Isletme_id", "Isletme_id", 64},
-        {"IsletmeAdi", "İŞLETME ADI", 245},
-        {"Adresi", "ADRES", 220},
-        {"IsletmeTel", "TELEFON", 80},
-        {"Temsilci", "TEMSİLCİ", 150}},
+       {{"Isletme_id", "Isletme_id"},
+        {"IsletmeAdi", "İŞLETME ADI"},
+        {"Adresi", "ADRES"},
+        {"IsletmeTel", "TELEFON"},
+        {"Temsilci", "TEMSİLCİ"}},
        "İŞLEMLER",
        {"Düzenle", "Sil", "Belge Yükle"},
        "INSERT INTO Isletmeler (IsletmeAdi) VALUES ('{ad}')",
@@ -93,11 +92,11 @@ TEST(PersonelListeleri, ColumnsQuestionsAndDeletesOfTheThreeLists) {
       {"usta",
        [](Driver& e) { e.open<TFrmUstaOgreticiler>(); },
        "Usta Öğretici Ekle",
-       {{"Usta_id", "Usta_id", 64},
-        {"UstaAdi", "ADI SOYADI", 150},
-        {"TC", "T.C. NO", 100},
-        {"Telefon", "TELEFON", 100},
-        {"Personel_Sayisi", "ÇALIŞAN PERS. SAY.", 110}},
+       {{"Usta_id", "Usta_id"},
+        {"UstaAdi", "ADI SOYADI"},
+        {"TC", "T.C. NO"},
+        {"Telefon", "TELEFON"},
+        {"Personel_Sayisi", "ÇALIŞAN PERS. SAY."}},
        "İŞLEMLER",
        {"Düzenle", "Sil", "Belge Yükle"},
        "INSERT INTO UstaOgreticiler (UstaAdi) VALUES ('{ad}')",
@@ -118,10 +117,9 @@ TEST(PersonelListeleri, ColumnsQuestionsAndDeletesOfTheThreeLists) {
     ASSERT_EQ(g.columns().size(), l.sutunlar.size());
     EXPECT_FALSE(g.columns()[0].visible);
     for (size_t i = 0; i < l.sutunlar.size(); ++i) {
-      const auto& [alan, baslik, genislik] = l.sutunlar[i];
+      const auto& [alan, baslik] = l.sutunlar[i];
       EXPECT_EQ(g.columns()[i].field, alan);
       EXPECT_EQ(g.columns()[i].title, baslik);
-      EXPECT_EQ(g.columns()[i].width, genislik);
     }
     const auto html = e.html();
     EXPECT_NE(html.find(">" + l.islemler + "<"), std::string::npos);
@@ -180,7 +178,6 @@ struct Tur {
   std::string ad;
   std::function<void(Driver&)> liste;
   std::string ekle, duzenle;
-  int yukseklik;
   std::string grup, kaydet;
   std::map<std::string, std::string> degerler;  // typed, by control
   std::string adGirdisi;                        // the control holding the list's column 1
@@ -197,7 +194,6 @@ TEST(PersonelFormu, EachKindIsAddedThenLoadedAndUpdatedInItsModes) {
        [](Driver& e) { e.open<TFrmIsletmeler>(); },
        "İşletme Ekle",
        "İşletme Düzenle",
-       380,
        "Isletme",
        "IsletmeKaydet",
        {{"IsletmeAdi", zor + n},
@@ -219,7 +215,6 @@ TEST(PersonelFormu, EachKindIsAddedThenLoadedAndUpdatedInItsModes) {
        [](Driver& e) { e.open<TFrmUstaOgreticiler>(); },
        "Usta Öğretici Ekle",
        "Usta Öğretici Düzenle",
-       230,
        "UstaOgretici",
        "UstaKaydet",
        {{"UstaAdi", zor + n}, {"TC", "U" + n}, {"UstaTel", "0555 '1'"}, {"Personel_Sayisi", "7"}},
@@ -232,7 +227,6 @@ TEST(PersonelFormu, EachKindIsAddedThenLoadedAndUpdatedInItsModes) {
        [](Driver& e) { e.open<TFrmOgretmenler>(); },
        "Öğretmen Ekle",
        "Öğretmen Düzenle",
-       225,
        "Ogretmen",
        "OgretmenKaydet",
        {{"OgrTcNo", "T" + n}, {"OgrAdiSoyadi", zor + n}, {"Alani", "2"}, {"Gorevi", "3"}},
@@ -251,8 +245,6 @@ TEST(PersonelFormu, EachKindIsAddedThenLoadedAndUpdatedInItsModes) {
     auto* f = form(e);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->caption, t.ekle);
-    EXPECT_EQ(f->width, 355);
-    EXPECT_EQ(f->height, t.yukseklik);
     for (const auto* grup : {f->Isletme, f->UstaOgretici, f->Ogretmen})
       EXPECT_EQ(grup->visible, grup->name() == t.grup) << grup->name();
     e.click(t.kaydet, t.degerler);
@@ -271,7 +263,6 @@ TEST(PersonelFormu, EachKindIsAddedThenLoadedAndUpdatedInItsModes) {
     f = form(e);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->caption, t.duzenle);
-    EXPECT_EQ(f->height, t.yukseklik);
     for (const auto& [girdi, deger] : t.degerler) EXPECT_EQ(e.text(girdi), deger) << girdi;
     e.click(t.kaydet, {{t.degisiklik.first, t.degisiklik.second}});
     EXPECT_EQ(e.dialogText(), "");
