@@ -128,7 +128,9 @@ bool passwordMatches(std::string_view stored, std::string_view password) {
   if (isOldEntry(stored)) return digestsEqual(stored, passwordDigest(password));
   Hashing slot;
   const std::string hash(stored);
-  return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+  // An empty view may hold no pointer at all; the library wants one.
+  const char* typed = password.empty() ? "" : password.data();
+  return crypto_pwhash_str_verify(hash.c_str(), typed, password.size()) == 0;
 }
 
 void passwordCheckWithoutAccount(std::string_view password) {

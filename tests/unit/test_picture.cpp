@@ -99,7 +99,9 @@ TEST_F(Picture, PicturesAreKeptAtMostAsLargeAsTheyAreShown) {
     int width = 0, height = 0;
     auto* info = gdk_pixbuf_get_file_info(to.c_str(), &width, &height);
     ASSERT_NE(info, nullptr);
-    EXPECT_STREQ(gdk_pixbuf_format_get_name(info), "jpeg");
+    gchar* name = gdk_pixbuf_format_get_name(info);
+    EXPECT_STREQ(name, "jpeg");
+    g_free(name);
     EXPECT_EQ(width, c.keptWidth);
     EXPECT_EQ(height, c.keptHeight);
   }

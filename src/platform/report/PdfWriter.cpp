@@ -15,6 +15,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <system_error>
 #include <tuple>
 #include <vector>
@@ -106,7 +107,9 @@ class Pictures {
     const auto* info = gdk_pixbuf_get_file_info(path.c_str(), &width, &height);
     if (!info || width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxPixels)
       return nullptr;
-    const bool jpeg = std::string(gdk_pixbuf_format_get_name(const_cast<GdkPixbufFormat*>(info))) == "jpeg";
+    gchar* name = gdk_pixbuf_format_get_name(const_cast<GdkPixbufFormat*>(info));  // a copy of ours
+    const bool jpeg = name && std::string_view(name) == "jpeg";
+    g_free(name);
     double sx = std::min(1.0, static_cast<double>(w) / width),
            sy = std::min(1.0, static_cast<double>(h) / height);
     if (keepAspect) sx = sy = std::min(sx, sy);

@@ -67,8 +67,9 @@ PictureResult SaveAsJpeg(const std::filesystem::path& from, const std::filesyste
   if (kind.empty()) return PictureResult::NotAPicture;
   int width = 0, height = 0;
   auto* info = gdk_pixbuf_get_file_info(from.c_str(), &width, &height);
-  if (!info || kind != gdk_pixbuf_format_get_name(info) || width <= 0 || height <= 0)
-    return PictureResult::NotAPicture;
+  if (!info) return PictureResult::NotAPicture;
+  const std::unique_ptr<gchar, Free> name(gdk_pixbuf_format_get_name(info));  // a copy of ours
+  if (!name || kind != name.get() || width <= 0 || height <= 0) return PictureResult::NotAPicture;
   if (static_cast<long long>(width) * height > limits.maxPixels) return PictureResult::TooLarge;
   // Decoded at the size it is kept (a JPEG is scaled while it is decoded).
   const double scale = std::min(

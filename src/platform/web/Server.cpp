@@ -551,7 +551,9 @@ void Server::workerLoop() {
     } else if (timers_.empty()) {
       jobsWake_.wait(lock);
     } else {
-      jobsWake_.wait_until(lock, timers_.begin()->first);
+      // A copy: the timer's entry may go while the lock is let go.
+      const auto next = timers_.begin()->first;
+      jobsWake_.wait_until(lock, next);
     }
   }
 }
