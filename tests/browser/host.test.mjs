@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { openBrowser, pageHelpers, screenshot, startProgram, writeAccounts } from './browser.mjs';
+import { openBrowser, pageHelpers, screenshot, settled, startProgram, writeAccounts } from './browser.mjs';
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tuvek-host-test-'));
 let server, url, first, second;
@@ -53,7 +53,8 @@ test('a second browser from the same address ends the first session', async () =
   const link = page.getByRole('link', { name: 'Uygulamayı yeniden başlat' });
   await screenshot(page, 'host-invalid-session');
   await link.click();
-  await page.waitForFunction(() => window.htmx !== undefined);
+  // Its modules loaded and its first event answered: the next test stops the server.
+  await settled(page);
   assert.ok(await anyButton(page).count() > 0, 'the link starts afresh');
 });
 
