@@ -6,6 +6,7 @@
 
 #include "platform/web/Session.hpp"
 #include "session/AccountsStore.hpp"
+#include "session/Roles.hpp"
 #include "shell/Main.hpp"
 
 namespace {
@@ -113,6 +114,7 @@ void TUniLoginForm1::UniButton1Click() {
   // The database is opened outside the list's lock: other logins are not held up by it.
   try {
     AttachMainModule(session(), settings_);
+    session().setRights(accountRights(settings_.accounts, kullanici));
     auto main = std::make_unique<TMainForm>(ScreenContext::of(session()));
     main->KurumAdi.caption = *kradi;
     session().loggedIn = true;
