@@ -5,8 +5,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/data/Statement.hpp"
 #include "session/AccountsStore.hpp"
 #include "session/Roles.hpp"
+#include "session/Trail.hpp"
 
 namespace {
 std::string trimmed(const std::string& text) {
@@ -170,6 +172,25 @@ void TFrmKullaniciislemleri::UniButton2Click() {
     return rows_.rows[i][Sifre] != loaded_[i].sifre || rolu(i) != loaded_[i].rol;
   };
   bool changedElsewhere = false;
+  // The trail's entries (names only, never a password or its hash) are committed once the store is
+  // written: a store that cannot be written leaves none.
+  auto& baglanti = ScreenContext::of(session()).dm().baglanti;
+  data::Transaction islem(baglanti);
+  for (size_t i = 0; i < rows_.rows.size(); ++i) {
+    if (!degisti(i)) continue;
+    const auto& kadi = rows_.rows[i][Kadi];
+    const bool sifre = rows_.rows[i][Sifre] != loaded_[i].sifre, rol = rolu(i) != loaded_[i].rol;
+    const auto hesap = [&](const std::string& rolAdi) {
+      return "{\"kadi\":" + data::jsonString(kadi) + (rol ? ",\"rol\":" + data::jsonString(rolAdi) : "") +
+             "}";
+    };
+    data::journal(baglanti, {Islem::HesapDegisikligi, "", std::nullopt,
+                             "'" + kadi + "' kullanıcısının " + (sifre ? "şifresi" : "") +
+                                 (sifre && rol ? " ve " : "") +
+                                 (rol ? "rolü (" + rows_.rows[i][Rolu] + ")" : "") + " değiştirildi.",
+                             rol ? std::optional(hesap(roleName(roleOf(loaded_[i].rol)))) : std::nullopt,
+                             hesap(rows_.rows[i][Rolu])});
+  }
   AccountsStore::update(store_, [&](AccountsStore& store) {
     std::vector<Account*> targets;
     for (size_t i = 0; i < rows_.rows.size(); ++i) {
@@ -194,6 +215,7 @@ void TFrmKullaniciislemleri::UniButton2Click() {
     if (administrators(store) == 0) throw web::UserError(LastAdministrator);
   });
   if (changedElsewhere) return showMessage(ChangedElsewhere);
+  islem.commit();
   for (size_t i = 0; i < rows_.rows.size(); ++i) loaded_[i] = {rows_.rows[i][Sifre], rolu(i)};
   UniButton2.style = "color:#000000;";
   showMessage(Saved);

@@ -1,14 +1,21 @@
 #include "host/ServiceModule.hpp"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <condition_variable>
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "host/ServerModule.hpp"
 #include "platform/base/Files.hpp"
 #include "platform/report/WarmUp.hpp"
 #include "platform/service/Backup.hpp"
 #include "platform/service/Service.hpp"
+#include "session/Trail.hpp"
 #include "shell/giris.hpp"
 
 extern char** environ;
@@ -152,12 +159,29 @@ service::Installation installation(const Settings& settings) {
   // files/lib comes with the program and is put there by every build.
   return {settings.connection(), settings.home / "files", {"lib"}, settings.accounts};
 }
+
+// The trail's entry of a backup or a restore made from the command line: no account, the system
+// user in place of an address. The database that was just saved or put back takes it; the
+// operation stands when it cannot, and the console says so.
+void komutuYaz(const Settings& settings, const char* islem, const std::string& ozet) {
+  try {
+    ConfigureTrail(settings);
+    data::Connection baglanti(settings.connection());
+    data::ensureJournal(baglanti);  // an archive made before the trail has none
+    const passwd* user = ::getpwuid(::geteuid());
+    data::journal(baglanti, {islem, "", std::nullopt, ozet, std::nullopt, std::nullopt},
+                  {"", user ? user->pw_name : ""});
+  } catch (const data::Error& e) {
+    std::cerr << "İşlem geçmişine yazılamadı: " << data::detailOf(e) << "\n";
+  }
+}
 }  // namespace
 
 int TTuvekOtomasyonService::Backup(const Settings& settings, const fs::path& folder) {
   try {
     const auto archive = service::backup(installation(settings), folder, backupName);
     std::cout << "Yedek alındı: " << archive.string() << "\n";
+    komutuYaz(settings, Islem::Yedekleme, "Yedek alındı: " + archive.filename().string());
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "Yedek alınamadı. " << e.what() << "\n";
@@ -169,11 +193,61 @@ int TTuvekOtomasyonService::Restore(const Settings& settings, const fs::path& ar
   try {
     service::restore(installation(settings), archive, force);
     std::cout << "Yedek geri yüklendi: " << archive.string() << "\n";
+    komutuYaz(settings, Islem::GeriYukleme, "Yedek geri yüklendi: " + archive.filename().string());
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "Yedek geri yüklenemedi. " << e.what() << "\n";
     return 1;
   }
+}
+
+namespace {
+// Keeps the audit trail: its tables are made when missing (a database older than the trail) as
+// the program starts, and its old entries are purged then and every 24 hours. A database that
+// cannot be reached is tried again a minute later.
+class TrailKeeper {
+ public:
+  explicit TrailKeeper(const Settings& settings) : settings_(settings), thread_([this] { run(); }) {}
+  ~TrailKeeper() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  void run() {
+    std::unique_lock lock(mutex_);
+    while (!stop_) {
+      bool done = false;
+      try {
+        data::Connection connection(settings_.connection());
+        data::ensureJournal(connection);
+        if (const auto purged = EskiKayitlariSil(connection, settings_.auditRetentionDays))
+          std::cout << "Tuvek Otomasyon: " << purged << " işlem geçmişi kaydı saklama süresini ("
+                    << settings_.auditRetentionDays << " gün) aştığı için silindi." << std::endl;
+        done = true;
+      } catch (const data::Error& e) {
+        std::cerr << "Tuvek Otomasyon: işlem geçmişinin bakımı yapılamadı: " << data::detailOf(e)
+                  << std::endl;
+      }
+      wake_.wait_for(lock, done ? std::chrono::hours(24) : std::chrono::minutes(1), [this] { return stop_; });
+    }
+  }
+
+  Settings settings_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stop_ = false;
+  std::thread thread_;  // last: starts when the rest is ready
+};
+}  // namespace
+
+int TTuvekOtomasyonService::VerifyAudit(const Settings& settings) {
+  SetHostTexts();
+  return IslemGecmisiDogrula(settings, std::cout);
 }
 
 int TTuvekOtomasyonService::Run(const Settings& settings) {
@@ -189,6 +263,7 @@ int TTuvekOtomasyonService::Run(const Settings& settings) {
               << std::endl;
   TUniServerModule server(settings);
   RegisterLoginPage(server.server().sessions(), settings);
+  const TrailKeeper trail(settings);
   try {
     // The first report after a start is as quick as the next: fonts are ready before the first user.
     report::warmUp();

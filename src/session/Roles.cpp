@@ -7,9 +7,11 @@
 #include <map>
 #include <mutex>
 
+#include "platform/data/Journal.hpp"
 #include "platform/web/Controls.hpp"
 #include "platform/web/Grid.hpp"
 #include "session/AccountsStore.hpp"
+#include "session/Trail.hpp"
 
 const std::vector<std::string>& roleNames() {
   static const std::vector<std::string> names = {"Yönetici", "Personel", "Görüntüleyici"};
@@ -94,8 +96,8 @@ std::string described(const web::Control& c, std::string_view event) {
 
 class AccountRights : public web::Rights {
  public:
-  AccountRights(std::filesystem::path store, std::string user)
-      : store_(std::move(store)), user_(std::move(user)) {
+  AccountRights(std::filesystem::path store, std::string user, data::Connection& connection)
+      : store_(std::move(store)), user_(std::move(user)), connection_(connection) {
     refresh();
   }
   void refresh() override { role_ = currentRole(store_, user_); }
@@ -110,16 +112,24 @@ class AccountRights : public web::Rights {
                                 (screen.empty() ? "" : "\"" + screen + "\" ekranındaki ") + "\"" +
                                 described(control, event) + "\" işlemi yetkisi olmadığı için reddedildi.";
     std::cerr << "Reddedilen işlem: " << summary << "\n";
-    // TRAIL: the trail entry "Reddedilen İşlem" is written here once the trail's writer exists.
+    // The refusal stands even when the database cannot take its entry.
+    try {
+      data::journal(connection_,
+                    {Islem::ReddedilenIslem, "", std::nullopt, summary, std::nullopt, std::nullopt});
+    } catch (const data::Error& e) {
+      std::cerr << "Reddedilen işlem geçmişe yazılamadı: " << data::detailOf(e) << "\n";
+    }
   }
 
  private:
   std::filesystem::path store_;
   std::string user_;
+  data::Connection& connection_;
   std::optional<Role> role_;
 };
 }  // namespace
 
-std::unique_ptr<web::Rights> accountRights(std::filesystem::path store, std::string user) {
-  return std::make_unique<AccountRights>(std::move(store), std::move(user));
+std::unique_ptr<web::Rights> accountRights(std::filesystem::path store, std::string user,
+                                           data::Connection& connection) {
+  return std::make_unique<AccountRights>(std::move(store), std::move(user), connection);
 }

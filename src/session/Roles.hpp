@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/data/Connection.hpp"
 #include "platform/web/Session.hpp"
 
 struct AccountsStore;
@@ -39,5 +40,6 @@ std::optional<Role> currentRole(const std::filesystem::path& store, const std::s
 std::size_t administrators(const AccountsStore& store);
 
 // A logged-in session's rights: its account's role as each event begins; a refused event is
-// written to the log and the trail.
-std::unique_ptr<web::Rights> accountRights(std::filesystem::path store, std::string user);
+// written to the log and, as "Reddedilen İşlem", to the trail on the session's `connection`.
+std::unique_ptr<web::Rights> accountRights(std::filesystem::path store, std::string user,
+                                           data::Connection& connection);

@@ -1,5 +1,7 @@
 #include "shell/Main.hpp"
 
+#include <iostream>
+
 #include "accounts/Kullanici_islemleri.hpp"
 #include "equivalence/Arsiv_Denklik.hpp"
 #include "equivalence/Denklik_islemleri.hpp"
@@ -10,6 +12,7 @@
 #include "reports/Raporlar.hpp"
 #include "session/MainModule.hpp"
 #include "session/Roles.hpp"
+#include "session/Trail.hpp"
 #include "shell/Announcements.hpp"
 #include "staff/Isletmeler.hpp"
 #include "staff/Ogretmenler.hpp"
@@ -127,7 +130,19 @@ void TMainForm::UniFormShow() {
   Denklik_id.caption = "Den_id:" + module.Global_Denklik_id;
 }
 
-void TMainForm::MenuCikisClick() { session().terminate(); }
+void TMainForm::MenuCikisClick() {
+  // The logout happens even when the database cannot take its entry.
+  auto& modul = ctx_.mainModule();
+  modul.cikisYazildi = true;
+  session().terminate();
+  try {
+    data::journal(modul.dm.baglanti,
+                  {Islem::Cikis, "", std::nullopt, "'" + modul.oturum.user + "' çıkış yaptı.", std::nullopt,
+                   std::nullopt});
+  } catch (const data::Error& e) {
+    std::cerr << "Çıkış işlem geçmişine yazılamadı: " << data::detailOf(e) << "\n";
+  }
+}
 
 void TMainForm::UniPageControl1Change() {
   const auto* acik = UniPageControl1.activePage();

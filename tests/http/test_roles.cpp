@@ -246,8 +246,16 @@ TEST_F(Roles, AViewersRawSaveChangesNothingAndItsPageShowsWhatItMayDo) {
   auto* form = topForm(b);
   ASSERT_EQ(dynamic_cast<web::Edit&>(*form->find("Adi")).text, adi) << "the form shows the record";
 
+  const auto reddedilen = [] {
+    return demo().scalar(
+        "SELECT COUNT(*) FROM IslemGecmisi WHERE islem='Reddedilen İşlem' AND kullanici='izleyici' AND ozet "
+        "LIKE "
+        "'%(Görüntüleyici)%\"KAYDET\"%'");
+  };
+  const auto once = reddedilen();
   host.click(b, "OgrenciKaydet", {{"Adi", "DEĞİŞTİRİLMİŞ AD"}});
   EXPECT_EQ(messages(b), std::vector<std::string>{Refused});
+  EXPECT_EQ(std::stoi(reddedilen()), std::stoi(once) + 1) << "the refusal is in the trail";
   EXPECT_EQ(demo().scalar("SELECT AdiSoyadi FROM MepOgrenci WHERE id=" + id), adi);
   // The refused event took none of its values either.
   EXPECT_EQ(dynamic_cast<web::Edit&>(*form->find("Adi")).text, adi);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/data/Journal.hpp"
 #include "platform/data/Texts.hpp"
 #include "platform/web/Controls.hpp"
 #include "platform/web/Faults.hpp"
@@ -150,6 +151,8 @@ Control* Session::findById(std::string_view id) const {
 }
 
 void Session::handle(const Event& event) {
+  // What the event changes is journalled as this session's user at its address.
+  const data::ActorScope actor({userName, address_});
   touch();
   used = true;
   download_.clear();
