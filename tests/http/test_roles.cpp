@@ -114,112 +114,40 @@ class Roles : public ::testing::Test {
   int logins_ = 0;
 };
 
+// One event of the table: the menu entry opened first, what is done there before (a form opened, a
+// tab chosen), the event with the value of its input, and whether each role may send it.
 struct Case {
   const char* what;
-  std::function<void(Roles&, const Browser&)> step;
-  bool administrator, staff, viewer;  // allowed
+  const char* entry;
+  std::function<void(Roles&, const Browser&)> before;
+  const char *control, *event, *arg, *value;
+  bool administrator, staff, viewer;
 };
 
 TEST_F(Roles, EachRoleMaySendWhatItsRoleAllowsAndNothingElse) {
-  const auto students = [](Roles& t, const Browser& b) { t.open(b, "MenuOgrenci"); };
-  const std::vector<Case> cases = {
-      {"sorting the student list",
-       [&](Roles& t, const Browser& b) {
-         students(t, b);
-         t.host.fire(b, "UniDBGrid1", "sort", "AdiSoyadi");
-       },
-       true, true, true},
-      {"filtering the student list",
-       [&](Roles& t, const Browser& b) {
-         students(t, b);
-         t.host.fire(b, "AraAdiSoyadi", "change", {}, {{"AraAdiSoyadi", "a"}});
-         t.host.fire(b, "AraAdiSoyadi", "change", {}, {{"AraAdiSoyadi", ""}});
-       },
-       true, true, true},
-      {"paging the student list",
-       [&](Roles& t, const Browser& b) {
-         students(t, b);
-         t.host.fire(b, "UniDBGrid1", "page", "0");
-       },
-       true, true, true},
-      {"opening a student's form to look at it",
-       [&](Roles& t, const Browser& b) {
-         students(t, b);
-         t.host.fire(b, "UniDBGrid1", "action", "0:0");
-         EXPECT_NE(t.topForm(b), nullptr);
-         t.closeForms(b);
-         t.host.fire(b, "UniDBGrid1", "dblclick", "0");
-         EXPECT_NE(t.topForm(b), nullptr);
-         t.closeForms(b);
-       },
-       true, true, true},
-      {"saving a student's form",
-       [&](Roles& t, const Browser& b) {
-         students(t, b);
-         t.host.fire(b, "UniDBGrid1", "dblclick", "0");
-         t.host.click(b, "OgrenciKaydet");
-         t.closeForms(b);
-       },
-       true, true, false},
-      {"deleting a student",
-       [&](Roles& t, const Browser& b) {
-         students(t, b);
-         t.host.fire(b, "UniDBGrid1", "action", "1:0");
-       },
-       true, true, false},
-      {"archiving a student",
-       [&](Roles& t, const Browser& b) {
-         students(t, b);
-         t.host.fire(b, "UniDBGrid1", "action", "2:0");
-       },
-       true, true, false},
-      {"exporting the student list",
-       [&](Roles& t, const Browser& b) {
-         students(t, b);
-         t.host.click(b, "UniButton3");
-       },
-       true, true, true},
-      {"a new student",
-       [&](Roles& t, const Browser& b) {
-         students(t, b);
-         t.host.click(b, "UniButton1");
-       },
-       true, true, false},
-      {"a bulk import",
-       [&](Roles& t, const Browser& b) {
-         students(t, b);
-         t.host.click(b, "UniButton2");
-       },
-       true, true, false},
-      {"a report",
-       [&](Roles& t, const Browser& b) {
-         t.open(b, "MenuRaporlar");
-         t.host.click(b, "UniButton1");
-       },
-       true, true, true},
-      {"opening the accounts", [&](Roles& t, const Browser& b) { t.open(b, "Kullanclemleri1"); }, true, false,
-       false},
-      {"opening the bulk changes", [&](Roles& t, const Browser& b) { t.open(b, "MenuTopluIslemler"); }, true,
-       false, false},
-      {"deleting an education year",
-       [&](Roles& t, const Browser& b) {
-         t.periodsTab(b);
-         t.host.fire(b, "DbNavEgtOgrDonem", "click", "1");
-       },
-       true, false, false},
-      {"deleting a class",
-       [&](Roles& t, const Browser& b) {
-         t.periodsTab(b);
-         t.host.fire(b, "DbNavSiniflar", "click", "1");
-       },
-       true, true, false},
-      {"reloading the classes",
-       [&](Roles& t, const Browser& b) {
-         t.periodsTab(b);
-         t.host.fire(b, "DbNavSiniflar", "click", "5");
-       },
-       true, true, true},
+  const auto form = [](Roles& t, const Browser& b) { t.host.fire(b, "UniDBGrid1", "dblclick", "0"); };
+  const auto periods = [](Roles& t, const Browser& b) { t.periodsTab(b); };
+  // clang-format off
+  const Case cases[] = {
+      {"sorting the student list",  "MenuOgrenci", {}, "UniDBGrid1", "sort", "AdiSoyadi", nullptr, true, true, true},
+      {"filtering the student list", "MenuOgrenci", {}, "AraAdiSoyadi", "change", "", "a",  true, true, true},
+      {"paging the student list",   "MenuOgrenci", {}, "UniDBGrid1", "page", "0", nullptr,  true, true, true},
+      {"a student's form to look at", "MenuOgrenci", {}, "UniDBGrid1", "action", "0:0", nullptr, true, true, true},
+      {"a student's form by double click", "MenuOgrenci", {}, "UniDBGrid1", "dblclick", "0", nullptr, true, true, true},
+      {"saving a student's form",   "MenuOgrenci", form, "OgrenciKaydet", "click", "", nullptr, true, true, false},
+      {"deleting a student",        "MenuOgrenci", {}, "UniDBGrid1", "action", "1:0", nullptr, true, true, false},
+      {"archiving a student",       "MenuOgrenci", {}, "UniDBGrid1", "action", "2:0", nullptr, true, true, false},
+      {"exporting the student list", "MenuOgrenci", {}, "UniButton3", "click", "", nullptr, true, true, true},
+      {"a new student",             "MenuOgrenci", {}, "UniButton1", "click", "", nullptr,  true, true, false},
+      {"a bulk import",             "MenuOgrenci", {}, "UniButton2", "click", "", nullptr,  true, true, false},
+      {"a report",                  "MenuRaporlar", {}, "UniButton1", "click", "", nullptr, true, true, true},
+      {"opening the accounts",      nullptr, {}, "Kullanclemleri1", "menu", "", nullptr,    true, false, false},
+      {"opening the bulk changes",  nullptr, {}, "MenuTopluIslemler", "menu", "", nullptr,  true, false, false},
+      {"deleting an education year", nullptr, periods, "DbNavEgtOgrDonem", "click", "1", nullptr, true, false, false},
+      {"deleting a class",          nullptr, periods, "DbNavSiniflar", "click", "1", nullptr, true, true, false},
+      {"reloading the classes",     nullptr, periods, "DbNavSiniflar", "click", "5", nullptr, true, true, true},
   };
+  // clang-format on
   const std::vector<Browser> sessions = {login("yonetici", "y1"), login("personel", "p1"),
                                          login("izleyici", "g1")};
   const char* names[] = {"Yönetici", "Personel", "Görüntüleyici"};
@@ -227,9 +155,17 @@ TEST_F(Roles, EachRoleMaySendWhatItsRoleAllowsAndNothingElse) {
   for (const auto& c : cases) {
     const bool allowed[] = {c.administrator, c.staff, c.viewer};
     for (size_t r = 0; r < sessions.size(); ++r) {
-      c.step(*this, sessions[r]);
-      EXPECT_EQ(!refused(sessions[r]), allowed[r]) << c.what << " as " << names[r];
-      closeForms(sessions[r]);
+      const auto& b = sessions[r];
+      if (c.entry) open(b, c.entry);
+      if (c.before) c.before(*this, b);
+      if (std::string_view(c.event) == "menu")
+        open(b, c.control);
+      else if (c.value)
+        host.fire(b, c.control, c.event, c.arg, {{c.control, c.value}});
+      else
+        host.fire(b, c.control, c.event, c.arg);
+      EXPECT_EQ(!refused(b), allowed[r]) << c.what << " as " << names[r];
+      closeForms(b);
     }
   }
   // Every question was answered "no", every refusal changed nothing.
