@@ -34,9 +34,10 @@ std::string othersOf(const nlohmann::json& object, std::initializer_list<const c
 
 // `object` with the members kept in `others` added back.
 nlohmann::json withOthers(nlohmann::json object, const std::string& others) {
-  if (!others.empty())
-    for (auto& [name, value] : nlohmann::json::parse(others).items())
-      if (!object.contains(name)) object[name] = value;
+  if (others.empty()) return object;
+  const auto kept = nlohmann::json::parse(others);
+  for (const auto& [name, value] : kept.items())
+    if (!object.contains(name)) object[name] = value;
   return object;
 }
 }  // namespace

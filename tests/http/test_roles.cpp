@@ -45,7 +45,8 @@ class Roles : public ::testing::Test {
 
   Browser login(const std::string& user, const std::string& password) {
     auto b = host.open("10.27." + std::to_string(++logins_) + ".1");
-    EXPECT_TRUE(host.loginPost(b, user, password)) << user;
+    auto redirect = host.click(b, "UniButton1", {{"txtKullanici", user}, {"txtSifre", password}});
+    EXPECT_TRUE(host.mainPage(b)) << user << ": " << redirect << ::testing::PrintToString(host.messages(b));
     return b;
   }
   void open(const Browser& b, const std::string& entry) {
@@ -55,6 +56,7 @@ class Roles : public ::testing::Test {
   std::vector<std::string> messages(const Browser& b) {
     std::vector<std::string> out;
     auto s = host.session(b);
+    if (!s) return out;
     std::lock_guard lock(s->mutex());
     while (auto* d = s->dialog()) {
       out.push_back(d->text);
@@ -119,14 +121,14 @@ class Roles : public ::testing::Test {
 struct Case {
   const char* what;
   const char* entry;
-  std::function<void(Roles&, const Browser&)> before;
+  std::function<void(const Browser&)> before;
   const char *control, *event, *arg, *value;
   bool administrator, staff, viewer;
 };
 
 TEST_F(Roles, EachRoleMaySendWhatItsRoleAllowsAndNothingElse) {
-  const auto form = [](Roles& t, const Browser& b) { t.host.fire(b, "UniDBGrid1", "dblclick", "0"); };
-  const auto periods = [](Roles& t, const Browser& b) { t.periodsTab(b); };
+  const auto form = [this](const Browser& b) { host.fire(b, "UniDBGrid1", "dblclick", "0"); };
+  const auto periods = [this](const Browser& b) { periodsTab(b); };
   // clang-format off
   const Case cases[] = {
       {"sorting the student list",  "MenuOgrenci", {}, "UniDBGrid1", "sort", "AdiSoyadi", nullptr, true, true, true},
@@ -157,7 +159,7 @@ TEST_F(Roles, EachRoleMaySendWhatItsRoleAllowsAndNothingElse) {
     for (size_t r = 0; r < sessions.size(); ++r) {
       const auto& b = sessions[r];
       if (c.entry) open(b, c.entry);
-      if (c.before) c.before(*this, b);
+      if (c.before) c.before(b);
       if (std::string_view(c.event) == "menu")
         open(b, c.control);
       else if (c.value)
