@@ -16,7 +16,8 @@ document.addEventListener('click', (e) => {
   // Inputs inside clickable rows (ticks) keep their own behaviour.
   if (e.target.closest('input, select, textarea')) return;
   const el = e.target.closest('[data-ctl][data-event]');
-  if (!el || el.disabled || el.matches('input')) return;
+  // A button the user may not use stays hoverable for its hint, and sends nothing.
+  if (!el || el.disabled || el.getAttribute('aria-disabled') === 'true' || el.matches('input')) return;
   e.preventDefault();
   e.stopPropagation();
   fireFrom(el);

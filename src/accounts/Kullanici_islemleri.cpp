@@ -7,6 +7,7 @@
 
 #include "platform/data/Statement.hpp"
 #include "session/AccountsStore.hpp"
+#include "session/Roles.hpp"
 #include "session/Trail.hpp"
 
 namespace {
@@ -24,6 +25,10 @@ const char* const Remember =
 const char* const Saved = "Kayıt işlemi başarıyla gerçekleşmiştir.";
 const char* const ChangedElsewhere =
     "Kullanıcı bilgileri başka bir oturumda değiştirildi. Lütfen ekranı kapatıp yeniden açınız.";
+const char* const LastAdministrator =
+    "Son Yönetici hesabının rolü değiştirilemez: en az bir hesap Yönetici olarak kalmalıdır.";
+
+constexpr std::size_t Kadi = 0, Sifre = 1, Rolu = 3;  // columns of the working copy
 }  // namespace
 
 TFrmKullaniciislemleri::TFrmKullaniciislemleri(const ScreenContext& ctx)
@@ -31,6 +36,7 @@ TFrmKullaniciislemleri::TFrmKullaniciislemleri(const ScreenContext& ctx)
       UniLabel2(add<web::Panel>("KurumSatiri").add<web::Label>("UniLabel2", "Kurum Adı :")),
       KurumAdi(UniLabel2.parent()->add<web::Label>("KurumAdi")),
       UniStringGrid1(add<web::Panel>("GridAlani", "Kullanıcılar").add<web::Grid>("UniStringGrid1", &rows_)),
+      Rol(add<web::ComboBox>("Rol").label("Seçili Kullanıcının Rolü")),
       UniButton1(add<web::Button>("UniButton1", "KULLANICI ŞİFRESİ DEĞİŞTİR")),
       UniButton2(add<web::Button>("UniButton2", "KAYDET")),
       UniPanel1(UniStringGrid1.parent()->add<web::Panel>("UniPanel1")),
@@ -39,7 +45,7 @@ TFrmKullaniciislemleri::TFrmKullaniciislemleri(const ScreenContext& ctx)
       UniButton3(UniPanel1.add<web::Button>("UniButton3", "KAYDET")),
       UniButton4(UniPanel1.add<web::Button>("UniButton4", "KAPAT")),
       store_(ctx.settings().accounts) {
-  width = 274;
+  width = 380;
   style = "min-height:350px;";
   // "Kurum Adı :" stays on one line beside the name, which wraps on its own if long.
   auto& kurum = *static_cast<web::Panel*>(UniLabel2.parent());
@@ -56,7 +62,11 @@ TFrmKullaniciislemleri::TFrmKullaniciislemleri(const ScreenContext& ctx)
   UniStringGrid1.overflowTip = false;
   UniStringGrid1.column("kadi", "Kullanıcı Adı", 123);
   UniStringGrid1.column("sifre", "", 0).hidden();
-  UniStringGrid1.column("Sifre", "Şifre", 120);
+  UniStringGrid1.column("Sifre", "Şifre", 80);
+  UniStringGrid1.column("rol", "Rol", 120);
+  UniStringGrid1.onClick = [this](const web::GridRow&) { UniStringGrid1Click(); };
+  Rol.items = roleNames();
+  Rol.onChange = [this] { RolChange(); };
 
   UniPanel1.visible = false;
   UniPanel1.style =
@@ -92,10 +102,11 @@ void TFrmKullaniciislemleri::ProcessJSONInvoice(const std::string& JSONDosyasi) 
   rows_.rows.clear();
   loaded_.clear();
   for (const auto& account : store.Kullanicilar) {
-    rows_.rows.push_back({account.kadi, account.sifre, "*****"});
-    loaded_.push_back(account.sifre);
+    rows_.rows.push_back({account.kadi, account.sifre, "*****", roleName(roleOf(account.rol))});
+    loaded_.push_back({account.sifre, account.rol});
   }
   UniStringGrid1.current = -1;
+  Rol.text.clear();
 }
 
 bool TFrmKullaniciislemleri::accountSelected() const {
@@ -112,35 +123,80 @@ void TFrmKullaniciislemleri::UniButton3Click() {
   // Compared exactly as it is stored and as the login compares it; a blank one is none.
   const auto& yeni = UniEdit1.text;
   if (yeni != UniEdit2.text || trimmed(yeni).empty()) return showMessage(Mismatch);
-  rows_.rows[static_cast<size_t>(UniStringGrid1.current)][1] = passwordHash(yeni);
+  rows_.rows[static_cast<size_t>(UniStringGrid1.current)][Sifre] = passwordHash(yeni);
   UniEdit1.text.clear();
   UniEdit2.text.clear();
   UniPanel1.visible = false;
-  UniButton2.style = "color:#FF0000;";
+  changed();
   showMessage(Remember);
+}
+
+void TFrmKullaniciislemleri::changed() { UniButton2.style = "color:#FF0000;"; }
+
+void TFrmKullaniciislemleri::UniStringGrid1Click() {
+  Rol.text = accountSelected() ? rows_.rows[static_cast<size_t>(UniStringGrid1.current)][Rolu] : "";
+}
+
+void TFrmKullaniciislemleri::RolChange() {
+  if (!accountSelected()) {
+    Rol.text.clear();
+    return showMessage(NoAccount);
+  }
+  auto& rol = rows_.rows[static_cast<size_t>(UniStringGrid1.current)][Rolu];
+  const auto yeni = roleOf(Rol.text);
+  if (Rol.text == rol || roleName(yeni) != Rol.text) {  // unchanged, or no role's name
+    Rol.text = rol;
+    return;
+  }
+  const auto& yonetici = roleName(Role::Administrator);
+  const auto yoneticiler =
+      std::count_if(rows_.rows.begin(), rows_.rows.end(),
+                    [&](const std::vector<std::string>& r) { return r[Rolu] == yonetici; });
+  if (rol == yonetici && yoneticiler == 1) {
+    Rol.text = rol;
+    return showMessage(LastAdministrator);
+  }
+  rol = Rol.text;
+  changed();
 }
 
 void TFrmKullaniciislemleri::UniButton4Click() { UniPanel1.visible = false; }
 
 void TFrmKullaniciislemleri::UniButton2Click() {
   // Only this screen's changes go into the store as it is now; an account changed meanwhile by
-  // another session is not overwritten.
+  // another session is not overwritten. A role is stored only where it was changed.
+  const auto rolu = [&](size_t i) {
+    return rows_.rows[i][Rolu] == roleName(roleOf(loaded_[i].rol)) ? loaded_[i].rol : rows_.rows[i][Rolu];
+  };
+  const auto degisti = [&](size_t i) {
+    return rows_.rows[i][Sifre] != loaded_[i].sifre || rolu(i) != loaded_[i].rol;
+  };
   bool changedElsewhere = false;
   // The trail's entries (names only, never a password or its hash) are committed once the store is
   // written: a store that cannot be written leaves none.
   auto& baglanti = ScreenContext::of(session()).dm().baglanti;
   data::Transaction islem(baglanti);
-  for (size_t i = 0; i < rows_.rows.size(); ++i)
-    if (rows_.rows[i][1] != loaded_[i])
-      data::journal(baglanti, {Islem::HesapDegisikligi, "", std::nullopt,
-                               "'" + rows_.rows[i][0] + "' kullanıcısının şifresi değiştirildi.",
-                               std::nullopt, "{\"kadi\":" + data::jsonString(rows_.rows[i][0]) + "}"});
+  for (size_t i = 0; i < rows_.rows.size(); ++i) {
+    if (!degisti(i)) continue;
+    const auto& kadi = rows_.rows[i][Kadi];
+    const bool sifre = rows_.rows[i][Sifre] != loaded_[i].sifre, rol = rolu(i) != loaded_[i].rol;
+    const auto hesap = [&](const std::string& rolAdi) {
+      return "{\"kadi\":" + data::jsonString(kadi) + (rol ? ",\"rol\":" + data::jsonString(rolAdi) : "") +
+             "}";
+    };
+    data::journal(baglanti, {Islem::HesapDegisikligi, "", std::nullopt,
+                             "'" + kadi + "' kullanıcısının " + (sifre ? "şifresi" : "") +
+                                 (sifre && rol ? " ve " : "") +
+                                 (rol ? "rolü (" + rows_.rows[i][Rolu] + ")" : "") + " değiştirildi.",
+                             rol ? std::optional(hesap(roleName(roleOf(loaded_[i].rol)))) : std::nullopt,
+                             hesap(rows_.rows[i][Rolu])});
+  }
   AccountsStore::update(store_, [&](AccountsStore& store) {
     std::vector<Account*> targets;
     for (size_t i = 0; i < rows_.rows.size(); ++i) {
-      if (rows_.rows[i][1] == loaded_[i]) continue;
+      if (!degisti(i)) continue;
       auto it = std::find_if(store.Kullanicilar.begin(), store.Kullanicilar.end(), [&](const Account& a) {
-        return a.kadi == rows_.rows[i][0] && a.sifre == loaded_[i];
+        return a.kadi == rows_.rows[i][Kadi] && a.sifre == loaded_[i].sifre && a.rol == loaded_[i].rol;
       });
       if (it == store.Kullanicilar.end()) {
         changedElsewhere = true;
@@ -149,12 +205,18 @@ void TFrmKullaniciislemleri::UniButton2Click() {
       targets.push_back(&*it);
     }
     size_t t = 0;
-    for (size_t i = 0; i < rows_.rows.size(); ++i)
-      if (rows_.rows[i][1] != loaded_[i]) targets[t++]->sifre = rows_.rows[i][1];
+    for (size_t i = 0; i < rows_.rows.size(); ++i) {
+      if (!degisti(i)) continue;
+      targets[t]->sifre = rows_.rows[i][Sifre];
+      targets[t++]->rol = rolu(i);
+    }
+    // Another session may have demoted the other administrators meanwhile: the store as it is
+    // now keeps one, or nothing is written.
+    if (administrators(store) == 0) throw web::UserError(LastAdministrator);
   });
   if (changedElsewhere) return showMessage(ChangedElsewhere);
   islem.commit();
-  for (size_t i = 0; i < rows_.rows.size(); ++i) loaded_[i] = rows_.rows[i][1];
+  for (size_t i = 0; i < rows_.rows.size(); ++i) loaded_[i] = {rows_.rows[i][Sifre], rolu(i)};
   UniButton2.style = "color:#000000;";
   showMessage(Saved);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The user accounts screen: the accounts of the store in a grid, a new password for the chosen
-// account, and saving the whole store again.
+// The user accounts screen: the accounts of the store in a grid with their roles, a new password
+// and a role for the chosen account, and saving the changes into the store. The last administrator
+// keeps the role.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,7 +17,8 @@ class TFrmKullaniciislemleri : public web::Frame {
 
   web::Label& UniLabel2;
   web::Label& KurumAdi;
-  web::Grid& UniStringGrid1;  // kadi, the hidden digest, "*****"
+  web::Grid& UniStringGrid1;  // kadi, the hidden digest, "*****", the role
+  web::ComboBox& Rol;         // the chosen account's role
   web::Button& UniButton1;
   web::Button& UniButton2;
   web::Panel& UniPanel1;
@@ -32,11 +34,18 @@ class TFrmKullaniciislemleri : public web::Frame {
   void UniButton3Click();
   void UniButton4Click();
   void UniButton2Click();
+  void UniStringGrid1Click();
+  // A role chosen for the chosen account; refused for the last administrator.
+  void RolChange();
 
  private:
   bool accountSelected() const;
+  void changed();  // KAYDET turns red until the changes are saved
 
   std::filesystem::path store_;
-  web::TableSource rows_{{"kadi", "sifre", "Sifre"}};  // the working copy of the accounts
-  std::vector<std::string> loaded_;                    // each row's "sifre" as last read or saved
+  web::TableSource rows_{{"kadi", "sifre", "Sifre", "rol"}};  // the working copy of the accounts
+  struct Loaded {
+    std::string sifre, rol;  // as stored ("" no role)
+  };
+  std::vector<Loaded> loaded_;  // each row as last read or saved
 };

@@ -3,6 +3,7 @@
 #include "common/EkranOrtak.hpp"
 #include "common/Ortak.hpp"
 #include "platform/web/DatasetSource.hpp"
+#include "session/Roles.hpp"
 
 using web::Rule;
 
@@ -40,7 +41,9 @@ web::FieldSet& EklemePanelleri::panel(const char* name, const char* title, const
 
 void EklemePanelleri::butonlar(web::FieldSet& p, const char* vazgec, const char* kaydet,
                                std::function<bool()> kaydetme) {
-  dugme(p, vazgec, "VAZGEÇ", buton::Vazgec, [this, &p] { kapat(p); }).style = "width:100%;";
+  auto& kapatma = dugme(p, vazgec, "VAZGEÇ", buton::Vazgec, [this, &p] { kapat(p); });
+  kapatma.style = "width:100%;";
+  kapatma.right = rights::read;
   dugme(p, kaydet, "KAYDET", buton::Kaydet, [this, &p, kaydetme = std::move(kaydetme)] {
     if (p.visible && kaydetme()) kapat(p);
   }).style = "width:100%;";

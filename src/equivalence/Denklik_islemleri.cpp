@@ -7,6 +7,7 @@
 #include "equivalence/Belgeler.hpp"
 #include "equivalence/YeniDenklikKayit.hpp"
 #include "import/TopluOgrenciEkle.hpp"
+#include "session/Roles.hpp"
 
 namespace {
 const char* arialBuyuk = "font-family:Arial,sans-serif;font-size:1rem;";
@@ -38,10 +39,10 @@ TFrmDenklik_islemleri::TFrmDenklik_islemleri(const ScreenContext& ctx)
   g.column("AlanAdi", "", 0);
   g.column("DalAdi", "", 0);
   g.actions("İŞLEMLER", 90,
-            {{"Düzenle", "gear-wide-connected"},
+            {{"Düzenle", "gear-wide-connected", rights::read},
              {"Sil", "x-circle"},
              {"Arşive Gönder", "inbox"},
-             {"Belgeler", "folder2-open"}});
+             {"Belgeler", "folder2-open", rights::read}});
   g.pageSize = 100;
   g.onAction = [this](int b, const web::GridRow& r) { UniDBGrid1ColumnActionClick(b, r); };
   UniLabel1.rows = g.source;
@@ -54,14 +55,16 @@ web::RowCounter& TFrmDenklik_islemleri::cubuk() {
   bar.row = true;
   bar.height = 41;
   bar.color = "#87CEEB";
-  const auto buton = [&](const char* name, const char* caption, void (TFrmDenklik_islemleri::*click)()) {
+  const auto buton = [&](const char* name, const char* caption,
+                         void (TFrmDenklik_islemleri::*click)()) -> web::Button& {
     auto& b = bar.add<web::Button>(name, caption);
     b.cssClass = buton::Liste;
     b.style = arialBuyuk;
     b.onClick = [this, click] { (this->*click)(); };
+    return b;
   };
   buton("UniButton1", "Yeni Denklik Kaydı Ekle", &TFrmDenklik_islemleri::UniButton1Click);
-  buton("UniButton2", "Excel'e Aktar", &TFrmDenklik_islemleri::UniButton2Click);
+  buton("UniButton2", "Excel'e Aktar", &TFrmDenklik_islemleri::UniButton2Click).right = rights::read;
   buton("UniButton3", "E-tuvek Toplu Öğrenci Ekle", &TFrmDenklik_islemleri::UniButton3Click);
   auto& sayi = bar.add<web::RowCounter>("UniLabel1", "Kayıt Sayısı: ");
   sayi.style = "margin-left:auto;margin-right:16px;align-self:center;" + std::string(arialBuyuk);

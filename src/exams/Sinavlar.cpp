@@ -4,6 +4,7 @@
 #include "common/GridExcel.hpp"
 #include "common/IslemKaydi.hpp"
 #include "exams/YeniSinav.hpp"
+#include "session/Roles.hpp"
 
 TFrmSinavlar::TFrmSinavlar(const ScreenContext& ctx)
     : Frame(ctx.session(), "TFrmSinavlar"),
@@ -22,6 +23,7 @@ TFrmSinavlar::TFrmSinavlar(const ScreenContext& ctx)
   auto& excel = bar.add<web::Button>("UniButton2", "Excel'e Aktar");
   excel.cssClass = buton::Liste;
   excel.onClick = [this] { UniButton2Click(); };
+  excel.right = rights::read;
 
   // Read-only: exams change only through the exam form.
   auto& g = UniDBGrid1;
@@ -37,7 +39,7 @@ TFrmSinavlar::TFrmSinavlar(const ScreenContext& ctx)
   g.column("SinavTarihi", "SINAV TARİHİ", 110);
   g.column("OgrenciSayisi", "Ö.SY.", 40).centre();
   g.column("SinavSekli", "S.ŞEKLİ", 65);
-  g.actions(" İŞLEMLER", 64, {{"Düzenle", "gear-wide-connected"}, {"Sil", "x-circle"}});
+  g.actions(" İŞLEMLER", 64, {{"Düzenle", "gear-wide-connected", rights::read}, {"Sil", "x-circle"}});
   g.pageSize = 100;
   g.onAction = [this](int b, const web::GridRow& r) { UniDBGrid1ColumnActionClick(b, r); };
 }

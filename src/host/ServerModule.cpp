@@ -83,6 +83,7 @@ web::Texts HostTexts() {
   t.cellTooLong = "{field} en fazla {chars} karakter olabilir.";
   t.unstorable = "\"{field}\" alanına girilen metinde saklanamayan bir karakter var.";
   t.unstorableAnswer = "Girilen metinde saklanamayan bir karakter var.";
+  t.notPermitted = "Bu işlem için yetkiniz yok.";
   return t;
 }
 

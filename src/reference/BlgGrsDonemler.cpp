@@ -2,6 +2,7 @@
 
 #include "common/EkranOrtak.hpp"
 #include "common/IslemKaydi.hpp"
+#include "session/Roles.hpp"
 
 namespace {
 const char* onay = "EVET";
@@ -55,6 +56,9 @@ TFrmBlgGrsDonemler::TFrmBlgGrsDonemler(const ScreenContext& ctx)
   DbNavEgtOgrDonem.accessibleName = GrdEgtOgrDonem.accessibleName;
   DbNavDenklikDonem.accessibleName = GrdDenklikDonem.accessibleName;
   DbNavSiniflar.accessibleName = GrdSiniflar.accessibleName;
+  // Deleting a period deletes every student registered in it.
+  DbNavEgtOgrDonem.rights[web::NavButton::Delete] = DbNavDenklikDonem.rights[web::NavButton::Delete] =
+      rights::bulk;
 
   DbNavEgtOgrDonem.onBeforeAction = [this](web::NavButton b) { return DbNavEgtOgrDonemBeforeAction(b); };
   DbNavDenklikDonem.onBeforeAction = [this](web::NavButton b) { return DbNavDenklikDonemBeforeAction(b); };

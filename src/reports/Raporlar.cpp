@@ -7,6 +7,7 @@
 #include "reports/Rapor_Koord.hpp"
 #include "reports/Rapor_Ogrenci.hpp"
 #include "reports/Rapor_Sinav.hpp"
+#include "session/Roles.hpp"
 
 TFrmRaporlar::TFrmRaporlar(const ScreenContext& ctx)
     : web::Frame(ctx.session(), "FrmRaporlar"),
@@ -17,6 +18,7 @@ TFrmRaporlar::TFrmRaporlar(const ScreenContext& ctx)
       UniTabSheet4(UniPageControl1.addTab("İşletme-Koord. Raporları", false, "UniTabSheet4")),
       UniTabSheet5(UniPageControl1.addTab("Çeşitli Raporlar", false, "UniTabSheet5")),
       ctx_(ctx) {
+  right = rights::read;  // every report screen only prints
   onReady = [this] { UniFrameReady(); };
 }
 

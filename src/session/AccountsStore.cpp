@@ -14,6 +14,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "session/Roles.hpp"
+
 namespace {
 std::string member(const nlohmann::json& object, const char* name, const char* where) {
   auto it = object.find(name);
@@ -21,6 +23,22 @@ std::string member(const nlohmann::json& object, const char* name, const char* w
     throw std::runtime_error(std::string("Kullanıcı dosyasında \"") + name + "\" bilgisi eksik (" + where +
                              ").");
   return it->get<std::string>();
+}
+
+// The members of `object` other than `known`, as a JSON object's text; "" when there are none.
+std::string othersOf(const nlohmann::json& object, std::initializer_list<const char*> known) {
+  auto rest = object;
+  for (const char* name : known) rest.erase(name);
+  return rest.empty() ? std::string() : rest.dump();
+}
+
+// `object` with the members kept in `others` added back.
+nlohmann::json withOthers(nlohmann::json object, const std::string& others) {
+  if (others.empty()) return object;
+  const auto kept = nlohmann::json::parse(others);
+  for (const auto& [name, value] : kept.items())
+    if (!object.contains(name)) object[name] = value;
+  return object;
 }
 }  // namespace
 
@@ -35,9 +53,14 @@ AccountsStore AccountsStore::parse(std::string_view text) {
     throw std::runtime_error("Kullanıcı dosyasında \"Kullanicilar\" bilgisi eksik.");
   for (const auto& element : *list) {
     if (!element.is_object()) throw std::runtime_error("Kullanıcı dosyasında geçersiz kullanıcı kaydı.");
-    store.Kullanicilar.push_back(
-        {member(element, "kadi", "kullanıcı"), member(element, "sifre", "kullanıcı")});
+    auto rol = element.find("rol");
+    if (rol != element.end() && !rol->is_string())
+      throw std::runtime_error("Kullanıcı dosyasında geçersiz \"rol\" bilgisi (kullanıcı).");
+    store.Kullanicilar.push_back({member(element, "kadi", "kullanıcı"), member(element, "sifre", "kullanıcı"),
+                                  rol == element.end() ? std::string() : rol->get<std::string>(),
+                                  othersOf(element, {"kadi", "sifre", "rol"})});
   }
+  store.others = othersOf(doc, {"kradi", "Kullanicilar"});
   return store;
 }
 
@@ -53,8 +76,12 @@ std::string AccountsStore::toJson() const {
   nlohmann::json doc = nlohmann::json::object();
   doc["kradi"] = kradi;
   doc["Kullanicilar"] = nlohmann::json::array();
-  for (const auto& a : Kullanicilar) doc["Kullanicilar"].push_back({{"kadi", a.kadi}, {"sifre", a.sifre}});
-  return doc.dump(2);
+  for (const auto& a : Kullanicilar) {
+    nlohmann::json entry = {{"kadi", a.kadi}, {"sifre", a.sifre}};
+    if (!a.rol.empty()) entry["rol"] = a.rol;
+    doc["Kullanicilar"].push_back(withOthers(std::move(entry), a.others));
+  }
+  return withOthers(std::move(doc), others).dump(2);
 }
 
 void AccountsStore::write(const std::filesystem::path& file) const {
@@ -170,7 +197,7 @@ std::optional<std::string> createAccountsStoreIfMissing(const std::filesystem::p
   if (RAND_bytes(random, sizeof random) != 1) throw std::runtime_error("Rastgele şifre üretilemedi.");
   std::string password;
   for (unsigned char r : random) password += alphabet[r % (sizeof alphabet - 1)];
-  AccountsStore store{institution, {{"admin", passwordHash(password)}}};
+  AccountsStore store{institution, {{"admin", passwordHash(password), roleName(Role::Administrator)}}};
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
   store.write(file);
   return password;

@@ -1,8 +1,10 @@
 #pragma once
 // The user accounts store: a JSON document with the institution name ("kradi") and the accounts
-// ("Kullanicilar": objects with "kadi" and "sifre", the password's Argon2id hash; entries of older
-// stores hold an MD5 digest until that user's next login). Read by the login, changed by the login
-// and the user accounts screen under the store's lock.
+// ("Kullanicilar": objects with "kadi" and "sifre", the password's Argon2id hash, and "rol", the
+// account's role; entries of older stores hold an MD5 digest until that user's next login, and no
+// role: an administrator's). Read by the login and by each event of a session (its role), changed
+// by the login and the user accounts screen under the store's lock. Members the program does not
+// know, of the document or of an account, are written back as they were read.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -11,13 +13,16 @@
 #include <vector>
 
 struct Account {
-  std::string kadi;   // user name, compared exactly
-  std::string sifre;  // Argon2id in libsodium's string form, or an old entry's 32 hex digits
+  std::string kadi;         // user name, compared exactly
+  std::string sifre;        // Argon2id in libsodium's string form, or an old entry's 32 hex digits
+  std::string rol = {};     // as stored (see Roles.hpp); empty: none stored, written back as none
+  std::string others = {};  // the entry's other members as read, a JSON object's text ("" none)
 };
 
 struct AccountsStore {
   std::string kradi;
   std::vector<Account> Kullanicilar;
+  std::string others = {};  // the document's other members as read, a JSON object's text ("" none)
 
   // Reads and checks the store; a missing file, broken JSON or a missing member throws
   // std::runtime_error with a Turkish message.

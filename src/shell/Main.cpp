@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "accounts/Kullanici_islemleri.hpp"
 #include "equivalence/Arsiv_Denklik.hpp"
 #include "equivalence/Denklik_islemleri.hpp"
 #include "exams/Sinavlar.hpp"
@@ -9,10 +10,10 @@
 #include "reference/BilgiGirisi.hpp"
 #include "reference/TopluIslemler.hpp"
 #include "reports/Raporlar.hpp"
+#include "session/MainModule.hpp"
+#include "session/Roles.hpp"
 #include "session/Trail.hpp"
 #include "shell/Announcements.hpp"
-#include "accounts/Kullanici_islemleri.hpp"
-#include "session/MainModule.hpp"
 #include "staff/Isletmeler.hpp"
 #include "staff/Ogretmenler.hpp"
 #include "staff/UstaOgreticiler.hpp"
@@ -36,12 +37,13 @@ const std::vector<MenuItem>& MenuItems() {
       {"MenuOgretmenler", "Öğretmenler", "Öğretmenler", 1, screen<TFrmOgretmenler>()},
       {"MenuIsletmeler", "İşletmeler", "İşletmeler", 1, screen<TFrmIsletmeler>()},
       {"MenuUstaOgr", "Usta Öğreticiler", "Usta Öğreticiler", 1, screen<TFrmUstaOgreticiler>()},
-      {"MenuTopluIslemler", "Toplu İşlemler", "Toplu İşlemler", 1, screen<TFrmTopluIslemler>()},
+      {"MenuTopluIslemler", "Toplu İşlemler", "Toplu İşlemler", 1, screen<TFrmTopluIslemler>(), rights::bulk},
       {"MenuRaporlar", "Raporlar", "Raporlar", 0, screen<TFrmRaporlar>()},
       {"Ariv1", "Arşiv", "", 0, {}},
       {"OgrenciArsivi", "Öğrenci Arşivi", "Öğrenci Arşivi", 1, screen<TFrmArsiv>()},
       {"DenklikArsivi", "Denklik Arşivi", "Denklik Arşivi", 1, screen<TFrmArsivDenklik>()},
-      {"Kullanclemleri1", "Kullanıcı İşlemleri", "Kullanıcı İşlemleri", 0, screen<TFrmKullaniciislemleri>()},
+      {"Kullanclemleri1", "Kullanıcı İşlemleri", "Kullanıcı İşlemleri", 0, screen<TFrmKullaniciislemleri>(),
+       rights::administer},
       {"MenuCikis", "Çıkış", "", 0, {}},
   };
   return items;
@@ -90,11 +92,11 @@ TMainForm::TMainForm(const ScreenContext& ctx)
 
   web::TreeNode* group = nullptr;
   for (const auto& item : MenuItems()) {
-    web::TreeNode node{item.name, item.caption, {}, {}, false, {}};
+    web::TreeNode node{item.name, item.caption, {}, {}, false, {}, item.right};
     if (item.name == "MenuCikis")
       node.onClick = [this] { MenuCikisClick(); };
     else if (item.open)
-      node.onClick = [this, &item] { YeniSayfa(item.open, item.tab, true); };
+      node.onClick = [this, &item] { YeniSayfa(item.open, item.tab, true).access = item.right; };
     auto& added = UniTreeMenu1.addNode(std::move(node), item.level > 0 ? group : nullptr);
     if (item.level == 0) group = &added;
   }
@@ -134,8 +136,9 @@ void TMainForm::MenuCikisClick() {
   modul.cikisYazildi = true;
   session().terminate();
   try {
-    data::journal(modul.dm.baglanti, {Islem::Cikis, "", std::nullopt, "'" + modul.oturum.user + "' çıkış yaptı.",
-                                      std::nullopt, std::nullopt});
+    data::journal(modul.dm.baglanti,
+                  {Islem::Cikis, "", std::nullopt, "'" + modul.oturum.user + "' çıkış yaptı.", std::nullopt,
+                   std::nullopt});
   } catch (const data::Error& e) {
     std::cerr << "Çıkış işlem geçmişine yazılamadı: " << data::detailOf(e) << "\n";
   }

@@ -19,11 +19,12 @@ using ScreenFactory = std::function<std::unique_ptr<web::Frame>(TMainForm&)>;
 ScreenFactory emptyScreen(std::string className);
 
 struct MenuItem {
-  std::string name;     // MenuOgrenci, ...
-  std::string caption;  // text in the tree
-  std::string tab;      // caption of the tab it opens; empty for a group node and "Çıkış"
-  int level = 0;        // 1: inside the group node above it
-  ScreenFactory open;   // empty: opens nothing
+  std::string name;        // MenuOgrenci, ...
+  std::string caption;     // text in the tree
+  std::string tab;         // caption of the tab it opens; empty for a group node and "Çıkış"
+  int level = 0;           // 1: inside the group node above it
+  ScreenFactory open;      // empty: opens nothing
+  std::string right = {};  // needed to see the entry and to use its screen (Roles.hpp); empty: none
 };
 
 // Every item of the menu in tree order.

@@ -6,6 +6,7 @@
 
 #include "platform/web/Session.hpp"
 #include "session/AccountsStore.hpp"
+#include "session/Roles.hpp"
 #include "session/Trail.hpp"
 #include "shell/Main.hpp"
 
@@ -121,6 +122,7 @@ void TUniLoginForm1::UniButton1Click() {
         modul.dm.baglanti,
         {Islem::Giris, "", std::nullopt, "'" + kullanici + "' giriş yaptı.", std::nullopt, std::nullopt},
         modul.oturum);
+    session().setRights(accountRights(settings_.accounts, kullanici, modul.dm.baglanti));
     auto main = std::make_unique<TMainForm>(ScreenContext::of(session()));
     main->KurumAdi.caption = *kradi;
     session().loggedIn = true;

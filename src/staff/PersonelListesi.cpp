@@ -3,6 +3,7 @@
 #include "common/EkranOrtak.hpp"
 #include "common/IslemKaydi.hpp"
 #include "platform/web/Faults.hpp"
+#include "session/Roles.hpp"
 #include "staff/BelgeYukle.hpp"
 #include "staff/Yeni_Usta_Isletme.hpp"
 
@@ -19,8 +20,9 @@ PersonelListesi::PersonelListesi(const ScreenContext& ctx, std::string className
     auto& sutun = g.column(s.alan, s.baslik, s.genislik);
     if (&s == &tur.sutunlar.front()) sutun.hidden();
   }
-  std::vector<web::GridAction> islemler = {{"Düzenle", "gear-wide-connected"}, {"Sil", "x-circle"}};
-  if (tur.belgeTuru) islemler.push_back({"Belge Yükle", "file-earmark-pdf"});
+  std::vector<web::GridAction> islemler = {{"Düzenle", "gear-wide-connected", rights::read},
+                                           {"Sil", "x-circle"}};
+  if (tur.belgeTuru) islemler.push_back({"Belge Yükle", "file-earmark-pdf", rights::read});
   g.actions(tur.islemler, 64, islemler);
   g.pageSize = 100;
   g.onAction = [this](int b, const web::GridRow& r) { UniDBGrid1ColumnActionClick(b, r); };

@@ -4,6 +4,7 @@
 #include "common/EkranOrtak.hpp"
 #include "common/GridExcel.hpp"
 #include "import/TopluOgrenciEkle.hpp"
+#include "session/Roles.hpp"
 #include "students/YeniOgrenciKayit.hpp"
 
 namespace {
@@ -36,8 +37,9 @@ TFrmOgrenci_islemleri::TFrmOgrenci_islemleri(const ScreenContext& ctx)
   g.column("IsletmeAdi", "İŞLETME", 150).sort();
   g.column("UstaAdi", "USTA ÖĞRETİCİ", 150).sort();
   g.column("OgrAdiSoyadi", "KOORD. ÖĞR.", 100).sort();
-  g.actions("İŞLEMLER", 64,
-            {{"Düzenle", "gear-wide-connected"}, {"Sil", "x-circle"}, {"Arşive Gönder", "inbox"}});
+  g.actions(
+      "İŞLEMLER", 64,
+      {{"Düzenle", "gear-wide-connected", rights::read}, {"Sil", "x-circle"}, {"Arşive Gönder", "inbox"}});
   g.pageSize = 100;
   g.onAction = [this](int b, const web::GridRow& r) { UniDBGrid1ColumnActionClick(b, r); };
   g.onDblClick = [this](const web::GridRow& r) { UniDBGrid1DblClick(r); };
@@ -51,14 +53,16 @@ web::RowCounter& TFrmOgrenci_islemleri::cubuk() {
   bar.row = true;
   bar.height = 41;
   bar.color = "#87CEEB";
-  const auto buton = [&](const char* name, const char* caption, void (TFrmOgrenci_islemleri::*click)()) {
+  const auto buton = [&](const char* name, const char* caption,
+                         void (TFrmOgrenci_islemleri::*click)()) -> web::Button& {
     auto& b = bar.add<web::Button>(name, caption);
     b.cssClass = buton::Liste;
     b.style = arialBuyuk;
     b.onClick = [this, click] { (this->*click)(); };
+    return b;
   };
   buton("UniButton1", "Yeni Öğrenci Ekle", &TFrmOgrenci_islemleri::UniButton1Click);
-  buton("UniButton3", "Excel'e Aktar", &TFrmOgrenci_islemleri::UniButton3Click);
+  buton("UniButton3", "Excel'e Aktar", &TFrmOgrenci_islemleri::UniButton3Click).right = rights::read;
   buton("UniButton2", "E-tuvek Toplu Öğrenci Ekle", &TFrmOgrenci_islemleri::UniButton2Click);
   auto& sayi = bar.add<web::RowCounter>("UniLabel1", "Öğrenci Sayısı: ");
   sayi.style = "margin-left:auto;margin-right:16px;align-self:center;" + std::string(arialBuyuk);

@@ -56,10 +56,12 @@ TEST_F(Accounts, ScreenShowsTheStore) {
   auto& s = openScreen();
   EXPECT_EQ(s.KurumAdi.caption, "Yeşilvadi MEM");
   auto& grid = s.UniStringGrid1;
-  ASSERT_EQ(grid.columns().size(), 3u);
+  ASSERT_EQ(grid.columns().size(), 4u);
   EXPECT_EQ(grid.columns()[0].title, "Kullanıcı Adı");
   EXPECT_FALSE(grid.columns()[1].visible);
   EXPECT_EQ(grid.columns()[2].title, "Şifre");
+  EXPECT_EQ(grid.columns()[3].title, "Rol");
+  EXPECT_EQ(grid.row(0).text(3), "Yönetici") << "an account of a store without roles";
   ASSERT_EQ(grid.source->rowCount(), 2);
   EXPECT_EQ(grid.row(0).text(0), "Ali");
   EXPECT_EQ(grid.row(0).text(1), passwordDigest("Şifre1"));

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "session/AccountsStore.hpp"
+#include "session/Roles.hpp"
 
 namespace fs = std::filesystem;
 
@@ -26,6 +27,7 @@ TEST(AccountsStore, RefusesBrokenDocuments) {
       R"({"kradi": "K"})",
       R"({"kradi": "K", "Kullanicilar": [{"kadi": "a"}]})",
       R"({"kradi": "K", "Kullanicilar": [{"sifre": "x"}]})",
+      R"({"kradi": "K", "Kullanicilar": [{"kadi": "a", "sifre": "x", "rol": 1}]})",
   };
   for (const char* text : broken) EXPECT_THROW(AccountsStore::parse(text), std::runtime_error) << text;
   EXPECT_THROW(AccountsStore::read("/nonexistent/accounts.json"), std::runtime_error);
@@ -48,6 +50,27 @@ TEST(AccountsStore, WritesValidJsonThatReadsBackUnchanged) {
   fs::remove_all(dir);
 }
 
+TEST(AccountsStore, RolesAndMembersOfOtherVersionsReadBackAsTheyWere) {
+  const auto store = AccountsStore::parse(
+      R"({"kradi": "K", "surum": 2, "Kullanicilar": [{"kadi": "a", "sifre": "x", "eposta": "a@b", "rol": "Personel"},)"
+      R"( {"kadi": "b", "sifre": "y", "izinler": [1, 2]}]})");
+  EXPECT_EQ(store.Kullanicilar[0].rol, "Personel");
+  EXPECT_EQ(store.Kullanicilar[1].rol, "") << "none stored";
+  const auto back = AccountsStore::parse(store.toJson());
+  EXPECT_EQ(back.toJson(), store.toJson());
+  EXPECT_EQ(back.others, R"({"surum":2})");
+  EXPECT_EQ(back.Kullanicilar[0].others, R"({"eposta":"a@b"})");
+  EXPECT_EQ(back.Kullanicilar[1].others, R"({"izinler":[1,2]})");
+  EXPECT_EQ(store.toJson().find("\"rol\": \"\""), std::string::npos) << "no role is written as none";
+
+  // A store written before roles gives every account the administrator's; a name the program does
+  // not know (a typing error, a later version's role) the least rights.
+  const std::pair<const char*, Role> roles[] = {{"", Role::Administrator},  {"Yönetici", Role::Administrator},
+                                                {"Personel", Role::Staff},  {"Görüntüleyici", Role::Viewer},
+                                                {"yönetici", Role::Viewer}, {"Denetçi", Role::Viewer}};
+  for (const auto& [stored, role] : roles) EXPECT_EQ(roleOf(stored), role) << stored;
+}
+
 TEST(AccountsStore, FirstRunCreatesOneAdministratorOnce) {
   const auto dir = fs::temp_directory_path() / ("accounts-first-" + std::to_string(::getpid()));
   const auto file = dir / "accounts.json";
@@ -58,6 +81,7 @@ TEST(AccountsStore, FirstRunCreatesOneAdministratorOnce) {
   const auto store = AccountsStore::read(file);
   EXPECT_EQ(store.kradi, "Demo Merkezi");
   ASSERT_EQ(store.Kullanicilar.size(), 1u);
+  EXPECT_EQ(store.Kullanicilar[0].rol, "Yönetici");
   EXPECT_TRUE(store.Kullanicilar[0].sifre.starts_with("$argon2id$"));
   EXPECT_TRUE(passwordMatches(store.Kullanicilar[0].sifre, *password));
   EXPECT_FALSE(passwordMatches(store.Kullanicilar[0].sifre, *password + " "));

@@ -5,6 +5,8 @@
 
 #include "platform/web/Answer.hpp"
 #include "platform/web/Html.hpp"
+#include "platform/web/Session.hpp"
+#include "platform/web/Texts.hpp"
 #include "platform/web/View.hpp"
 
 namespace web {
@@ -69,11 +71,40 @@ View* Control::view() {
   return nullptr;
 }
 
+const View* Control::view() const { return const_cast<Control*>(this)->view(); }
+
+std::optional<std::string> Control::rightFor(std::string_view, std::string_view) const {
+  return declaredRight();
+}
+
+const std::string& Control::declaredRight() const {
+  for (const Control* c = this; c; c = c->parent_)
+    if (!c->right.empty()) return c->right;
+  return right;
+}
+
+bool Control::holds(std::string_view right) const {
+  const auto* v = view();
+  return !v || v->session().holds(right);
+}
+
+bool Control::accessible() const {
+  for (const Control* c = this; c; c = c->parent_)
+    if (!c->access.empty() && !holds(c->access)) return false;
+  return true;
+}
+
+bool Control::permits(std::string_view event, std::string_view arg) const {
+  if (!accessible()) return false;
+  const auto needed = rightFor(event, arg);
+  return !needed || holds(*needed);
+}
+
 void Control::fire(std::string_view event, std::string_view) {
   throw std::invalid_argument("unknown event " + std::string(event) + " on " + name_);
 }
 
-void Control::commonAttrs(std::string& out, std::string_view baseClass, bool withId) const {
+void Control::commonAttrs(std::string& out, std::string_view baseClass, bool withId, bool denied) const {
   if (withId) attr(out, "id", id_);
   attr(out, "data-name", name_);
   attrIf(out, !landmark.empty(), "role", landmark);
@@ -81,7 +112,12 @@ void Control::commonAttrs(std::string& out, std::string_view baseClass, bool wit
   if (!cssClass.empty()) cls += (cls.empty() ? "" : " ") + cssClass;
   if (!cls.empty()) attr(out, "class", cls);
   attrIf(out, !visible, "hidden");
-  attrIf(out, !hint.empty(), "title", hint);
+  if (denied) {
+    attr(out, "aria-disabled", "true");
+    attr(out, "title", texts().notPermitted);
+  } else {
+    attrIf(out, !hint.empty(), "title", hint);
+  }
   std::string st;
   if (!color.empty()) st += "background-color:" + color + ";";
   if (width > 0) st += "width:" + std::to_string(width) + "px;";

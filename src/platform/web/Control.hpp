@@ -5,6 +5,7 @@
 // (see acceptValue / changed()).
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -42,6 +43,25 @@ class Control {
   int width = 0, height = 0;
   bool hosted = false;  // rendered by another control (a grid's filter box), not by its parent
 
+  // Rights, which the session's Rights decide (Session.hpp). `right`: what this control's acting
+  // events need (a click, an upload, a grid's action); empty: the right of the control it lies in,
+  // and so on up; declared nowhere: the session's default right (""). `access`: what every event
+  // inside this control needs, whatever the event and whatever the controls inside declare.
+  std::string right;
+  std::string access;
+  // The right an event here needs of its own: nothing for an event that only changes what is shown
+  // (sorting, paging, typing, choosing a tab or a row), else the right named ("" the default).
+  // Acting is the rule: a control kind names what only shows.
+  virtual std::optional<std::string> rightFor(std::string_view event, std::string_view arg) const;
+  // The right declared here or by the nearest control around this one; "" when none is.
+  const std::string& declaredRight() const;
+  // Whether the session holds the access of this control and of every control around it.
+  bool accessible() const;
+  // Whether the session may send `event` here: accessible, and holding what the event needs.
+  bool permits(std::string_view event, std::string_view arg = {}) const;
+  // Whether the session holds `right` ("" the default right); true outside a session.
+  bool holds(std::string_view right) const;
+
   template <class T, class... Args>
   T& add(std::string name, Args&&... args) {
     auto c = std::make_unique<T>(std::move(name), std::forward<Args>(args)...);
@@ -78,6 +98,7 @@ class Control {
 
   // The view (frame or form) this control belongs to; null before it is placed.
   class View* view();
+  const class View* view() const;
 
   // A browser event on this control; `arg` is event specific (button number, row, ...).
   virtual void fire(std::string_view event, std::string_view arg);
@@ -87,7 +108,10 @@ class Control {
   // tab starting its screen) does it here, so that no caller can forget it.
   virtual void adopted(Control&) {}
   // Common attributes: id (unless an outer element carries it), hidden, title, class, colours and size.
-  void commonAttrs(std::string& out, std::string_view baseClass, bool withId = true) const;
+  // `denied`: the control acts and the session may not use it: it is marked disabled (staying
+  // hoverable) and its title says why.
+  void commonAttrs(std::string& out, std::string_view baseClass, bool withId = true,
+                   bool denied = false) const;
 
  private:
   std::string name_, id_;

@@ -249,6 +249,11 @@ void LookupCombo::changed() {
   if (onCloseUp) onCloseUp();
 }
 
+std::optional<std::string> LookupCombo::rightFor(std::string_view event, std::string_view arg) const {
+  if (event == "trigger") return declaredRight();
+  return InputControl::rightFor(event, arg);
+}
+
 void LookupCombo::fire(std::string_view event, std::string_view arg) {
   if (event == "trigger") {
     int i = std::atoi(std::string(arg).c_str());
@@ -290,7 +295,9 @@ void LookupCombo::render(std::string& out) const {
   for (size_t i = 0; i < triggers.size(); ++i) {
     out += "<button type=\"button\" class=\"btn btn-outline-secondary\"";
     clickAttrs(out, id(), "trigger", std::to_string(i));
-    attr(out, "title", triggers[i].hint);
+    const bool denied = !permits("trigger", std::to_string(i));
+    attrIf(out, denied, "aria-disabled", "true");
+    attr(out, "title", denied ? triggers[i].hint + ": " + texts().notPermitted : triggers[i].hint);
     attr(out, "aria-label", triggers[i].hint);
     attrIf(out, !enabled, "disabled");
     out += '>' + icon(triggers[i].icon) + "</button>";
@@ -460,7 +467,7 @@ void Button::fire(std::string_view event, std::string_view arg) {
 
 void Button::render(std::string& out) const {
   out += "<button type=\"button\"";
-  commonAttrs(out, cssClass.empty() ? "btn btn-sm btn-secondary" : "");
+  commonAttrs(out, cssClass.empty() ? "btn btn-sm btn-secondary" : "", true, !permits("click"));
   clickAttrs(out, id(), "click");
   attrIf(out, !enabled, "disabled");
   if (caption.empty() && !hint.empty()) attr(out, "aria-label", hint);
@@ -626,9 +633,18 @@ TreeNode* findNode(std::vector<TreeNode>& list, std::string_view key, bool byId)
   return nullptr;
 }
 
-void renderNodes(std::string& out, const std::vector<TreeNode>& list, const std::string& ctl,
-                 const std::string& selected, int level) {
+// A node is shown when the session holds its right and, for a group, shows one of its nodes.
+bool shown(const TreeMenu& menu, const TreeNode& n) {
+  if (!n.right.empty() && !menu.holds(n.right)) return false;
+  return n.children.empty() ||
+         std::any_of(n.children.begin(), n.children.end(), [&](auto& c) { return shown(menu, c); });
+}
+
+void renderNodes(std::string& out, const TreeMenu& menu, const std::vector<TreeNode>& list, int level) {
+  const auto& ctl = menu.id();
+  const auto& selected = menu.selected;
   for (auto& n : list) {
+    if (!shown(menu, n)) continue;
     bool group = !n.children.empty();
     out += "<li role=\"treeitem\"";
     attr(out, "id", n.id);
@@ -646,7 +662,7 @@ void renderNodes(std::string& out, const std::vector<TreeNode>& list, const std:
     out += escape(n.caption) + "</span>";
     if (group && n.expanded) {
       out += "<ul role=\"group\">";
-      renderNodes(out, n.children, ctl, selected, level + 1);
+      renderNodes(out, menu, n.children, level + 1);
       out += "</ul>";
     }
     out += "</li>";
@@ -674,6 +690,12 @@ void TreeMenu::fire(std::string_view event, std::string_view arg) {
   Control::fire(event, arg);
 }
 
+std::optional<std::string> TreeMenu::rightFor(std::string_view event, std::string_view arg) const {
+  const auto* n = findNode(const_cast<std::vector<TreeNode>&>(nodes), arg, true);
+  if (event != "click" || !n || n->right.empty()) return std::nullopt;
+  return n->right;
+}
+
 void TreeMenu::render(std::string& out) const {
   // The menu is the page's navigation.
   out += "<nav";
@@ -682,7 +704,7 @@ void TreeMenu::render(std::string& out) const {
   out += "><ul role=\"tree\" class=\"tv-tree\"";
   attrIf(out, !accessibleName.empty(), "aria-label", accessibleName);
   out += '>';
-  renderNodes(out, nodes, id(), selected, 1);
+  renderNodes(out, *this, nodes, 1);
   out += "</ul></nav>";
 }
 
@@ -783,16 +805,17 @@ void FileUpload::render(std::string& out) const {
   attr(out, "id", id());
   attrIf(out, !visible, "hidden");
   out += "><button type=\"button\"";
-  commonAttrs(out, "btn btn-sm btn-outline-primary tv-upload", false);
+  const bool denied = !permits("upload");
+  commonAttrs(out, "btn btn-sm btn-outline-primary tv-upload", false, denied);
   // Disabled, it stays focusable and hoverable so that its hint can say why.
-  attrIf(out, !enabled, "aria-disabled", "true");
+  attrIf(out, !enabled && !denied, "aria-disabled", "true");
   out += '>' + icon("upload") + " " + escape(caption) + "</button><input type=\"file\" hidden";
   attr(out, "id", id() + "-in");
   attr(out, "data-upload", id());
   attr(out, "data-max", std::to_string(maxBytes));
   attr(out, "data-too-large", web::fileTooLarge(maxBytes));
   attrIf(out, !filter.empty(), "accept", filter);
-  attrIf(out, !enabled, "disabled");
+  attrIf(out, !enabled || denied, "disabled");
   out += "></span>";
 }
 

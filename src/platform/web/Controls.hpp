@@ -58,6 +58,11 @@ class InputControl : public Control {
   bool invalid() const { return !refusal.empty() || (!color.empty() && color == inputColors().error); }
   Handler onChange;
   bool isInput() const override { return true; }
+  // What is typed or chosen only changes what the view shows; a handler that writes belongs on a
+  // button.
+  std::optional<std::string> rightFor(std::string_view, std::string_view) const override {
+    return std::nullopt;
+  }
   void changed() override {
     if (onChange) onChange();
   }
@@ -165,6 +170,8 @@ class LookupCombo : public Input<LookupCombo> {
   bool acceptValue(std::string_view v) override;
   void changed() override;
   void fire(std::string_view event, std::string_view arg) override;
+  // The trigger buttons act (they add a row to the list).
+  std::optional<std::string> rightFor(std::string_view event, std::string_view arg) const override;
   void render(std::string& out) const override;
 };
 
@@ -296,6 +303,9 @@ class PageControl : public Control {
   std::function<void(TabSheet&)> onClose;
   Handler onChange;  // the user chose or closed a tab: another one may be active now
   void fire(std::string_view event, std::string_view arg) override;
+  std::optional<std::string> rightFor(std::string_view, std::string_view) const override {
+    return std::nullopt;
+  }
   void render(std::string& out) const override;
   Control* find(std::string_view name) override;  // the active page only
   void afterEvent() override;
@@ -310,10 +320,12 @@ struct TreeNode {
   Handler onClick;
   std::vector<TreeNode> children;
   bool expanded = false;
-  std::string id;  // assigned by the tree
+  std::string id;          // assigned by the tree
+  std::string right = {};  // needed to see and open the node; empty: none (opening only shows)
 };
 
-// A tree menu: group nodes only expand and collapse; a click on a leaf's text selects it.
+// A tree menu: group nodes only expand and collapse; a click on a leaf's text selects it. A node
+// whose right the session lacks is left out, and a group left without nodes with it.
 class TreeMenu : public Control {
  public:
   explicit TreeMenu(std::string name) : Control(std::move(name)) {}
@@ -323,6 +335,7 @@ class TreeMenu : public Control {
   std::string selected;  // name of the selected node
   void click(std::string_view nodeName);
   void fire(std::string_view event, std::string_view arg) override;
+  std::optional<std::string> rightFor(std::string_view event, std::string_view arg) const override;
   void render(std::string& out) const override;
 
  private:

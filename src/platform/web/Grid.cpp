@@ -226,6 +226,12 @@ void Grid::fire(std::string_view event, std::string_view arg) {
   }
 }
 
+std::optional<std::string> Grid::rightFor(std::string_view event, std::string_view arg) const {
+  if (event != "action") return std::nullopt;
+  const auto b = static_cast<size_t>(std::atoi(std::string(arg.substr(0, arg.find(':'))).c_str()));
+  return b < actions_.size() && !actions_[b].right.empty() ? actions_[b].right : declaredRight();
+}
+
 void Grid::acceptPart(std::string_view part, std::string_view value) {
   if (!source || !source->editing()) return;
   auto field = source->fieldIndex(std::string(part));
@@ -332,7 +338,9 @@ void Grid::render(std::string& out) const {
     eventAttrs(head, id(), "action", std::to_string(b) + ":");
     head.resize(head.size() - 1);
     tail = "\"";
-    attr(tail, "title", actions_[b].hint);
+    const bool denied = !permits("action", std::to_string(b));
+    attrIf(tail, denied, "aria-disabled", "true");
+    attr(tail, "title", denied ? actions_[b].hint + ": " + texts().notPermitted : actions_[b].hint);
     attr(tail, "aria-label", actions_[b].hint);
     tail += "><i class=\"bi bi-" + escape(actions_[b].icon) + "\" aria-hidden=\"true\"></i></button>";
   }
@@ -487,6 +495,13 @@ void Navigator::fire(std::string_view event, std::string_view arg) {
   if (b >= 0 && b <= static_cast<int>(NavButton::Refresh)) click(static_cast<NavButton>(b));
 }
 
+std::optional<std::string> Navigator::rightFor(std::string_view event, std::string_view arg) const {
+  const auto b = static_cast<NavButton>(std::atoi(std::string(arg).c_str()));
+  if (event != "click" || b == NavButton::Refresh || b == NavButton::Cancel) return std::nullopt;
+  auto it = rights.find(b);
+  return it != rights.end() && !it->second.empty() ? it->second : declaredRight();
+}
+
 void Navigator::render(std::string& out) const {
   static const char* icons[] = {"plus-lg", "dash-lg", "pencil", "check-lg", "x-lg", "arrow-clockwise"};
   const auto& t = texts();
@@ -509,7 +524,9 @@ void Navigator::render(std::string& out) const {
     out += " data-event=\"click\"";
     attr(out, "data-arg", std::to_string(b));
     attr(out, "data-nav", std::to_string(b));
-    attr(out, "title", tip);
+    const bool denied = !permits("click", std::to_string(b));
+    attrIf(out, denied, "aria-disabled", "true");
+    attr(out, "title", denied ? tip + ": " + t.notPermitted : tip);
     attr(out, "aria-label", tip);
     attrIf(out, !on, "disabled");
     out += "><i class=\"bi bi-" + std::string(icons[b]) + "\" aria-hidden=\"true\"></i></button>";

@@ -3,6 +3,7 @@
 // sized columns, an action column of icon buttons, header sort, a tick column, double click, an
 // overflow tooltip, and editing driven by a Navigator.
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -87,6 +88,7 @@ struct GridColumn {
 
 struct GridAction {
   std::string hint, icon;  // icon: Bootstrap icon name
+  std::string right = {};  // what the action needs (Control::right); empty: the grid's
 };
 
 class Grid : public Control {
@@ -131,6 +133,8 @@ class Grid : public Control {
   static constexpr int tickWidth = 32, actionButtonWidth = 26, actionCellPadding = 10, titleLetterWidth = 10;
   int actionColumnWidth() const;
   void fire(std::string_view event, std::string_view arg) override;
+  // Only the action buttons act; sorting, paging, choosing and ticking rows only show.
+  std::optional<std::string> rightFor(std::string_view event, std::string_view arg) const override;
   void acceptPart(std::string_view part, std::string_view value) override;
   void render(std::string& out) const override;
 
@@ -156,8 +160,12 @@ class Navigator : public Control {
   std::vector<std::string> hints;  // per shown button; empty: the toolkit's texts
   // Runs before a button's own action; returning true means the hook did the work instead.
   std::function<bool(NavButton)> onBeforeAction;
+  // What a button needs (Control::right) where it differs from the navigator's; refresh and
+  // cancel only show.
+  std::map<NavButton, std::string> rights;
   void click(NavButton button);  // as if the user pressed it (delete still asks)
   void fire(std::string_view event, std::string_view arg) override;
+  std::optional<std::string> rightFor(std::string_view event, std::string_view arg) const override;
   void render(std::string& out) const override;
 
  private:

@@ -37,6 +37,9 @@ void Session::setPage(std::unique_ptr<View> page) {
 void Session::showModal(Form& form) {
   auto it = std::find_if(created_.begin(), created_.end(), [&](auto& f) { return f.get() == &form; });
   if (it == created_.end()) throw std::logic_error("form not created by this session");
+  // A form opened from a screen needs what the screen needs, though it does not lie inside it.
+  for (Control* c = findById(acting_.control); c && form.access.empty(); c = c->parent())
+    form.access = c->access;
   stack_.push_back(std::move(*it));
   created_.erase(it);
   try {
@@ -69,6 +72,7 @@ void Session::confirm(std::string text, std::function<void()> yes, std::function
   d.text = std::move(text);
   d.yes = std::move(yes);
   d.no = std::move(no);
+  d.from = acting_;
   dialogs_.push_back(std::move(d));
 }
 
@@ -80,6 +84,7 @@ void Session::prompt(std::string text, std::string initial, std::function<void(c
   d.input = std::move(initial);
   d.maxChars = maxChars;
   d.yesText = std::move(yes);
+  d.from = acting_;
   dialogs_.push_back(std::move(d));
 }
 
@@ -91,6 +96,7 @@ void Session::promptMarkup(const Markup& message, std::function<void(const std::
   d.markup = true;
   d.subject = std::move(subject);
   d.yesText = std::move(ok);
+  d.from = acting_;
   dialogs_.push_back(std::move(d));
 }
 
@@ -99,6 +105,11 @@ void Session::answer(bool yes, const std::string& input) {
   Dialog d = std::move(dialogs_.front());
   dialogs_.erase(dialogs_.begin());
   if (d.kind == Dialog::Message) return;
+  // The rights may have changed since the question: the answer is the user's next event.
+  if (auto* asker = yes ? findById(d.from.control) : nullptr;
+      asker && !asker->permits(d.from.event, d.from.arg))
+    return refuse(*asker, d.from.event);
+  acting_ = d.from;
   if (yes && d.maxChars > 0) {
     // The field's maxlength holds in the browser; a longer answer did not come from it.
     const auto chars = std::count_if(input.begin(), input.end(),
@@ -132,6 +143,13 @@ Control* Session::findControl(std::string_view name) const {
   return page_ ? page_->find(name) : nullptr;
 }
 
+Control* Session::findById(std::string_view id) const {
+  if (id.empty()) return nullptr;
+  for (auto& f : stack_)
+    if (auto* c = f->findById(id)) return c;
+  return page_ ? page_->findById(id) : nullptr;
+}
+
 void Session::handle(const Event& event) {
   // What the event changes is journalled as this session's user at its address.
   const data::ActorScope actor({userName, address_});
@@ -139,7 +157,9 @@ void Session::handle(const Event& event) {
   used = true;
   download_.clear();
   announcement_.clear();
+  acting_ = {};
   try {
+    if (rights_) rights_->refresh();
     dispatch(event);
   } catch (const std::exception& e) {
     // The last resort: in the user's terms, never the server's own text.
@@ -176,27 +196,42 @@ void Session::dispatch(const Event& event) {
     throw UserError(data::fill(texts().unstorable, "field", label));
   }
 
+  // An event the user may not send is refused whole, before any value is taken, whatever the page
+  // showed: nothing of it reaches a handler.
+  if (auto* target = event.control.empty() ? nullptr : view->findById(event.control);
+      target && !target->permits(event.event, event.arg)) {
+    std::error_code ec;
+    if (event.upload) std::filesystem::remove(event.upload->file, ec);
+    return refuse(*target, event.event);
+  }
+
   std::vector<Control*> changed;
   for (auto& [name, value] : event.values) {
     auto colon = name.find(':');
     if (colon != std::string::npos) {
-      if (auto* c = view->findById(std::string_view(name).substr(0, colon)))
+      if (auto* c = view->findById(std::string_view(name).substr(0, colon)); c && c->accessible())
         c->acceptPart(std::string_view(name).substr(colon + 1), value);
       continue;
     }
     auto* c = view->findById(name);
-    if (c && c->isInput() && c->enabled && c->acceptValue(value)) changed.push_back(c);
+    if (c && c->isInput() && c->enabled && c->accessible() && c->acceptValue(value)) changed.push_back(c);
   }
   for (auto* c : changed) c->changed();
 
   if (event.control.empty() || event.event == "change") return;
   auto* target = view->findById(event.control);
   if (!target) return;  // the control went away meanwhile (a closed tab)
+  acting_ = {event.control, event.event, event.arg};
   if (event.event == "upload") {
     if (!event.upload) throw UserError(texts().uploadFailed);
     return storeUpload(*target, *event.upload);
   }
   target->fire(event.event, event.arg);
+}
+
+void Session::refuse(Control& control, std::string_view event) {
+  if (rights_) rights_->refused(control, event);
+  throw UserError(texts().notPermitted);
 }
 
 void Session::storeUpload(Control& control, const Event::Upload& upload) {

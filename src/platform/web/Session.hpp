@@ -25,6 +25,25 @@ struct SessionObject {
   virtual ~SessionObject() = default;
 };
 
+// What the user of a session may do, set by the application once the user is known. A session
+// without one may do everything (the login page).
+class Rights {
+ public:
+  virtual ~Rights() = default;
+  // Runs as each event begins: a change of the user's rights applies from the next event on.
+  virtual void refresh() {}
+  // Whether the user holds `right`; "" is the default right, what controls that declare none need.
+  virtual bool holds(std::string_view right) const = 0;
+  // An event refused for a missing right, before the user is told: the application records it.
+  virtual void refused(const Control&, std::string_view /*event*/) {}
+};
+
+// The event whose handler is running: what a dialog or form it opens acts for. The control is
+// named by its id, looked up again when needed: it may be gone by then.
+struct Acting {
+  std::string control, event, arg;
+};
+
 struct Dialog {
   enum Kind { Message, Confirm, Prompt } kind = Message;
   std::string text;
@@ -35,6 +54,7 @@ struct Dialog {
   std::string subject;  // what the markup is about (a record's name), shown first and escaped
   std::function<void()> yes, no;
   std::function<void(const std::string&)> yesText;
+  Acting from;  // the event that asked: an answer needs what it needed, as rights are then
 };
 
 // One browser request: the event and the values of the inputs of the open view.
@@ -112,6 +132,10 @@ class Session {
   // A short text assistive technology reads out politely ("saved"), for the answer of this event.
   void announce(std::string text) { announcement_ = std::move(text); }
 
+  // What the user may do (Control::permits asks it); the server refuses any other event.
+  void setRights(std::unique_ptr<Rights> rights) { rights_ = std::move(rights); }
+  bool holds(std::string_view right) const { return !rights_ || rights_->holds(right); }
+
   // Logged in: pictures and documents are served. Set by the login.
   std::atomic<bool> loggedIn{false};
   // Gives the session a new id after the current request (a login), so that an id known before
@@ -139,6 +163,8 @@ class Session {
 
   // Control by layout name in what the user sees: the top form, else the page.
   Control* findControl(std::string_view name) const;
+  // Control by element id in the page and every open form.
+  Control* findById(std::string_view id) const;
 
   // Kept by the session list.
   TimePoint created = web::now();
@@ -151,6 +177,8 @@ class Session {
 
  private:
   void dispatch(const Event& event);
+  // Refuses an event the user may not send: recorded, told, nothing of it done.
+  void refuse(Control& control, std::string_view event);
   void storeUpload(Control& control, const Event::Upload& upload);
   void finishEvent();
   void render(std::string& out) const;
@@ -159,6 +187,8 @@ class Session {
   std::filesystem::path cacheDir_;
   std::mutex mutex_;
   std::vector<std::unique_ptr<SessionObject>> objects_;
+  std::unique_ptr<Rights> rights_;
+  Acting acting_;
   std::unique_ptr<View> page_, retiredPage_;
   std::vector<std::unique_ptr<Form>> created_, stack_;
   std::vector<Dialog> dialogs_;

@@ -39,6 +39,7 @@ struct Texts {
   std::string postFailed = "The record was not saved", deleteFailed = "The record was not deleted";
   std::string cellTooLong = "{field} can be at most {chars} characters long.";
   std::string unstorable = "\"{field}\" holds a character that cannot be stored.";
+  std::string notPermitted = "You are not permitted to do this.";  // a refused event, a denied button's hint
   std::string unstorableAnswer = "The answer holds a character that cannot be stored.";  // a prompt's
 };
 

@@ -56,6 +56,11 @@ void Form::fire(std::string_view event, std::string_view arg) {
   Control::fire(event, arg);
 }
 
+std::optional<std::string> Form::rightFor(std::string_view event, std::string_view arg) const {
+  if (event == "close") return std::nullopt;
+  return View::rightFor(event, arg);
+}
+
 void Form::render(std::string& out) const {
   out += "<div class=\"tv-overlay\"";
   attr(out, "id", id());

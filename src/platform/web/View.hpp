@@ -68,6 +68,7 @@ class Form : public View {
   void closeSaved();
   bool closed() const { return closed_; }
   void fire(std::string_view event, std::string_view arg) override;
+  std::optional<std::string> rightFor(std::string_view event, std::string_view arg) const override;
   void render(std::string& out) const override;
 
  private:
