@@ -643,6 +643,8 @@ int main(int argc, char** argv) {
   settings.home = home;
   settings.port = 0;
   settings.trustedProxies = {"127.0.0.1"};
+  // As the program takes it: TUVEK_REFUSAL_DELAY_MS=0 shows the server answering refusals at once.
+  settings.refusalDelay = Settings::fromEnvironment(argv[0]).refusalDelay;
   auto config = TUniServerModule::UniGUIServerModuleBeforeInit(settings);
   config.host = "127.0.0.1";
 
