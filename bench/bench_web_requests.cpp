@@ -18,9 +18,11 @@
 //   9. login timing: a wrong password for an existing account against an unknown name, 20 tries
 //      each, interleaved.
 //   In 5. to 8. the process's resident memory is sampled throughout (VmRSS, and its peak VmHWM
-//   from the step's start).
+//   from the step's start). With ROUNDS, steps 5 to 8 run in turn that many times, SECONDS/ROUNDS
+//   each, and each step's figures are those of all its rounds: the quiet run and the attacks see
+//   the same load of a shared machine.
 //
-//   [TUVEK_DB_SOCKET=… TUVEK_DB_PORT=…] bench_web_requests [SECONDS=60] [SESSIONS=200]
+//   [TUVEK_DB_SOCKET=… TUVEK_DB_PORT=…] bench_web_requests [SECONDS=60] [SESSIONS=200] [ROUNDS=1]
 //
 // Goals: event median at most 3 × the static file median; no failed request and p99 under 100 ms
 // with the sessions; under 256 KB per idle session; a student-form key-up answered in under 10 KB;
@@ -241,6 +243,13 @@ double residentMb(const char* field = "VmRSS:") {
   return 0;
 }
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// The machine's load average over 1, 5 and 15 minutes.
+std::string loadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
 
 // A client socket of the attack, connected from a loopback address of its own (all of 127.0.0.0/8
 // is this machine), so that the server sees many peers and no trusted proxy.
@@ -456,10 +465,11 @@ void multipartPosts(int port, const std::atomic<bool>& stop, Attack& a) {
 }
 
 // Sessions marked logged in typing as in step 2 on a server of their own, with an attack going on
-// from 3 s before they start until they stop; the process's peak resident memory meanwhile.
+// from 3 s before they start until they stop; the process's peak resident memory meanwhile. A step
+// run in rounds gathers the figures of all of them.
 struct UnderAttack {
   Typing typed;
-  double before = 0, peak = 0;  // MB
+  double before = 0, peak = 0;  // MB: before its first round, at most in any
   Attack attack;
 };
 using Fill = std::function<void(web::Server&, web::Session&)>;
@@ -469,7 +479,8 @@ void typingUnder(UnderAttack& out, const web::ServerConfig& config, const Fill& 
                  const Attacker& attacker) {
   malloc_trim(0);
   resetPeak();
-  out.before = residentMb();
+  const double before = residentMb();
+  if (out.typed.times.empty()) out.before = before;
   web::Server* self = nullptr;
   web::Server server(config, [&](web::Session& s) { fill(*self, s); });
   self = &server;
@@ -485,7 +496,7 @@ void typingUnder(UnderAttack& out, const web::ServerConfig& config, const Fill& 
     }
   }
   std::atomic<bool> stop{false};
-  std::atomic<double> peak{out.before};
+  std::atomic<double> peak{before};
   std::thread sampler([&] {
     while (!stop) {
       const double now = residentMb();
@@ -498,12 +509,15 @@ void typingUnder(UnderAttack& out, const web::ServerConfig& config, const Fill& 
     attack = std::thread([&] { attacker(port, server, stop, out.attack); });
     std::this_thread::sleep_for(std::chrono::seconds(3));  // the attack in full swing first
   }
-  out.typed = type(port, browsers, seconds);
+  auto typed = type(port, browsers, seconds);
+  out.typed.times.insert(out.typed.times.end(), typed.times.begin(), typed.times.end());
+  out.typed.errors.insert(out.typed.errors.end(), typed.errors.begin(), typed.errors.end());
+  out.typed.seconds += typed.seconds;
   stop = true;
   if (attack.joinable()) attack.join();
   sampler.join();
   server.stop();
-  out.peak = std::max(peak.load(), residentMb("VmHWM:"));
+  out.peak = std::max({out.peak, peak.load(), residentMb("VmHWM:")});
 }
 
 // A started server whose every session begins on the program's login page.
@@ -607,7 +621,9 @@ bool studentForm(Settings settings, const std::filesystem::path& home) {
 int main(int argc, char** argv) {
   const int seconds = std::clamp(argc > 1 ? std::atoi(argv[1]) : 60, 1, 600);
   const int sessions = std::clamp(argc > 2 ? std::atoi(argv[2]) : 200, 1, 1000);
+  const int rounds = std::clamp(argc > 3 ? std::atoi(argv[3]) : 1, 1, seconds);
   bool met = true;
+  std::printf("load average %s at the start\n", loadAverage().c_str());
 
   web::setTexts(HostTexts());
   const auto home =
@@ -627,6 +643,8 @@ int main(int argc, char** argv) {
   settings.home = home;
   settings.port = 0;
   settings.trustedProxies = {"127.0.0.1"};
+  // As the program takes it: TUVEK_REFUSAL_DELAY_MS=0 shows the server answering refusals at once.
+  settings.refusalDelay = Settings::fromEnvironment(argv[0]).refusalDelay;
   auto config = TUniServerModule::UniGUIServerModuleBeforeInit(settings);
   config.host = "127.0.0.1";
 
@@ -745,8 +763,25 @@ int main(int argc, char** argv) {
         list(server, s);
     };
 
+    const Attacker slowAndLarge = [](int port, web::Server&, const std::atomic<bool>& stop, Attack& a) {
+      std::thread slowOnes([&] { slowClients(port, stop, a); });
+      std::array<std::thread, 20> posters;
+      for (int k = 0; k < 20; ++k) posters[k] = std::thread([&, k] { largePosts(k, port, stop, a); });
+      for (auto& t : posters) t.join();
+      slowOnes.join();
+    };
     UnderAttack quiet, slow, logins, multipart;
-    typingUnder(quiet, config, list, seconds, {});
+    for (int round = 0; round < rounds; ++round) {
+      std::printf("   round %d of steps 5 to 8: load average %s\n", round + 1, loadAverage().c_str());
+      std::fflush(stdout);
+      typingUnder(quiet, config, list, seconds / rounds, {});
+      typingUnder(slow, config, list, seconds / rounds, slowAndLarge);
+      typingUnder(logins, config, login, seconds / rounds, failingLogins);
+      typingUnder(multipart, config, list, seconds / rounds,
+                  [](int port, web::Server&, const std::atomic<bool>& stop, Attack& a) {
+                    multipartPosts(port, stop, a);
+                  });
+    }
     met = report("5. quiet:", quiet, seconds) && met;
     const double quietP99 = percentile(quiet.typed.times, .99);
     const auto within = [&](const UnderAttack& u) {
@@ -757,15 +792,6 @@ int main(int argc, char** argv) {
       return ok;
     };
 
-    typingUnder(slow, config, list, seconds,
-                [](int port, web::Server&, const std::atomic<bool>& stop, Attack& a) {
-                  std::thread slowOnes([&] { slowClients(port, stop, a); });
-                  std::array<std::thread, 20> posters;
-                  for (int k = 0; k < 20; ++k)
-                    posters[k] = std::thread([&, k] { largePosts(k, port, stop, a); });
-                  for (auto& t : posters) t.join();
-                  slowOnes.join();
-                });
     bool ok = report("6. slow connections and large posts:", slow, seconds);
     const double slowP99 = percentile(slow.typed.times, .99);
     std::printf(
@@ -780,18 +806,10 @@ int main(int argc, char** argv) {
                 slowP99 / quietP99, ok ? "met" : "MISSED");
     met = met && ok;
 
-    typingUnder(logins, config, login, seconds,
-                [](int port, web::Server& server, const std::atomic<bool>& stop, Attack& a) {
-                  failingLogins(port, server, stop, a);
-                });
     ok = report("7. one address failing logins on 32 connections:", logins, seconds);
     std::printf("   login attempts answered%s\n", logins.attack.answers().c_str());
     met = within(logins) && ok && met;
 
-    typingUnder(multipart, config, list, seconds,
-                [](int port, web::Server&, const std::atomic<bool>& stop, Attack& a) {
-                  multipartPosts(port, stop, a);
-                });
     ok = report("8. 21 MB multipart posts before login, 32 at once:", multipart, seconds);
     std::printf("   posts %ld, %.2f MB of each sent before the server answered or closed, answers:%s\n",
                 multipart.attack.posts.load(),
@@ -835,5 +853,6 @@ int main(int argc, char** argv) {
     std::printf("   goal: within 10 %% %s\n", spread <= 0.10 ? "met" : "MISSED");
     met = met && spread <= 0.10;
   }
+  std::printf("load average %s at the end\n", loadAverage().c_str());
   return met ? 0 : 2;
 }

@@ -146,6 +146,7 @@ web::ServerConfig TUniServerModule::UniGUIServerModuleBeforeInit(const Settings&
   c.trustedProxies = settings.trustedProxies;
   c.headerTimeout = settings.headerTimeout;
   c.connectionsPerAddress = settings.connectionsPerAddress;
+  c.refusalDelay = settings.refusalDelay;
   c.maxEventBytes = settings.eventMaxBytes;
   // The largest file, plus room for the form's other values and the multipart wrapping, so that a
   // file within its control's limit is never refused by the body limit.

@@ -43,6 +43,7 @@ Settings Settings::fromEnvironment(const std::filesystem::path& executable) {
     s.loginIdleTimeout = std::chrono::milliseconds(std::atoll(v));
   if (auto v = env("TUVEK_HEADER_TIMEOUT_MS")) s.headerTimeout = std::chrono::milliseconds(std::atoll(v));
   if (auto v = env("TUVEK_CONNECTIONS_PER_ADDRESS")) s.connectionsPerAddress = std::atoi(v);
+  if (auto v = env("TUVEK_REFUSAL_DELAY_MS")) s.refusalDelay = std::chrono::milliseconds(std::atoll(v));
   if (auto v = env("TUVEK_LOGIN_DELAY_MS")) s.loginDelay = std::chrono::milliseconds(std::atoll(v));
   if (auto v = env("TUVEK_LOGIN_DELAY_MAX_MS")) s.loginDelayMax = std::chrono::milliseconds(std::atoll(v));
   const std::pair<const char*, size_t*> limits[] = {{"TUVEK_MAX_EVENT_KB", &s.eventMaxBytes},

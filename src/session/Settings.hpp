@@ -24,6 +24,9 @@ struct Settings {
   std::chrono::milliseconds loginIdleTimeout{120'000};  // a session that has not logged in
   std::chrono::milliseconds headerTimeout{10'000};      // a request's head must arrive within it
   int connectionsPerAddress = 32;
+  // A request refused on its head for the body it announces, from a client not logged in, is
+  // answered after this delay; 0: at once.
+  std::chrono::milliseconds refusalDelay{10'000};
   // After this many failed logins from one address within the window, each further attempt waits
   // loginDelay, doubled with every further failure up to loginDelayMax.
   int loginFailuresBeforeDelay = 5;

@@ -88,7 +88,12 @@ test('the login page needs no database; a login without one says so and stays', 
 test('an over-size event keeps the page and what was typed, and says so', async () => {
   const accounts = path.join(work, 'small-accounts.json');
   writeAccounts(accounts, 'Kurum', { admin: 'gizli' });
-  const small = await startProgram({ TUVEK_ACCOUNTS: accounts, TUVEK_MAX_EVENT_KB: '1' });
+  // Before login the server's refusal is held a while before it is answered: shortly, here.
+  const small = await startProgram({
+    TUVEK_ACCOUNTS: accounts,
+    TUVEK_MAX_EVENT_KB: '1',
+    TUVEK_REFUSAL_DELAY_MS: '300',
+  });
   const tooLarge = 'İstek çok büyük; lütfen daha kısa bir metin giriniz.';
   try {
     const page = await second.context.newPage();

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <future>
@@ -673,7 +674,8 @@ TEST(WebServer, ConnectionsOfOneAddressAreLimited) {
 }
 
 TEST(WebServer, ALargeBodyIsRefusedOnItsHeadBeforeAByteOfItIsRead) {
-  Host host;
+  // Refusals before login are held this long before they are answered.
+  Host host(TFrmToolkitTest::Fill, [](web::ServerConfig& c) { c.refusalDelay = 200ms; });
   auto b = host.browser("127.0.0.1");  // the peer itself: no forwarded address
   b.get("/");
   const std::string form = "HX-Request: true\r\nContent-Type: application/x-www-form-urlencoded\r\n",
@@ -718,6 +720,56 @@ TEST(WebServer, ALargeBodyIsRefusedOnItsHeadBeforeAByteOfItIsRead) {
                        cookie + "\r\n--x\r\nContent-Disposition: form-data; name=\"_c\"\r\n\r\n");
   }
   for (auto& raw : burst) EXPECT_EQ(raw->read(3s).substr(0, 12), "HTTP/1.1 413");
+}
+
+TEST(WebServer, ARefusalBeforeLoginIsHeldUnreadUpToALimitAndAnsweredWhenTheServerStops) {
+  // One worker: were a held refusal to take it, no one else would be served.
+  Host host(TFrmToolkitTest::Fill, [](web::ServerConfig& c) {
+    c.threads = 1;
+    c.refusalDelay = 1h;
+    c.maxHeldRefusals = 2;
+  });
+  auto anonymous = host.browser("10.0.0.40"), user = host.browser("10.0.0.41");
+  anonymous.get("/");
+  user.get("/");
+  host.session(user.sid)->loggedIn = true;
+  const auto upload = [&](const Host::Browser& b) {
+    auto raw = std::make_unique<Raw>(host.server->port());
+    raw->send(
+        "POST /event HTTP/1.1\r\nHost: x\r\nContent-Length: 22020096\r\nHX-Request: true\r\n"
+        "Content-Type: multipart/form-data; boundary=x\r\nCookie: sid=" +
+        b.sid + "\r\n\r\n");
+    return raw;
+  };
+  // Three at once before login: two are held, the one beyond the limit is answered at once.
+  std::vector<std::unique_ptr<Raw>> posts;
+  for (int i = 0; i < 3; ++i) posts.push_back(upload(anonymous));
+  std::vector<std::string> answers(posts.size());
+  const auto anyAnswered = [&] {
+    return std::any_of(answers.begin(), answers.end(), [](auto& a) { return !a.empty(); });
+  };
+  for (int round = 0; round < 100 && !anyAnswered(); ++round)
+    for (size_t i = 0; i < posts.size(); ++i) answers[i] += posts[i]->read(50ms);
+  for (size_t i = 0; i < posts.size(); ++i) answers[i] += posts[i]->read(200ms);
+  std::vector<std::unique_ptr<Raw>> held;
+  for (size_t i = 0; i < posts.size(); ++i)
+    if (answers[i].empty())
+      held.push_back(std::move(posts[i]));
+    else
+      EXPECT_EQ(answers[i].substr(0, 12), "HTTP/1.1 413");
+  EXPECT_EQ(held.size(), 2u);
+  // A logged-in user is answered at once, and served while the refusals are held.
+  const auto own = upload(user)->read(3s);
+  EXPECT_EQ(own.substr(0, 12), "HTTP/1.1 413");
+  EXPECT_NE(own.find("Dosya çok büyük"), std::string::npos) << own;
+  EXPECT_EQ(user.event("Degistir", "click").status, 200);
+  // Held refusals get their answer as the server stops.
+  host.server->stop();
+  for (auto& raw : held) {
+    const auto answer = raw->read(5s);
+    EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 413");
+    EXPECT_NE(answer.find("İstek çok büyük"), std::string::npos) << answer;
+  }
 }
 
 TEST(WebServer, AfterLoginAMultipartValueIsBoundedLikeAnEventAndTheFileGoesToDisk) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -133,6 +134,16 @@ std::string header(MHD_Connection* c, const char* name, MHD_ValueKind kind = MHD
   return v ? v : "";
 }
 
+// The size of the body a request's head announces: 0 for none, the most there is for one of
+// unknown length.
+uint64_t announcedBody(MHD_Connection* c) {
+  const auto length = header(c, "Content-Length");
+  if (!header(c, "Transfer-Encoding").empty() || length.size() > 18 ||
+      length.find_first_not_of("0123456789") != std::string::npos)
+    return UINT64_MAX;
+  return length.empty() ? 0 : std::stoull(length);
+}
+
 // The type of a user's file by its first bytes: what it is, not what its name claims.
 std::string sniffedType(int fd) {
   unsigned char head[8] = {};
@@ -182,6 +193,7 @@ struct Request {
   std::chrono::milliseconds later{};  // postponed by its handler for this long
   const Session* turn = nullptr;      // the session whose turn this request takes
   std::optional<Reply> reply;
+  bool refusalHeld = false;  // answered on its head, its connection held unread for a while
 
   Request(Server& s, MHD_Connection* c) : server(s), connection(c) {}
   ~Request() {
@@ -343,7 +355,10 @@ struct Server::Access {
       } catch (const std::exception&) {
         r->answer(500);
       }
-      return r->reply ? queue(*r) : MHD_YES;
+      if (!r->reply) return MHD_YES;
+      const auto queued = queue(*r);
+      if (queued == MHD_YES) server.holdRefusal(*r);
+      return queued;
     }
     if (*size) {
       if (r->processor && !r->bodyBroken && MHD_post_process(r->processor, data, *size) != MHD_YES)
@@ -377,6 +392,39 @@ bool Server::enqueue(Request& r) {
   }
   jobsWake_.notify_one();
   return true;
+}
+
+void Server::holdRefusal(Request& r) {
+  // The engine reads nothing of a body once its request is answered, and closes the connection
+  // after the answer; a client sending such bodies again and again would have each copied into the
+  // socket buffers and thrown away. A logged-in user is answered at once, whatever they sent.
+  if (config_.refusalDelay.count() <= 0 || (r.session && r.session->loggedIn) ||
+      announcedBody(r.connection) <= std::min(config_.maxAnonymousEventBytes, config_.maxEventBytes))
+    return;
+  {
+    std::lock_guard lock(jobsMutex_);
+    if (stopping_ || heldRefusals_ >= config_.maxHeldRefusals) return;
+    ++heldRefusals_;
+    r.refusalHeld = true;
+    MHD_suspend_connection(r.connection);
+    timers_.emplace(std::chrono::steady_clock::now() + config_.refusalDelay, &r);
+  }
+  jobsWake_.notify_one();
+}
+
+void Server::timeUp(Request& r) {
+  if (r.refusalHeld) {
+    // Its answer is queued already (and must stay as it is): the engine sends it once it goes on.
+    --heldRefusals_;
+    jobs_.emplace_back([c = r.connection] { MHD_resume_connection(c); });
+  } else if (stopping_) {
+    jobs_.emplace_back([this, &r] {
+      noStore(r.answer(503));
+      finish(r);
+    });
+  } else {
+    jobs_.emplace_back([this, &r] { run(r); });
+  }
 }
 
 void Server::run(Request& r) {
@@ -505,12 +553,8 @@ void Server::stop() {
   {
     std::lock_guard lock(jobsMutex_);
     stopping_ = true;
-    // Postponed requests are answered now: their time will not come.
-    for (auto& [at, r] : timers_)
-      jobs_.emplace_back([this, r] {
-        noStore(r->answer(503));
-        finish(*r);
-      });
+    // Postponed requests are answered now, held refusals let go: their time will not come.
+    for (auto& [at, r] : timers_) timeUp(*r);
     timers_.clear();
   }
   jobsWake_.notify_all();
@@ -531,12 +575,12 @@ void Server::stop() {
 void Server::workerLoop() {
   std::unique_lock lock(jobsMutex_);
   for (;;) {
-    // Postponed requests whose time has come are run again; the waiting workers keep the time of
-    // the earliest.
+    // Postponed requests whose time has come are run again, held refusals let go; the waiting
+    // workers keep the time of the earliest.
     const auto now = std::chrono::steady_clock::now();
     bool due = false;
     for (auto it = timers_.begin(); it != timers_.end() && it->first <= now; it = timers_.erase(it)) {
-      jobs_.emplace_back([this, r = it->second] { run(*r); });
+      timeUp(*it->second);
       due = true;
     }
     if (due) jobsWake_.notify_all();

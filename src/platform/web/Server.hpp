@@ -49,6 +49,13 @@ struct ServerConfig {
   size_t maxEventBytes = 1024 * 1024;        // an event's values
   size_t maxAnonymousEventBytes = 8 * 1024;  // any event of a session not logged in (the login form)
   size_t maxUploadBytes = 20 * 1024 * 1024;  // an upload's whole body; each control has its own limit
+  // A request refused on its head while a body is coming that is larger than a client not logged in
+  // may send gets its answer only after this delay, its connection held unread meanwhile: the
+  // client's buffers fill and it waits, instead of reconnecting at once to send the next such body.
+  // At most maxHeldRefusals are held at once; beyond them, and with a delay of 0, the refusal is
+  // answered at once and the connection closed.
+  std::chrono::milliseconds refusalDelay{10'000};
+  int maxHeldRefusals = 256;
   std::vector<std::string> stylesheets{"/assets/bootstrap.min.css"};
   std::string language = "en";  // of the pages' text
   // Folders of files/ served only to logged-in sessions, each under /<folder>/.
@@ -112,6 +119,11 @@ class Server {
   // A request whose body has arrived: run on a worker when its session's turn comes; false when
   // it is answered at once (the server is stopping).
   bool enqueue(Request& r);
+  // Holds the connection of a request answered on its head until the refusal delay has passed,
+  // when the request warrants it and there is room.
+  void holdRefusal(Request& r);
+  // Under jobsMutex_: the job of a timer whose time has come, or never will (the server stops).
+  void timeUp(Request& r);
   void run(Request& r);     // on a worker; postpones the request or answers it
   void finish(Request& r);  // answers, and gives the session's next request its turn
   void work(Request& r);    // the page, the event
@@ -132,10 +144,12 @@ class Server {
   std::unique_ptr<ProcessFolder> processFolder_;  // session caches live below it
   std::vector<std::thread> workers_;
   // Under jobsMutex_: the work for the workers; the requests of each session that has one running
-  // or postponed, waiting their turn without a worker; postponed requests by the time they run.
+  // or postponed, waiting their turn without a worker; postponed requests by the time they run, and
+  // held refusals by the time their connection is let go; how many refusals are held.
   std::deque<std::function<void()>> jobs_;
   std::map<const Session*, std::deque<Request*>> turns_;
   std::multimap<std::chrono::steady_clock::time_point, Request*> timers_;
+  int heldRefusals_ = 0;
   std::mutex jobsMutex_;
   std::condition_variable jobsWake_;
   bool stopping_ = false;
