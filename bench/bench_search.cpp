@@ -27,7 +27,8 @@ using namespace bench;
 std::vector<std::string> keys(const std::string& text) {
   std::vector<std::string> out;
   for (std::size_t i = 1; i <= text.size(); ++i)
-    if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) out.push_back(text.substr(0, i));
+    if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+      out.push_back(text.substr(0, i));
   return out;
 }
 
@@ -58,8 +59,12 @@ int main(int argc, char** argv) {
   std::vector<double> upAll, bareAll;
   for (const char* text : {"Ayşe YIL", "ozt", "Kuyumcu", "4567"}) {
     for (const auto& typed : keys(text)) {
-      const auto q = search::query(typed, kinds);
-      const std::string sql = data::bind(binder, q.sql, q.params);
+      const std::string previous = typed.substr(0, typed.size() - 1);
+      const auto sqlOf = [&](const std::string& text) {
+        const auto q = search::query(text, kinds);
+        return q.empty() ? std::string() : data::bind(binder, q.sql, q.params);
+      };
+      const std::string sql = sqlOf(typed), before = sqlOf(previous);
       std::size_t bytes = 0, hits = 0;
       const auto keyUp = [&] {
         auto& s = host.session();
@@ -69,18 +74,24 @@ int main(int argc, char** argv) {
         if (auto* d = s.dialog()) die("key-up answered: " + d->text);
       };
       const auto bareQuery = [&] { hits = bare.query(sql).size(); };
-      // The text before is what the box held when this key came.
-      const auto p = interleave(runs, keyUp, bareQuery, {}, [&] {
-        auto& s = host.session();
-        std::lock_guard lock(s.mutex());
-        s.handle(event(box, "search", {}, {{box, typed.substr(0, typed.size() - 1)}}));
-        s.renderAnswer(s.version());
-      });
+      // Each side starts where the key found the box: the text before it searched, on its own
+      // side (the session's list shown, the bare statement run), untimed.
+      const auto p = interleave(
+          runs, keyUp, bareQuery,
+          [&] {
+            if (!before.empty()) bare.query(before);
+          },
+          [&] {
+            auto& s = host.session();
+            std::lock_guard lock(s.mutex());
+            s.handle(event(box, "search", {}, {{box, previous}}));
+            s.renderAnswer(s.version());
+          });
       const double up = median(p.screen), b = median(p.dataset), ratio = up / b;
       upAll.insert(upAll.end(), p.screen.begin(), p.screen.end());
       bareAll.insert(bareAll.end(), p.dataset.begin(), p.dataset.end());
-      std::printf("%-22s %5zu %9.3f %9.3f %7.2f %7zu  %s\n", ("\"" + typed + "\"").c_str(), hits, up, b, ratio,
-                  bytes, ratio <= 1.5 ? "met" : "MISSED");
+      std::printf("%-22s %5zu %9.3f %9.3f %7.2f %7zu  %s\n", ("\"" + typed + "\"").c_str(), hits, up, b,
+                  ratio, bytes, ratio <= 1.5 ? "met" : "MISSED");
       allMet &= ratio <= 1.5;
     }
   }

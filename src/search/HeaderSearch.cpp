@@ -27,7 +27,8 @@ void showArchived(TMainForm& main, std::string_view menuName, long long id) {
   for (const auto& item : MenuItems()) {
     if (item.name != menuName) continue;
     auto& tab = main.YeniSayfa(item.open, item.tab, true);
-    auto* frame = tab.children().empty() ? nullptr : dynamic_cast<ArsivCercevesi*>(tab.children().front().get());
+    auto* frame =
+        tab.children().empty() ? nullptr : dynamic_cast<ArsivCercevesi*>(tab.children().front().get());
     if (!frame) return;
     auto& grid = frame->UniDBGrid1;
     const std::string key = std::to_string(id);
@@ -44,7 +45,8 @@ void showArchived(TMainForm& main, std::string_view menuName, long long id) {
       grid.filterBy("AdiSoyadi", "");
       at = row();
     }
-    if (at < 0) return main.showMessage("Kayıt arşivde bulunamadı; silinmiş ya da asıl kayda gönderilmiş olabilir.");
+    if (at < 0)
+      return main.showMessage("Kayıt arşivde bulunamadı; silinmiş ya da asıl kayda gönderilmiş olabilir.");
     grid.current = at;
     grid.page = grid.pageSize > 0 ? at / grid.pageSize : 0;
     grid.source->select(at);
@@ -84,8 +86,9 @@ web::SearchBox& addHeaderSearch(TMainForm& main, web::Control& header) {
   box.onSearch = [&main, &box] {
     box.groups.clear();
     std::vector<search::Hit> hits;
-    web::attempt("Arama yapılamadı",
-                 [&] { hits = search::find(main.context().dm().baglanti, box.text, search::visibleKinds(main.context())); });
+    web::attempt("Arama yapılamadı", [&] {
+      hits = search::find(main.context().dm().baglanti, box.text, search::visibleKinds(main.context()));
+    });
     for (const auto& hit : hits) {
       const auto* caption = search::caption(hit.kind);
       if (box.groups.empty() || box.groups.back().caption != caption) box.groups.push_back({caption, {}});
@@ -98,7 +101,8 @@ web::SearchBox& addHeaderSearch(TMainForm& main, web::Control& header) {
   box.onPick = [&main, &box](const std::string& key) {
     const auto colon = key.find(':');
     const auto kind = base::toInteger(std::string_view(key).substr(0, colon));
-    const auto id = colon == std::string::npos ? std::nullopt : base::toInteger(std::string_view(key).substr(colon + 1));
+    const auto id =
+        colon == std::string::npos ? std::nullopt : base::toInteger(std::string_view(key).substr(colon + 1));
     if (!kind || !id || *kind < 0 || *kind >= static_cast<long long>(search::KindCount) ||
         !search::visibleKinds(main.context()).test(static_cast<std::size_t>(*kind)))
       return;

@@ -38,8 +38,15 @@ constexpr std::array<std::pair<const char*, const char*>, 1> OtherIndexes = {{
 // collation, replaced next); the other Turkish and circumflexed letters are replaced.
 std::string folded(const Column& c) {
   std::string e = std::string("LOWER(TRIM(") + c.source + "))";
-  for (const auto& [from, to] : {std::pair{"ı", "i"}, {"ş", "s"}, {"ğ", "g"}, {"ü", "u"}, {"ö", "o"},
-                                 {"ç", "c"}, {"â", "a"}, {"î", "i"}, {"û", "u"}})
+  for (const auto& [from, to] : {std::pair{"ı", "i"},
+                                 {"ş", "s"},
+                                 {"ğ", "g"},
+                                 {"ü", "u"},
+                                 {"ö", "o"},
+                                 {"ç", "c"},
+                                 {"â", "a"},
+                                 {"î", "i"},
+                                 {"û", "u"}})
     e = "REPLACE(" + e + ",'" + from + "','" + to + "')";
   return c.lastWord ? "SUBSTRING_INDEX(" + e + ",' ',-1)" : e;
 }
@@ -57,7 +64,8 @@ int ensureSchema(data::Connection& connection) {
   const auto existing = connection.run(
       "SELECT LOWER(TABLE_NAME), LOWER(COLUMN_NAME) FROM information_schema.COLUMNS "
       "WHERE TABLE_SCHEMA = DATABASE() AND COLUMN_NAME LIKE 'Ara%'");
-  for (const auto& row : existing.rows) present.insert(std::string(*row.view(0)) + "." + std::string(*row.view(1)));
+  for (const auto& row : existing.rows)
+    present.insert(std::string(*row.view(0)) + "." + std::string(*row.view(1)));
 
   int altered = 0;
   for (std::size_t i = 0; i < Columns.size();) {

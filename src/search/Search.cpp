@@ -1,5 +1,7 @@
 #include "search/Search.hpp"
 
+#include <utility>
+
 #include "platform/base/Text.hpp"
 #include "platform/data/Collation.hpp"
 
@@ -17,42 +19,47 @@ struct KindQuery {
   const char* byNumber;
 };
 
-constexpr std::array<KindQuery, KindCount> Kinds_ = {{
+constexpr std::array<KindQuery, KindCount> Queries = {{
     {Kind::Student, "Öğrenciler",
-     "SELECT 0 AS tur, id, AdiSoyadi AS adi, TcNo AS ayrinti, AraAd AS sira FROM MepOgrenci WHERE arsiv = 0 AND ",
+     "SELECT 0 AS tur, id, AdiSoyadi AS adi, TcNo AS ayrinti, AraAd AS sira FROM MepOgrenci WHERE arsiv = 0 "
+     "AND ",
      "(AraAd LIKE ? ESCAPE '!' OR AraSoyad LIKE ? ESCAPE '!')", "TcNo LIKE ? ESCAPE '!'"},
     {Kind::ArchivedStudent, "Arşivdeki Öğrenciler",
-     "SELECT 1 AS tur, id, AdiSoyadi AS adi, TcNo AS ayrinti, AraAd AS sira FROM MepOgrenci WHERE arsiv <> 0 AND ",
+     "SELECT 1 AS tur, id, AdiSoyadi AS adi, TcNo AS ayrinti, AraAd AS sira FROM MepOgrenci WHERE arsiv <> 0 "
+     "AND ",
      "(AraAd LIKE ? ESCAPE '!' OR AraSoyad LIKE ? ESCAPE '!')", "TcNo LIKE ? ESCAPE '!'"},
     {Kind::Candidate, "Denklik Adayları",
-     "SELECT 2 AS tur, o.id, o.AdiSoyadi AS adi, IFNULL(d.Donem, '') AS ayrinti, o.AraAd AS sira FROM DenklikOgrenci o "
-     "LEFT JOIN Donemler d ON d.Donem_id = o.Donem_id WHERE o.arsiv = 0 AND ",
+     "SELECT 2 AS tur, o.id, o.AdiSoyadi AS adi, IFNULL(d.Donem, '') AS ayrinti, o.AraAd AS sira "
+     "FROM DenklikOgrenci o LEFT JOIN Donemler d ON d.Donem_id = o.Donem_id WHERE o.arsiv = 0 AND ",
      "(o.AraAd LIKE ? ESCAPE '!' OR o.AraSoyad LIKE ? ESCAPE '!')", "o.TcNo LIKE ? ESCAPE '!'"},
     {Kind::ArchivedCandidate, "Arşivdeki Denklik Adayları",
-     "SELECT 3 AS tur, o.id, o.AdiSoyadi AS adi, IFNULL(d.Donem, '') AS ayrinti, o.AraAd AS sira FROM DenklikOgrenci o "
-     "LEFT JOIN Donemler d ON d.Donem_id = o.Donem_id WHERE o.arsiv <> 0 AND ",
+     "SELECT 3 AS tur, o.id, o.AdiSoyadi AS adi, IFNULL(d.Donem, '') AS ayrinti, o.AraAd AS sira "
+     "FROM DenklikOgrenci o LEFT JOIN Donemler d ON d.Donem_id = o.Donem_id WHERE o.arsiv <> 0 AND ",
      "(o.AraAd LIKE ? ESCAPE '!' OR o.AraSoyad LIKE ? ESCAPE '!')", "o.TcNo LIKE ? ESCAPE '!'"},
-    {Kind::Teacher, "Öğretmenler", "SELECT 4 AS tur, Ogretmen_id AS id, AdiSoyadi AS adi, TcNo AS ayrinti, AraAd AS sira FROM Ogretmenler WHERE ",
+    {Kind::Teacher, "Öğretmenler",
+     "SELECT 4 AS tur, Ogretmen_id AS id, AdiSoyadi AS adi, TcNo AS ayrinti, AraAd AS sira FROM Ogretmenler "
+     "WHERE ",
      "(AraAd LIKE ? ESCAPE '!' OR AraSoyad LIKE ? ESCAPE '!')", "TcNo LIKE ? ESCAPE '!'"},
-    {Kind::Master, "Usta Öğreticiler", "SELECT 5 AS tur, Usta_id AS id, UstaAdi AS adi, TC AS ayrinti, AraAd AS sira FROM UstaOgreticiler WHERE ",
+    {Kind::Master, "Usta Öğreticiler",
+     "SELECT 5 AS tur, Usta_id AS id, UstaAdi AS adi, TC AS ayrinti, AraAd AS sira FROM UstaOgreticiler "
+     "WHERE ",
      "(AraAd LIKE ? ESCAPE '!' OR AraSoyad LIKE ? ESCAPE '!')", "TC LIKE ? ESCAPE '!'"},
-    {Kind::Workplace, "İşletmeler", "SELECT 6 AS tur, Isletme_id AS id, IsletmeAdi AS adi, Temsilci AS ayrinti, AraAd AS sira FROM Isletmeler WHERE ",
+    {Kind::Workplace, "İşletmeler",
+     "SELECT 6 AS tur, Isletme_id AS id, IsletmeAdi AS adi, Temsilci AS ayrinti, AraAd AS sira FROM "
+     "Isletmeler WHERE ",
      "(AraAd LIKE ? ESCAPE '!' OR AraTemsilci LIKE ? ESCAPE '!' OR AraTemsilciSoyad LIKE ? ESCAPE '!')",
      "(Vergi LIKE ? ESCAPE '!' OR Temsilci_TC LIKE ? ESCAPE '!')"},
 }};
 
 // The plain letter of a Turkish or circumflexed one, 0 for any other character.
 char plainLetter(char32_t c) {
-  switch (c) {
-    case U'İ': case U'ı': case U'Î': case U'î': return 'i';
-    case U'Ş': case U'ş': return 's';
-    case U'Ğ': case U'ğ': return 'g';
-    case U'Ü': case U'ü': case U'Û': case U'û': return 'u';
-    case U'Ö': case U'ö': return 'o';
-    case U'Ç': case U'ç': return 'c';
-    case U'Â': case U'â': return 'a';
-    default: return 0;
-  }
+  static constexpr std::pair<char32_t, char> letters[] = {
+      {U'İ', 'i'}, {U'ı', 'i'}, {U'Î', 'i'}, {U'î', 'i'}, {U'Ş', 's'}, {U'ş', 's'},
+      {U'Ğ', 'g'}, {U'ğ', 'g'}, {U'Ü', 'u'}, {U'ü', 'u'}, {U'Û', 'u'}, {U'û', 'u'},
+      {U'Ö', 'o'}, {U'ö', 'o'}, {U'Ç', 'c'}, {U'ç', 'c'}, {U'Â', 'a'}, {U'â', 'a'}};
+  for (const auto& [turkish, plain] : letters)
+    if (c == turkish) return plain;
+  return 0;
 }
 
 int places(std::string_view condition) {
@@ -73,7 +80,7 @@ std::string startsWith(std::string_view text) {
 
 }  // namespace
 
-const char* caption(Kind kind) { return Kinds_[bit(kind)].caption; }
+const char* caption(Kind kind) { return Queries[bit(kind)].caption; }
 
 Kinds visibleKinds(const ScreenContext&) { return Kinds().set(); }
 
@@ -106,12 +113,13 @@ Query query(std::string_view typed, Kinds kinds) {
   Query q;
   q.sql = "SELECT tur, id, adi, ayrinti FROM (";
   bool first = true;
-  for (const auto& k : Kinds_) {
+  for (const auto& k : Queries) {
     if (!kinds.test(bit(k.kind))) continue;
     const char* condition = number ? k.byNumber : k.byName;
     if (!first) q.sql += " UNION ALL ";
     first = false;
-    q.sql += "(" + std::string(k.select) + condition + " ORDER BY sira, id LIMIT " + std::to_string(PerKind) + ")";
+    q.sql +=
+        "(" + std::string(k.select) + condition + " ORDER BY sira, id LIMIT " + std::to_string(PerKind) + ")";
     for (int i = places(condition); i > 0; --i) q.params.emplace_back(pattern);
   }
   q.sql += ") hits ORDER BY tur, sira, id";

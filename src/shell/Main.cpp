@@ -1,5 +1,6 @@
 #include "shell/Main.hpp"
 
+#include "accounts/Kullanici_islemleri.hpp"
 #include "equivalence/Arsiv_Denklik.hpp"
 #include "equivalence/Denklik_islemleri.hpp"
 #include "exams/Sinavlar.hpp"
@@ -8,9 +9,8 @@
 #include "reference/TopluIslemler.hpp"
 #include "reports/Raporlar.hpp"
 #include "search/HeaderSearch.hpp"
-#include "shell/Announcements.hpp"
-#include "accounts/Kullanici_islemleri.hpp"
 #include "session/MainModule.hpp"
+#include "shell/Announcements.hpp"
 #include "staff/Isletmeler.hpp"
 #include "staff/Ogretmenler.hpp"
 #include "staff/UstaOgreticiler.hpp"

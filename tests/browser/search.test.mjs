@@ -42,6 +42,7 @@ test('Ctrl+K, typing, the arrows and Enter open the teacher in "Düzenle" mode',
   assert.equal(await options().nth(0).getAttribute('aria-selected'), 'false');
   await act(() => page.keyboard.press('Enter'));
   await page.getByRole('dialog', { name: 'Öğretmen Düzenle' }).waitFor();
+  assert.equal(await focusedIsBox(), false);
   assert.equal(await ctl('OgrAdiSoyadi').inputValue(), 'Yiğit ÖZTÜRK');
   assert.equal(await ctl('OgrTcNo').inputValue(), '64644115506');
   // Behind the form the shortcut does nothing.
@@ -53,7 +54,7 @@ test('Ctrl+K, typing, the arrows and Enter open the teacher in "Düzenle" mode',
 
 test('"/" outside a text field searches; a click opens an archived student on its archive row', async () => {
   const { page } = app;
-  await page.locator('body').click({ position: { x: 700, y: 500 } });
+  await page.evaluate(() => document.activeElement.blur());
   await page.keyboard.press('/');
   assert.equal(await focusedIsBox(), true);
   assert.equal(await box().inputValue(), '');

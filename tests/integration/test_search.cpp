@@ -17,7 +17,7 @@ using search::Kind;
 
 // A hit as "group: name (detail)".
 std::vector<std::string> found(const std::string& typed, search::Kinds kinds = search::Kinds().set()) {
-  data::Connection db(demo().params());
+  static data::Connection db(demo().params());
   std::vector<std::string> out;
   for (const auto& h : search::find(db, typed, kinds))
     out.push_back(std::string(search::caption(h.kind)) + ": " + h.name + " (" + h.detail + ")");
@@ -64,7 +64,9 @@ TEST(Search, TypedTextsFindTheirRecordsFirst) {
        {"Öğrenciler: Derya ÖZDEMİR (61739956556)", "Öğrenciler: Derya ÖZTÜRK (13025370034)"}},
       // A workplace by its name and by its contact's surname.
       {{"akdeniz", "AKDENİZ"}, {"İşletmeler: Akdeniz Elektrik Pano San. Ltd. Şti. (Pınar AKGÜL)"}},
-      {{"kaya"}, {"Usta Öğreticiler: Ömer KAYA (", "İşletmeler: Saçta Stil Kuaför Salonu (Hülya KAYA)"}},
+      {{"kaya"},
+       {"Öğretmenler: Kerem KAYA (", "Usta Öğreticiler: Ömer KAYA (",
+        "İşletmeler: Saçta Stil Kuaför Salonu (Hülya KAYA)"}},
       // The start of a national ID or a tax number.
       {{"81205885", " 81205885210 "}, {"Öğrenciler: Mehmet DOĞAN (81205885210)"}},
       {{"4693695"}, {"İşletmeler: Yıldız Bilgisayar Teknik Servis (Ebru DOĞAN)"}},
@@ -169,8 +171,11 @@ TEST_F(HeaderSearch, OpensTheStaffFormsInTheirEditModes) {
 
 TEST_F(HeaderSearch, AnArchivedRecordOpensItsArchiveOnItsRow) {
   // Past the first page of the archive, behind a name filter that hides it.
-  demo().run("INSERT INTO MepOgrenci (TcNo, AdiSoyadi, arsiv) SELECT '', CONCAT('Dolgu ', seq), 1 FROM seq_1_to_120");
-  demo().run("INSERT INTO MepOgrenci (TcNo, AdiSoyadi, arsiv) VALUES ('" + gecerliTc(tekSayi()) + "', 'Zülfü ZÜMRÜT', 1)");
+  demo().run(
+      "INSERT INTO MepOgrenci (TcNo, AdiSoyadi, arsiv) SELECT '', CONCAT('Dolgu ', seq), 1 FROM "
+      "seq_1_to_120");
+  demo().run("INSERT INTO MepOgrenci (TcNo, AdiSoyadi, arsiv) VALUES ('" + gecerliTc(tekSayi()) +
+             "', 'Zülfü ZÜMRÜT', 1)");
   e.dm().Arsiv_Ogrenci.refresh();
   type("zulfu");
   const auto key = keyOf("Zülfü ZÜMRÜT");
@@ -219,9 +224,11 @@ TEST(SearchSchema, AddsTheColumnsToAnOlderDatabaseOnce) {
   TestDatabase fresh;
   const auto shape = [](TestDatabase& d) {
     return d.scalar(
-        "SELECT GROUP_CONCAT(CONCAT(TABLE_NAME, '.', COLUMN_NAME, ' ', GENERATION_EXPRESSION, ' ', EXTRA) "
-        "ORDER BY TABLE_NAME, COLUMN_NAME) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
-        "AND COLUMN_NAME LIKE 'Ara%'") +
+               "SELECT GROUP_CONCAT(CONCAT(TABLE_NAME, '.', COLUMN_NAME, ' ', GENERATION_EXPRESSION, ' ', "
+               "EXTRA) "
+               "ORDER BY TABLE_NAME, COLUMN_NAME) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+               "DATABASE() "
+               "AND COLUMN_NAME LIKE 'Ara%'") +
            d.scalar(
                "SELECT GROUP_CONCAT(CONCAT(TABLE_NAME, '.', INDEX_NAME) ORDER BY TABLE_NAME, INDEX_NAME) "
                "FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE()");

@@ -75,17 +75,21 @@ document.addEventListener('keydown', async (e) => {
   const at = options.findIndex((o) => o.dataset.arg === active);
   if (e.key === 'Enter') {
     const chosen = options[Math.max(at, 0)];
-    return chosen && fireFrom(chosen);
+    if (!chosen) return;
+    // What the pick opens takes the focus; the box behind it must not keep it.
+    el.blur();
+    return fireFrom(chosen);
   }
   const to = e.key === 'ArrowDown' ? Math.min(at + 1, options.length - 1) : at < 0 ? options.length - 1 : Math.max(at - 1, 0);
   active = options[to] ? options[to].dataset.arg : null;
   mark(el);
 }, true);
 
-// A click on an option keeps the focus in the box, so that the list stays until the pick is sent.
-document.addEventListener('mousedown', (e) => {
-  if (e.target.closest && e.target.closest('.tv-search-option')) e.preventDefault();
-});
+// A click on an option keeps the focus in the box until the click comes, so that the list stays;
+// then the box lets it go, as on Enter.
+const onOption = (e) => !!(e.target.closest && e.target.closest('.tv-search-option'));
+document.addEventListener('mousedown', (e) => onOption(e) && e.preventDefault());
+document.addEventListener('click', (e) => onOption(e) && box()?.blur(), true);
 
 // An answer rendered the list anew: the option the arrows reached stays selected if it is still there.
 document.addEventListener('htmx:after:swap', () => mark(box()));
