@@ -1,5 +1,6 @@
 #include "search/Search.hpp"
 
+#include <span>
 #include <utility>
 
 #include "platform/base/Text.hpp"
@@ -8,48 +9,37 @@
 namespace search {
 namespace {
 
-// One kind: its rows as "tur, id, adi, ayrinti, sira" (kind number as in Kind, key, name, detail,
-// folded name to order by), the conditions on a folded name and on a number (each `?` takes the
-// same prefix).
+// One kind: where its records are, its key, name and detail, the folded columns a name is looked
+// for in (the first orders the hits) and the columns of a number.
 struct KindQuery {
   Kind kind;
   const char* caption;
-  const char* select;  // up to WHERE; its own conditions end with AND
-  const char* byName;
-  const char* byNumber;
+  const char* from;
+  const char* filter;  // its own condition, or ""
+  const char *key, *name, *detail;
+  std::array<const char*, 3> names;    // unused places are null
+  std::array<const char*, 2> numbers;  // unused places are null
 };
 
+constexpr const char* Candidates = "DenklikOgrenci o LEFT JOIN Donemler d ON d.Donem_id = o.Donem_id";
+// clang-format off
 constexpr std::array<KindQuery, KindCount> Queries = {{
-    {Kind::Student, "Öğrenciler",
-     "SELECT 0 AS tur, id, AdiSoyadi AS adi, TcNo AS ayrinti, AraAd AS sira FROM MepOgrenci WHERE arsiv = 0 "
-     "AND ",
-     "(AraAd LIKE ? ESCAPE '!' OR AraSoyad LIKE ? ESCAPE '!')", "TcNo LIKE ? ESCAPE '!'"},
-    {Kind::ArchivedStudent, "Arşivdeki Öğrenciler",
-     "SELECT 1 AS tur, id, AdiSoyadi AS adi, TcNo AS ayrinti, AraAd AS sira FROM MepOgrenci WHERE arsiv <> 0 "
-     "AND ",
-     "(AraAd LIKE ? ESCAPE '!' OR AraSoyad LIKE ? ESCAPE '!')", "TcNo LIKE ? ESCAPE '!'"},
-    {Kind::Candidate, "Denklik Adayları",
-     "SELECT 2 AS tur, o.id, o.AdiSoyadi AS adi, IFNULL(d.Donem, '') AS ayrinti, o.AraAd AS sira "
-     "FROM DenklikOgrenci o LEFT JOIN Donemler d ON d.Donem_id = o.Donem_id WHERE o.arsiv = 0 AND ",
-     "(o.AraAd LIKE ? ESCAPE '!' OR o.AraSoyad LIKE ? ESCAPE '!')", "o.TcNo LIKE ? ESCAPE '!'"},
-    {Kind::ArchivedCandidate, "Arşivdeki Denklik Adayları",
-     "SELECT 3 AS tur, o.id, o.AdiSoyadi AS adi, IFNULL(d.Donem, '') AS ayrinti, o.AraAd AS sira "
-     "FROM DenklikOgrenci o LEFT JOIN Donemler d ON d.Donem_id = o.Donem_id WHERE o.arsiv <> 0 AND ",
-     "(o.AraAd LIKE ? ESCAPE '!' OR o.AraSoyad LIKE ? ESCAPE '!')", "o.TcNo LIKE ? ESCAPE '!'"},
-    {Kind::Teacher, "Öğretmenler",
-     "SELECT 4 AS tur, Ogretmen_id AS id, AdiSoyadi AS adi, TcNo AS ayrinti, AraAd AS sira FROM Ogretmenler "
-     "WHERE ",
-     "(AraAd LIKE ? ESCAPE '!' OR AraSoyad LIKE ? ESCAPE '!')", "TcNo LIKE ? ESCAPE '!'"},
-    {Kind::Master, "Usta Öğreticiler",
-     "SELECT 5 AS tur, Usta_id AS id, UstaAdi AS adi, TC AS ayrinti, AraAd AS sira FROM UstaOgreticiler "
-     "WHERE ",
-     "(AraAd LIKE ? ESCAPE '!' OR AraSoyad LIKE ? ESCAPE '!')", "TC LIKE ? ESCAPE '!'"},
-    {Kind::Workplace, "İşletmeler",
-     "SELECT 6 AS tur, Isletme_id AS id, IsletmeAdi AS adi, Temsilci AS ayrinti, AraAd AS sira FROM "
-     "Isletmeler WHERE ",
-     "(AraAd LIKE ? ESCAPE '!' OR AraTemsilci LIKE ? ESCAPE '!' OR AraTemsilciSoyad LIKE ? ESCAPE '!')",
-     "(Vergi LIKE ? ESCAPE '!' OR Temsilci_TC LIKE ? ESCAPE '!')"},
+    {Kind::Student, "Öğrenciler", "MepOgrenci", "arsiv = 0", "id", "AdiSoyadi", "TcNo",
+     {"AraAd", "AraSoyad"}, {"TcNo"}},
+    {Kind::ArchivedStudent, "Arşivdeki Öğrenciler", "MepOgrenci", "arsiv <> 0", "id", "AdiSoyadi", "TcNo",
+     {"AraAd", "AraSoyad"}, {"TcNo"}},
+    {Kind::Candidate, "Denklik Adayları", Candidates, "o.arsiv = 0", "o.id", "o.AdiSoyadi", "IFNULL(d.Donem, '')",
+     {"o.AraAd", "o.AraSoyad"}, {"o.TcNo"}},
+    {Kind::ArchivedCandidate, "Arşivdeki Denklik Adayları", Candidates, "o.arsiv <> 0", "o.id", "o.AdiSoyadi",
+     "IFNULL(d.Donem, '')", {"o.AraAd", "o.AraSoyad"}, {"o.TcNo"}},
+    {Kind::Teacher, "Öğretmenler", "Ogretmenler", "", "Ogretmen_id", "AdiSoyadi", "TcNo",
+     {"AraAd", "AraSoyad"}, {"TcNo"}},
+    {Kind::Master, "Usta Öğreticiler", "UstaOgreticiler", "", "Usta_id", "UstaAdi", "TC",
+     {"AraAd", "AraSoyad"}, {"TC"}},
+    {Kind::Workplace, "İşletmeler", "Isletmeler", "", "Isletme_id", "IsletmeAdi", "Temsilci",
+     {"AraAd", "AraTemsilci", "AraTemsilciSoyad"}, {"Vergi", "Temsilci_TC"}},
 }};
+// clang-format on
 
 // The plain letter of a Turkish or circumflexed one, 0 for any other character.
 char plainLetter(char32_t c) {
@@ -60,12 +50,6 @@ char plainLetter(char32_t c) {
   for (const auto& [turkish, plain] : letters)
     if (c == turkish) return plain;
   return 0;
-}
-
-int places(std::string_view condition) {
-  int n = 0;
-  for (char c : condition) n += c == '?';
-  return n;
 }
 
 // A LIKE pattern matching texts that start with `text`, its own % _ and ! taken literally.
@@ -112,15 +96,21 @@ Query query(std::string_view typed, Kinds kinds) {
   const std::string pattern = startsWith(text);
   Query q;
   q.sql = "SELECT tur, id, adi, ayrinti FROM (";
-  bool first = true;
   for (const auto& k : Queries) {
     if (!kinds.test(bit(k.kind))) continue;
-    const char* condition = number ? k.byNumber : k.byName;
-    if (!first) q.sql += " UNION ALL ";
-    first = false;
-    q.sql +=
-        "(" + std::string(k.select) + condition + " ORDER BY sira, id LIMIT " + std::to_string(PerKind) + ")";
-    for (int i = places(condition); i > 0; --i) q.params.emplace_back(pattern);
+    if (!q.params.empty()) q.sql += " UNION ALL ";
+    q.sql += "(SELECT " + std::to_string(bit(k.kind)) + " AS tur, " + k.key + " AS id, " + k.name +
+             " AS adi, " + k.detail + " AS ayrinti, " + k.names[0] + " AS sira FROM " + k.from + " WHERE " +
+             k.filter + (*k.filter ? " AND (" : "(");
+    bool first = true;
+    for (const char* column :
+         number ? std::span<const char* const>(k.numbers) : std::span<const char* const>(k.names)) {
+      if (!column) break;
+      q.sql += std::string(first ? "" : " OR ") + column + " LIKE ? ESCAPE '!'";
+      q.params.emplace_back(pattern);
+      first = false;
+    }
+    q.sql += ") ORDER BY sira, id LIMIT " + std::to_string(PerKind) + ")";
   }
   q.sql += ") hits ORDER BY tur, sira, id";
   return q;
