@@ -2,7 +2,7 @@
 // A search box that lists what it finds as the user types: a combo box whose list holds groups of
 // options. The browser (web/app/search.js) sends "search" a moment after the typing stops, moves
 // through the options with the arrow keys and sends "pick" with an option's key on Enter or a
-// click. A box that has found nothing says `emptyText` instead of the list.
+// click. A text that found nothing is said (`nothingFound`) in a polite status instead of the list.
 #include <functional>
 #include <string>
 #include <vector>
