@@ -12,6 +12,12 @@
 -- dd.mm.yyyy hh:mm; MepOgrenci.KayitTarihi is the one real DATE column.
 --
 -- Text lengths leave room above the forms' own limits (a pasted value is not cut by the form).
+--
+-- The search columns (Ara...) are persistent generated columns, invisible so that positional
+-- INSERTs and SELECT * never see them: a name folded to lower-case ASCII (Turkish İ I ı i as i,
+-- ş ğ ü ö ç â î û as s g u o c a i u), and its last word, each indexed for prefix search. The
+-- program adds them to a database made before them when it starts (src/search/Schema.cpp,
+-- which holds the same expression).
 
 SET NAMES utf8mb4;
 
@@ -78,6 +84,8 @@ CREATE TABLE MepOgrenci (
   Sig_Bitis     VARCHAR(20)  NOT NULL DEFAULT '',
   IBAN          VARCHAR(120) NOT NULL DEFAULT '',
   Devamsiz      TINYINT NOT NULL DEFAULT 0,
+  AraAd         VARCHAR(150) AS (REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(LOWER(TRIM(AdiSoyadi)),'ı','i'),'ş','s'),'ğ','g'),'ü','u'),'ö','o'),'ç','c'),'â','a'),'î','i'),'û','u')) PERSISTENT INVISIBLE,
+  AraSoyad      VARCHAR(150) AS (SUBSTRING_INDEX(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(LOWER(TRIM(AdiSoyadi)),'ı','i'),'ş','s'),'ğ','g'),'ü','u'),'ö','o'),'ç','c'),'â','a'),'î','i'),'û','u'),' ',-1)) PERSISTENT INVISIBLE,
   PRIMARY KEY (id),
   KEY ix_MepOgrenci_arsiv (arsiv, AdiSoyadi),
   KEY ix_MepOgrenci_TcNo (TcNo),
@@ -88,7 +96,9 @@ CREATE TABLE MepOgrenci (
   KEY ix_MepOgrenci_KoordOgr (KoordOgr_id),
   KEY ix_MepOgrenci_Sinifi (Sinifi),
   KEY ix_MepOgrenci_Egt (Egt_id),
-  KEY ix_MepOgrenci_Prg (Prg_id)
+  KEY ix_MepOgrenci_Prg (Prg_id),
+  KEY ix_MepOgrenci_AraAd (AraAd),
+  KEY ix_MepOgrenci_AraSoyad (AraSoyad)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- Equivalence candidates (column order fixed, 24 columns). KayitTarihi is a text here.
@@ -118,6 +128,8 @@ CREATE TABLE DenklikOgrenci (
   ToplamBelgeSuresi VARCHAR(100) NOT NULL DEFAULT '',
   arsiv             TINYINT NOT NULL DEFAULT 0,
   arsiv_tarihi      VARCHAR(50)  NOT NULL DEFAULT '',
+  AraAd             VARCHAR(150) AS (REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(LOWER(TRIM(AdiSoyadi)),'ı','i'),'ş','s'),'ğ','g'),'ü','u'),'ö','o'),'ç','c'),'â','a'),'î','i'),'û','u')) PERSISTENT INVISIBLE,
+  AraSoyad          VARCHAR(150) AS (SUBSTRING_INDEX(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(LOWER(TRIM(AdiSoyadi)),'ı','i'),'ş','s'),'ğ','g'),'ü','u'),'ö','o'),'ç','c'),'â','a'),'î','i'),'û','u'),' ',-1)) PERSISTENT INVISIBLE,
   PRIMARY KEY (id),
   KEY ix_DenklikOgrenci_Donem (Donem_id, arsiv, AdiSoyadi),
   KEY ix_DenklikOgrenci_arsiv (arsiv),
@@ -126,7 +138,9 @@ CREATE TABLE DenklikOgrenci (
   KEY ix_DenklikOgrenci_Alan (Alan_id),
   KEY ix_DenklikOgrenci_Dal (Dal_id),
   KEY ix_DenklikOgrenci_Meslek (Meslek_id),
-  KEY ix_DenklikOgrenci_Durum (Durum_id)
+  KEY ix_DenklikOgrenci_Durum (Durum_id),
+  KEY ix_DenklikOgrenci_AraAd (AraAd),
+  KEY ix_DenklikOgrenci_AraSoyad (AraSoyad)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- Documents of an equivalence candidate (edited through a grid; column order free).
@@ -193,11 +207,15 @@ CREATE TABLE Ogretmenler (
   AdiSoyadi   VARCHAR(150) NOT NULL DEFAULT '',
   Alan_id     INT NOT NULL DEFAULT 0,
   Gorev_id    INT NOT NULL DEFAULT 0,
+  AraAd       VARCHAR(150) AS (REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(LOWER(TRIM(AdiSoyadi)),'ı','i'),'ş','s'),'ğ','g'),'ü','u'),'ö','o'),'ç','c'),'â','a'),'î','i'),'û','u')) PERSISTENT INVISIBLE,
+  AraSoyad    VARCHAR(150) AS (SUBSTRING_INDEX(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(LOWER(TRIM(AdiSoyadi)),'ı','i'),'ş','s'),'ğ','g'),'ü','u'),'ö','o'),'ç','c'),'â','a'),'î','i'),'û','u'),' ',-1)) PERSISTENT INVISIBLE,
   PRIMARY KEY (Ogretmen_id),
   KEY ix_Ogretmenler_TcNo (TcNo),
   KEY ix_Ogretmenler_Alan (Alan_id),
   KEY ix_Ogretmenler_Gorev (Gorev_id),
-  KEY ix_Ogretmenler_AdiSoyadi (AdiSoyadi)
+  KEY ix_Ogretmenler_AdiSoyadi (AdiSoyadi),
+  KEY ix_Ogretmenler_AraAd (AraAd),
+  KEY ix_Ogretmenler_AraSoyad (AraSoyad)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- Workplaces (column order fixed, 10 columns). Durumu is "Kamu" or "Özel".
@@ -212,9 +230,16 @@ CREATE TABLE Isletmeler (
   Vergi       VARCHAR(50)  NOT NULL DEFAULT '',
   Sicil       VARCHAR(60)  NOT NULL DEFAULT '',
   IsletmeIBAN VARCHAR(60)  NOT NULL DEFAULT '',
+  AraAd            VARCHAR(150) AS (REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(LOWER(TRIM(IsletmeAdi)),'ı','i'),'ş','s'),'ğ','g'),'ü','u'),'ö','o'),'ç','c'),'â','a'),'î','i'),'û','u')) PERSISTENT INVISIBLE,
+  AraTemsilci      VARCHAR(150) AS (REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(LOWER(TRIM(Temsilci)),'ı','i'),'ş','s'),'ğ','g'),'ü','u'),'ö','o'),'ç','c'),'â','a'),'î','i'),'û','u')) PERSISTENT INVISIBLE,
+  AraTemsilciSoyad VARCHAR(150) AS (SUBSTRING_INDEX(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(LOWER(TRIM(Temsilci)),'ı','i'),'ş','s'),'ğ','g'),'ü','u'),'ö','o'),'ç','c'),'â','a'),'î','i'),'û','u'),' ',-1)) PERSISTENT INVISIBLE,
   PRIMARY KEY (Isletme_id),
   KEY ix_Isletmeler_Vergi (Vergi),
-  KEY ix_Isletmeler_IsletmeAdi (IsletmeAdi)
+  KEY ix_Isletmeler_IsletmeAdi (IsletmeAdi),
+  KEY ix_Isletmeler_AraAd (AraAd),
+  KEY ix_Isletmeler_AraTemsilci (AraTemsilci),
+  KEY ix_Isletmeler_AraTemsilciSoyad (AraTemsilciSoyad),
+  KEY ix_Isletmeler_Temsilci_TC (Temsilci_TC)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- Master instructors (column order fixed, 5 columns).
@@ -224,9 +249,13 @@ CREATE TABLE UstaOgreticiler (
   TC              VARCHAR(20)  NOT NULL DEFAULT '',
   Telefon         VARCHAR(50)  NOT NULL DEFAULT '',
   Personel_Sayisi INT NOT NULL DEFAULT 0,
+  AraAd           VARCHAR(150) AS (REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(LOWER(TRIM(UstaAdi)),'ı','i'),'ş','s'),'ğ','g'),'ü','u'),'ö','o'),'ç','c'),'â','a'),'î','i'),'û','u')) PERSISTENT INVISIBLE,
+  AraSoyad        VARCHAR(150) AS (SUBSTRING_INDEX(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(LOWER(TRIM(UstaAdi)),'ı','i'),'ş','s'),'ğ','g'),'ü','u'),'ö','o'),'ç','c'),'â','a'),'î','i'),'û','u'),' ',-1)) PERSISTENT INVISIBLE,
   PRIMARY KEY (Usta_id),
   KEY ix_UstaOgreticiler_TC (TC),
-  KEY ix_UstaOgreticiler_UstaAdi (UstaAdi)
+  KEY ix_UstaOgreticiler_UstaAdi (UstaAdi),
+  KEY ix_UstaOgreticiler_AraAd (AraAd),
+  KEY ix_UstaOgreticiler_AraSoyad (AraSoyad)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- Reference data of the centre -------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "platform/report/WarmUp.hpp"
 #include "platform/service/Backup.hpp"
 #include "platform/service/Service.hpp"
+#include "search/Schema.hpp"
 #include "session/Trail.hpp"
 #include "shell/giris.hpp"
 
@@ -261,6 +262,14 @@ int TTuvekOtomasyonService::Run(const Settings& settings) {
   if (const auto left = service::removeLeftovers(installation(settings), settings.backups, backupName))
     std::cout << "Tuvek Otomasyon: " << left << " leftovers of a killed backup or restore removed"
               << std::endl;
+  // A database made before the search columns gets them now; without them only the search fails.
+  try {
+    data::Connection db(settings.connection());
+    if (const int altered = search::ensureSchema(db))
+      std::cout << "Tuvek Otomasyon: search columns added to " << altered << " tables" << std::endl;
+  } catch (const data::Error& e) {
+    std::cerr << "Tuvek Otomasyon: the search columns could not be checked: " << data::detailOf(e) << "\n";
+  }
   TUniServerModule server(settings);
   RegisterLoginPage(server.server().sessions(), settings);
   const TrailKeeper trail(settings);

@@ -10,6 +10,7 @@
 #include "reference/BilgiGirisi.hpp"
 #include "reference/TopluIslemler.hpp"
 #include "reports/Raporlar.hpp"
+#include "search/HeaderSearch.hpp"
 #include "session/MainModule.hpp"
 #include "session/Roles.hpp"
 #include "session/Trail.hpp"
@@ -73,6 +74,7 @@ TMainForm::TMainForm(const ScreenContext& ctx)
   KurumAdi.heading = 1;
   KurumAdi.cssClass = "tv-teal";
   KurumAdi.style = "font-family:Arial;font-size:1rem;font-weight:bold;margin:0;";
+  addHeaderSearch(*this, UniContainerPanel1);
 
   auto& body = *static_cast<web::Panel*>(UniTreeMenu1.parent());
   body.row = true;

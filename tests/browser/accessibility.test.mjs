@@ -58,6 +58,12 @@ const screens = [
   }],
   ['message', () => app.login('ogretmen', 'yanlış')],
   ['main page', steps(answerNo, () => app.login('ogretmen', 'erisim-sifre'))],
+  ['search list', async () => {
+    await app.page.keyboard.press('Control+k');
+    await app.page.keyboard.type('ozturk');
+    await app.page.getByRole('option').first().waitFor();
+    await app.page.keyboard.press('ArrowDown');
+  }],
   ['student list', menu('Öğrenci İşlemleri')],
   ['student form', button('Yeni Öğrenci Ekle')],
   ['workplace quick-add panel', button('Yeni İşletme Ekle')],
