@@ -4,12 +4,15 @@
 // the same process, the bare minimum for the same output: the same driving and pass statements
 // through bare Connector/C (every row read), then a cairo PDF drawing the same cells and texts.
 // Before timing, one child process per mode makes one report run and reads its peak resident
-// memory (VmHWM), the document being held whole until the single export.
+// memory (VmHWM), the document being held whole until the single export. A third run each round
+// reports its pages to a progress counter as the session's long work does (web::Progress), and the
+// session module such a run opens for itself is timed alone.
 //
 //   TUVEK_DB_SOCKET=… TUVEK_DB_PORT=… bench_report_koord [RUNS]
 //
-// Goals: each mode's median at most 2 × its bare median; each run under 300 MB at its peak. The
-// program exits with 2 when a goal is missed. See bench/README.md.
+// Goals: each mode's median at most 2 × its bare median; each run under 300 MB at its peak; the run
+// with progress at most 1.05 × the run without. The program exits with 2 when a goal is missed.
+// See bench/README.md.
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 #include <sys/wait.h>
@@ -30,6 +33,7 @@
 #include "ReportBench.hpp"
 #include "platform/base/Dates.hpp"
 #include "platform/data/Statement.hpp"
+#include "platform/web/Work.hpp"
 #include "reports/RaporCalistirici.hpp"
 #include "session/MainModule.hpp"
 #include "session/Settings.hpp"
@@ -408,18 +412,23 @@ struct Mode {
   int tur;
   const char* rapor;
   bool doldur;
-  std::vector<double> report, bare;
+  std::vector<double> report, bare, progress, module;
   std::size_t pairs = 0, reportPages = 0, barePages = 0;
   std::uintmax_t reportBytes = 0, bareBytes = 0;
   double startPeak = 0, peak = 0;
 };
 
 TRaporCalistirici::Sonuc runReport(TUniMainModule& session, const fs::path& templates, const fs::path& cache,
-                                   const Mode& m, std::string* last = nullptr) {
+                                   const Mode& m, std::string* last = nullptr, web::Progress* progress = nullptr) {
   TRaporCalistirici r(session, templates);
   ReportRequest request{m.rapor, {}, DriverCall{m.rapor, {}}};
   if (m.doldur) request.parameters["Doldur"] = true;
-  auto sonuc = checked(r.Calistir(request, cache), m.rapor);
+  // As the report's long work counts its pages (reports/RaporGoster.cpp).
+  const auto count = [progress](std::size_t pages, std::size_t estimate) {
+    progress->total(estimate);
+    progress->done(pages);
+  };
+  auto sonuc = checked(progress ? r.Calistir(request, cache, count) : r.Calistir(request, cache), m.rapor);
   if (last) *last = session.dm.Rapor.sql();  // the last pass's statement, its values bound
   return sonuc;
 }
@@ -487,6 +496,16 @@ int main(int argc, char** argv) {
       const auto t2 = Clock::now();
       if (reportLast != bareLast)
         die(std::string(m.rapor) + ": the driver's statements differ from the benchmark's");
+      std::stop_source never;
+      web::Progress progress(never.get_token());
+      const auto withProgress = runReport(session, templates, cache, m, nullptr, &progress);
+      const auto t3 = Clock::now();
+      fs::remove(withProgress.dosya);
+      if (progress.doneCount() != sonuc.sayfaSayisi || progress.totalCount() != sonuc.sayfaSayisi)
+        die(std::string(m.rapor) + ": the progress did not end at the document's pages");
+      const auto t4 = Clock::now();
+      { TUniMainModule own(settings); }
+      const auto t5 = Clock::now();
       m.reportPages = sonuc.sayfaSayisi;
       m.reportBytes = fs::file_size(sonuc.dosya);
       m.bareBytes = fs::file_size(bareFile);
@@ -495,6 +514,8 @@ int main(int argc, char** argv) {
       if (i >= 0) {
         m.report.push_back(ms(t1 - t0));
         m.bare.push_back(ms(t2 - t1));
+        m.progress.push_back(ms(t3 - t2));
+        m.module.push_back(ms(t5 - t4));
       }
     }
   }
@@ -502,15 +523,19 @@ int main(int argc, char** argv) {
   bool met = true;
   std::printf("%d runs each; times in ms\n", runs);
   for (const auto& m : modes) {
-    const Stats r = stats(m.report), b = stats(m.bare);
-    const double ratio = r.median / b.median;
-    const bool timeMet = ratio <= 2.0, peakMet = m.peak < 300.0;
-    met = met && timeMet && peakMet;
+    const Stats r = stats(m.report), b = stats(m.bare), p = stats(m.progress), o = stats(m.module);
+    const double ratio = r.median / b.median, progressRatio = p.median / r.median;
+    const bool timeMet = ratio <= 2.0, peakMet = m.peak < 300.0, progressMet = progressRatio <= 1.05;
+    met = met && timeMet && peakMet && progressMet;
     std::printf("mode %d %s: %zu pairs; report %zu pages, %.1f MB; bare %zu pages, %.1f MB\n", m.tur, m.rapor,
                 m.pairs, m.reportPages, m.reportBytes / 1048576.0, m.barePages, m.bareBytes / 1048576.0);
     std::printf("  report run %10.1f %10.1f %10.1f   (median, min, max)\n", r.median, r.min, r.max);
     std::printf("  bare       %10.1f %10.1f %10.1f\n", b.median, b.min, b.max);
     std::printf("  ratio of medians %.2f (goal <= 2.00) %s\n", ratio, timeMet ? "met" : "MISSED");
+    std::printf("  with progress %10.1f %10.1f %10.1f   ratio to the run without %.3f (goal <= 1.05) %s\n",
+                p.median, p.min, p.max, progressRatio, progressMet ? "met" : "MISSED");
+    std::printf("  own session module of a run %8.1f %10.1f %10.1f   (%.1f %% of the run)\n", o.median, o.min,
+                o.max, 100 * o.median / r.median);
     std::printf(
         "  peak resident memory %.1f MB after session start, %.1f MB after the run (goal < 300 MB) %s\n",
         m.startPeak, m.peak, peakMet ? "met" : "MISSED");

@@ -7,6 +7,7 @@ import { is } from './app/page.js';
 import { fireFrom, send, upload } from './app/transport.js';
 import { afterSwap, comboClick } from './app/widgets.js';
 import './app/keyboard.js';
+import './app/progress.js';
 
 document.addEventListener('click', (e) => {
   if (comboClick(e)) return;

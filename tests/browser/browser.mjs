@@ -74,7 +74,7 @@ export async function startProgram(env = {}) {
   const url = origin + '/';
   for (let i = 0; i < 200; ++i) {
     try {
-      if ((await fetch(url + 'lib/app.js')).ok) return { child, origin, url, output: () => output, stop };
+      if ((await fetch(url + 'lib/app.js')).ok) return { child, origin, url, home, output: () => output, stop };
     } catch {
       /* not yet */
     }
@@ -153,10 +153,10 @@ export function pageHelpers(pageOf) {
 // The whole set-up of a screen test, registered as the file's before and after hooks: a work folder,
 // an accounts store with `institution` and `users` (name: password), the program on it and the
 // tests' database, and one page of a fresh Chromium with `viewport`. The returned object gets
-// work, accounts, origin, url, the program's pid, context and page in before(); its helpers may be
-// taken at once. start(user) opens the program in a new session and logs in as `user` (the first
+// work, accounts, origin, url, the program's home and pid, context and page in before(); its helpers
+// may be taken at once. `env` goes to the program's environment. start(user) opens the program in a new session and logs in as `user` (the first
 // of `users`).
-export function useProgram(name, { institution, users, viewport }) {
+export function useProgram(name, { institution, users, viewport, env = {} }) {
   const app = { ...pageHelpers(() => app.page) };
   app.start = async (user = Object.keys(users)[0]) => {
     await app.context.clearCookies();
@@ -171,9 +171,9 @@ export function useProgram(name, { institution, users, viewport }) {
     teardown.push(() => fs.rmSync(app.work, { recursive: true, force: true }));
     app.accounts = path.join(app.work, 'accounts.json');
     writeAccounts(app.accounts, institution, users);
-    const server = await startProgram({ TUVEK_ACCOUNTS: app.accounts, TUVEK_ANNOUNCEMENTS_URL: '' });
+    const server = await startProgram({ TUVEK_ACCOUNTS: app.accounts, TUVEK_ANNOUNCEMENTS_URL: '', ...env });
     teardown.push(server.stop);
-    Object.assign(app, { origin: server.origin, url: server.url, pid: server.child.pid });
+    Object.assign(app, { origin: server.origin, url: server.url, home: server.home, pid: server.child.pid });
     const browser = await openBrowser({ viewport });
     teardown.push(browser.close);
     app.context = browser.context;

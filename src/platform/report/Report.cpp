@@ -304,6 +304,7 @@ class Report::Run : public Scope {
     Page sheet;
     if (page_->landscape) std::swap(sheet.width, sheet.height);
     r_.document_.pages.push_back(std::move(sheet));
+    if (r_.onPage_) r_.onPage_(r_.document_.pages.size());
     const double margin = r_.template_.margin;
     const auto& current = r_.document_.pages.back();
     cursor_ = margin;
