@@ -419,7 +419,8 @@ struct Mode {
 };
 
 TRaporCalistirici::Sonuc runReport(TUniMainModule& session, const fs::path& templates, const fs::path& cache,
-                                   const Mode& m, std::string* last = nullptr, web::Progress* progress = nullptr) {
+                                   const Mode& m, std::string* last = nullptr,
+                                   web::Progress* progress = nullptr) {
   TRaporCalistirici r(session, templates);
   ReportRequest request{m.rapor, {}, DriverCall{m.rapor, {}}};
   if (m.doldur) request.parameters["Doldur"] = true;

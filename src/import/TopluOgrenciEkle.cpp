@@ -160,8 +160,9 @@ void TFrmTopluOgrenciEkle::UniFileUploadButton1Completed(const std::filesystem::
       this);
 }
 
-TFrmTopluOgrenciEkle::Okunan TFrmTopluOgrenciEkle::oku(const std::filesystem::path& dosya, data::Dataset& genel,
-                                                        const std::filesystem::path& home, web::Progress& p) {
+TFrmTopluOgrenciEkle::Okunan TFrmTopluOgrenciEkle::oku(const std::filesystem::path& dosya,
+                                                       data::Dataset& genel,
+                                                       const std::filesystem::path& home, web::Progress& p) {
   std::vector<sheet::SheetRow> okunan;
   try {
     okunan = sheet::readColumns(dosya, {{2, 3, 4, 5, 6, 7}, 4, enFazlaSatir});
@@ -193,7 +194,8 @@ TFrmTopluOgrenciEkle::Okunan TFrmTopluOgrenciEkle::oku(const std::filesystem::pa
   // The names as the tables hold them, read row by row (no list joined into one text that a
   // length limit could cut); the fixed list and the installation's branch file when a table is empty.
   Adlar programlar, dallar;
-  for (auto& r = genel.open("SELECT ProgramAdi, Prg_id FROM ProgramTurleri ORDER BY Prg_id"); !r.eof(); r.next())
+  for (auto& r = genel.open("SELECT ProgramAdi, Prg_id FROM ProgramTurleri ORDER BY Prg_id"); !r.eof();
+       r.next())
     programlar.try_emplace(data::caseKey(r.field(0).asString()), r.field(1).asString());
   if (programlar.empty()) listeyeEkle(programlar, sabitProgramlar);
   for (auto& d = genel.open("SELECT DalAdi, Alan_id, Dal_id FROM Dallar ORDER BY Dal_id"); !d.eof(); d.next())
@@ -232,17 +234,19 @@ void TFrmTopluOgrenciEkle::goster(Okunan okunan) {
 }
 
 // The faults of the rows, each as "Satır {n}: {reason}"; none when all may be stored.
-std::vector<std::string> TFrmTopluOgrenciEkle::hatalar(data::Dataset& genel, const std::vector<Satir>& satirlar,
-                                                       bool ogrenci) {
+std::vector<std::string> TFrmTopluOgrenciEkle::hatalar(data::Dataset& genel,
+                                                       const std::vector<Satir>& satirlar, bool ogrenci) {
   // Numbers already stored, archived ones too, looked up a batch at a time.
   std::map<std::string, bool> kayitli;  // number → archived
   for (std::size_t bas = 0; bas < satirlar.size(); bas += toplu) {
     std::vector<data::Param> tcler;
-    for (std::size_t i = bas; i < std::min(satirlar.size(), bas + toplu); ++i) tcler.emplace_back(satirlar[i].tcNo);
+    for (std::size_t i = bas; i < std::min(satirlar.size(), bas + toplu); ++i)
+      tcler.emplace_back(satirlar[i].tcNo);
     const auto liste = data::Param::list(std::move(tcler));
-    for (auto& k = genel.open(ogrenci ? "SELECT TcNo, MIN(arsiv) FROM MepOgrenci WHERE TcNo IN (?) GROUP BY TcNo"
-                                      : "SELECT TcNo, MIN(arsiv) FROM DenklikOgrenci WHERE TcNo IN (?) GROUP BY TcNo",
-                              {liste});
+    for (auto& k = genel.open(
+             ogrenci ? "SELECT TcNo, MIN(arsiv) FROM MepOgrenci WHERE TcNo IN (?) GROUP BY TcNo"
+                     : "SELECT TcNo, MIN(arsiv) FROM DenklikOgrenci WHERE TcNo IN (?) GROUP BY TcNo",
+             {liste});
          !k.eof(); k.next())
       kayitli[k.field(0).asString()] = k.field(1).asInteger() != 0;
   }
@@ -290,7 +294,8 @@ void TFrmTopluOgrenciEkle::kaydet() {
   const auto donem = ogrenci ? data::Param(0) : data::Param::key(UniDBLookupComboBox1->keyValue);
   session().startWork(
       "Kayıtlar kaydediliyor", "satır",
-      [this, ogrenci, donem, satirlar = satirlar_, baglanti = ctx_.settings().connection()](web::Progress& p) {
+      [this, ogrenci, donem, satirlar = satirlar_,
+       baglanti = ctx_.settings().connection()](web::Progress& p) {
         // A connection of the import's own: the session's events go on meanwhile on the session's.
         data::Connection c(baglanti);
         data::Dataset genel(c);
@@ -307,8 +312,8 @@ void TFrmTopluOgrenciEkle::kaydet() {
 
 // Checks and stores the rows in one transaction, a batch at a time; "" when stored, else what to
 // tell. Stopped between two batches, the transaction is rolled back: nothing of it stays.
-std::string TFrmTopluOgrenciEkle::sakla(data::Dataset& genel, const std::vector<Satir>& satirlar, bool ogrenci,
-                                        const data::Param& donem, web::Progress& p) {
+std::string TFrmTopluOgrenciEkle::sakla(data::Dataset& genel, const std::vector<Satir>& satirlar,
+                                        bool ogrenci, const data::Param& donem, web::Progress& p) {
   auto& baglanti = genel.connection();
   // The check for stored numbers and the write under the lock the registration form takes: no
   // other session adds the same number in between.

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/data/Dataset.hpp"
 #include "platform/web/Controls.hpp"
 #include "platform/web/DatasetSource.hpp"
 #include "platform/web/View.hpp"
+#include "platform/web/Work.hpp"
 #include "session/ScreenContext.hpp"
 
 class TFrmTopluOgrenciEkle : public web::Form {
@@ -48,9 +50,10 @@ class TFrmTopluOgrenciEkle : public web::Form {
     std::string hata;
   };
   // On the work's thread: nothing here touches the form or the session's data module.
-  static Okunan oku(const std::filesystem::path& dosya, data::Dataset& genel, const std::filesystem::path& home,
-                    web::Progress& p);
-  static std::vector<std::string> hatalar(data::Dataset& genel, const std::vector<Satir>& satirlar, bool ogrenci);
+  static Okunan oku(const std::filesystem::path& dosya, data::Dataset& genel,
+                    const std::filesystem::path& home, web::Progress& p);
+  static std::vector<std::string> hatalar(data::Dataset& genel, const std::vector<Satir>& satirlar,
+                                          bool ogrenci);
   static std::string sakla(data::Dataset& genel, const std::vector<Satir>& satirlar, bool ogrenci,
                            const data::Param& donem, web::Progress& p);
   void goster(Okunan okunan);

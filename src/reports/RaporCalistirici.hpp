@@ -49,7 +49,8 @@ class TRaporCalistirici {
   // a driver that announces its passes gives pages so far × passes ÷ passes begun). It may throw
   // to stop the run, which then writes nothing.
   using Ilerleme = std::function<void(std::size_t sayfa, std::size_t tahmin)>;
-  Sonuc Calistir(const ReportRequest& istek, const std::filesystem::path& klasor, const Ilerleme& ilerleme = {});
+  Sonuc Calistir(const ReportRequest& istek, const std::filesystem::path& klasor,
+                 const Ilerleme& ilerleme = {});
 
  private:
   class Gecisler;

@@ -73,6 +73,7 @@ test('a long report shows its progress, leaves the page usable and stops with Va
   assert.equal(await bar().getAttribute('aria-valuetext'), count);
   assert.match(await panel().locator('.tv-work-left').innerText(), /^Kalan süre: (yaklaşık (\d+ dk )?\d+ sn|hesaplanıyor\.\.\.)$/);
   assert.ok(Number(await bar().getAttribute('aria-valuemax')) >= Number(await bar().getAttribute('aria-valuenow')));
+  await app.shot('progress-panel');
 
   // The panel is accessible as it stands over the page.
   if (!(await page.evaluate(() => 'axe' in window))) await page.evaluate(axeSource);
@@ -101,10 +102,10 @@ test('a long report shows its progress, leaves the page usable and stops with Va
 });
 
 test('a long report left to run opens the viewer when it ends', async () => {
-  const { page, settle } = app;
+  const { page } = app;
   await startCharts();
   // The run's result counts as an answer awaited: the page settles once the viewer is open.
-  await settle();
+  await page.waitForFunction(() => document.body.dataset.pending === '0', null, { timeout: 90000 });
   assert.equal(await panel().count(), 0);
   const src = await app.ctl('UniURLFrame1').getAttribute('src');
   assert.match(src, /^\/cache\/[0-9a-f]+\.pdf$/);

@@ -5,17 +5,17 @@
 #include <chrono>
 #include <fstream>
 #include <optional>
-#include <thread>
 #include <sstream>
+#include <thread>
 
 #include "common/DenklikDurumu.hpp"
 #include "equivalence/Denklik_islemleri.hpp"
+#include "import/TopluOgrenciEkle.hpp"
 #include "platform/base/Dates.hpp"
 #include "platform/base/Text.hpp"
 #include "platform/web/Grid.hpp"
 #include "platform/web/Texts.hpp"
 #include "students/Ogrenci_islemleri.hpp"
-#include "import/TopluOgrenciEkle.hpp"
 #include "test_ogrenci_support.hpp"
 
 namespace fs = std::filesystem;

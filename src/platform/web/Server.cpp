@@ -182,8 +182,8 @@ struct Request {
   std::string held;
   std::chrono::milliseconds later{};  // postponed by its handler for this long
   const std::chrono::steady_clock::time_point arrived = std::chrono::steady_clock::now();
-  std::string seen;  // of a progress request: the step the page shows
-  const Session* turn = nullptr;      // the session whose turn this request takes
+  std::string seen;               // of a progress request: the step the page shows
+  const Session* turn = nullptr;  // the session whose turn this request takes
   std::optional<Reply> reply;
 
   Request(Server& s, MHD_Connection* c) : server(s), connection(c) {}

@@ -376,18 +376,22 @@ void Session::renderWork(std::string& out) const {
   const auto& p = work_->progress();
   const auto done = p.doneCount(), total = p.totalCount();
   PartLog::open("tv-work", out.size());
-  out += "<section id=\"tv-work\" class=\"tv-work\" aria-labelledby=\"tv-work-title\"><h2 id=\"tv-work-title\">";
-  out += escape(work_->title) + "</h2><div class=\"progress\" role=\"progressbar\" aria-labelledby=\"tv-work-title\"";
+  out +=
+      "<section id=\"tv-work\" class=\"tv-work\" aria-labelledby=\"tv-work-title\"><h2 id=\"tv-work-title\">";
+  out += escape(work_->title) +
+         "</h2><div class=\"progress\" role=\"progressbar\" aria-labelledby=\"tv-work-title\"";
   attr(out, "aria-valuemin", "0");
   attr(out, "aria-valuemax", std::to_string(total));
   attr(out, "aria-valuenow", std::to_string(std::min(done, total)));
   attr(out, "aria-valuetext", work_->countText());
   const auto percent = total ? std::min<std::size_t>(100, done * 100 / total) : 0;
   out += "><div class=\"progress-bar\" style=\"width:" + std::to_string(percent) + "%\"></div></div>";
-  out += "<p><span class=\"tv-work-count\">" + escape(work_->countText()) + "</span> <span class=\"tv-work-left\">" +
-         escape(work_->leftText()) + "</span></p>";
-  out += "<button type=\"button\" class=\"btn btn-secondary btn-sm\" data-ctl=\"_work\" data-event=\"click\" "
-         "data-arg=\"cancel\">" + escape(texts().workCancel) + "</button></section>";
+  out += "<p><span class=\"tv-work-count\">" + escape(work_->countText()) +
+         "</span> <span class=\"tv-work-left\">" + escape(work_->leftText()) + "</span></p>";
+  out +=
+      "<button type=\"button\" class=\"btn btn-secondary btn-sm\" data-ctl=\"_work\" data-event=\"click\" "
+      "data-arg=\"cancel\">" +
+      escape(texts().workCancel) + "</button></section>";
   PartLog::close(out.size());
 }
 

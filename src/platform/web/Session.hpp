@@ -189,7 +189,7 @@ class Session {
   bool terminated_ = false;
   bool renewId_ = false;
   std::chrono::milliseconds postponed_{};
-  std::unique_ptr<Work> work_;   // changed under workMutex_ as well, read by workState()
+  std::unique_ptr<Work> work_;  // changed under workMutex_ as well, read by workState()
   mutable std::mutex workMutex_;
   friend class SessionList;  // renews the id
   unsigned uploads_ = 0;
