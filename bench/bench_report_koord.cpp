@@ -443,7 +443,7 @@ int main(int argc, char** argv) {
   const auto templates = ReportHome::templates();
   const auto cache = home.cache();
 
-  std::vector<Mode> modes = {{6, "AylikDevamsizlik", true, {}, {}}, {8, "NotFisi", false, {}, {}}};
+  std::vector<Mode> modes = {{6, "AylikDevamsizlik", true, {}, {}, {}, {}}, {8, "NotFisi", false, {}, {}, {}, {}}};
 
   // The peak of one run alone: a child process per mode, before this one holds anything.
   for (auto& m : modes) {
