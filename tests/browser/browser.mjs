@@ -17,6 +17,18 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 // Playwright is installed with the browser side's packages in web/.
 const { chromium } = createRequire(path.join(root, 'web/package.json'))('playwright-core');
 
+// What axe-core finds wrong in the element `selector` names as the page stands, one line a rule.
+// axe-core is installed with the browser side's packages; the page's CSP refuses inline scripts,
+// so its source is evaluated in the page.
+export async function axeViolations(page, selector) {
+  if (!(await page.evaluate(() => 'axe' in window)))
+    await page.evaluate(fs.readFileSync(createRequire(path.join(root, 'web/package.json')).resolve('axe-core/axe.min.js'), 'utf8'));
+  return page.evaluate(async (selector) => {
+    const { violations } = await window.axe.run(document.querySelector(selector), { resultTypes: ['violations'] });
+    return violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join('; ')}`);
+  }, selector);
+}
+
 export const md5 = (text) => createHash('md5').update(text, 'utf8').digest('hex');
 
 export function freePort() {

@@ -7,12 +7,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { createRequire } from 'node:module';
-import { fileURLToPath } from 'node:url';
-import { useProgram } from './browser.mjs';
-
-const web = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../web');
-const axeSource = fs.readFileSync(createRequire(path.join(web, 'package.json')).resolve('axe-core/axe.min.js'), 'utf8');
+import { axeViolations, useProgram } from './browser.mjs';
 
 const app = useProgram('progress', {
   institution: 'Deneme MEM',
@@ -75,13 +70,8 @@ test('a long report shows its progress, leaves the page usable and stops with Va
   assert.ok(Number(await bar().getAttribute('aria-valuemax')) >= Number(await bar().getAttribute('aria-valuenow')));
   await app.shot('progress-panel');
 
-  // The panel is accessible as it stands over the page.
-  if (!(await page.evaluate(() => 'axe' in window))) await page.evaluate(axeSource);
-  const violations = await page.evaluate(async () => {
-    const { violations } = await window.axe.run(document.getElementById('tv-work'), { resultTypes: ['violations'] });
-    return violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join('; ')}`);
-  });
-  assert.deepEqual(violations, []);
+  // The page with its panel is accessible as it stands.
+  assert.deepEqual(await axeViolations(page, 'body'), []);
 
   // Another tab answers while the run goes on.
   await answered(() => page.getByRole('tab', { name: 'Öğrenci Raporları', exact: true }).click());
