@@ -12,11 +12,17 @@ const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 function show(state) {
   const el = panel();
   if (!el) return;
+  // Until the whole is known the bar is indeterminate: no value, a moving stripe.
   const bar = el.querySelector('[role=progressbar]');
-  bar.setAttribute('aria-valuemax', String(state.total));
-  bar.setAttribute('aria-valuenow', String(Math.min(state.done, state.total)));
+  const known = state.total > 0;
+  for (const [name, value] of [['aria-valuemin', 0], ['aria-valuemax', state.total],
+                               ['aria-valuenow', Math.min(state.done, state.total)]])
+    if (known) bar.setAttribute(name, String(value));
+    else bar.removeAttribute(name);
   bar.setAttribute('aria-valuetext', state.count);
-  bar.firstElementChild.style.width = (state.total ? Math.min(100, Math.floor((state.done * 100) / state.total)) : 0) + '%';
+  bar.firstElementChild.classList.toggle('progress-bar-striped', !known);
+  bar.firstElementChild.classList.toggle('progress-bar-animated', !known);
+  bar.firstElementChild.style.width = (known ? Math.min(100, Math.floor((state.done * 100) / state.total)) : 100) + '%';
   el.querySelector('.tv-work-count').textContent = state.count;
   el.querySelector('.tv-work-left').textContent = state.left;
 }

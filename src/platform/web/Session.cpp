@@ -380,12 +380,18 @@ void Session::renderWork(std::string& out) const {
       "<section id=\"tv-work\" class=\"tv-work\" aria-labelledby=\"tv-work-title\"><h2 id=\"tv-work-title\">";
   out += escape(work_->title) +
          "</h2><div class=\"progress\" role=\"progressbar\" aria-labelledby=\"tv-work-title\"";
-  attr(out, "aria-valuemin", "0");
-  attr(out, "aria-valuemax", std::to_string(total));
-  attr(out, "aria-valuenow", std::to_string(std::min(done, total)));
+  // Until the whole is known the bar is indeterminate: no value, a moving stripe.
+  if (total) {
+    attr(out, "aria-valuemin", "0");
+    attr(out, "aria-valuemax", std::to_string(total));
+    attr(out, "aria-valuenow", std::to_string(std::min(done, total)));
+  }
   attr(out, "aria-valuetext", work_->countText());
-  const auto percent = total ? std::min<std::size_t>(100, done * 100 / total) : 0;
-  out += "><div class=\"progress-bar\" style=\"width:" + std::to_string(percent) + "%\"></div></div>";
+  out += total ? "><div class=\"progress-bar\" style=\"width:" +
+                     std::to_string(std::min<std::size_t>(100, done * 100 / total)) + "%\"></div></div>"
+               : std::string(
+                     "><div class=\"progress-bar progress-bar-striped progress-bar-animated\" "
+                     "style=\"width:100%\"></div></div>");
   out += "<p><span class=\"tv-work-count\">" + escape(work_->countText()) +
          "</span> <span class=\"tv-work-left\">" + escape(work_->leftText()) + "</span></p>";
   out +=
