@@ -16,7 +16,7 @@ Session::Session(std::string id, std::string address, std::filesystem::path cach
 }
 
 Session::~Session() {
-  endWork(true);  // the work may read the session objects' settings it was given
+  endWork(true);  // long work first: its result refers to the views
   // Views first: they refer to the data of the session objects.
   dialogs_.clear();
   stack_.clear();
