@@ -13,7 +13,7 @@ const app = useProgram('progress', {
   institution: 'Deneme MEM',
   users: { mudur: 'ilerleme-sifre' },
   viewport: { width: 1366, height: 768 },
-  env: { TUVEK_TEST_WORK_STEP_MS: '400' },
+  env: { TUVEK_TEST_WORK_STEP_MS: '600' },
 });
 const inFrame = (name) => app.page.locator(`[data-name="FrmRapor_Koord"] [data-name="${name}"]`).first();
 const panel = () => app.page.locator('#tv-work');
