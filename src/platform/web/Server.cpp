@@ -632,7 +632,8 @@ void Server::begin(Request& r) {
       return staticFile(r, folder, std::string(path.substr(folder.size() + 2)), true);
   if (r.method == "POST" && path == "/progress") {
     // Checked as an event is (below); it carries nothing, and a worker answers it.
-    if (header(c, "HX-Request") != "true" || !r.session || !r.session->loggedIn) noStore(r.answer(403));
+    if (header(c, "HX-Request") != "true" || !r.session || !r.session->loggedIn)
+      return noStore(r.answer(403));
     r.seen = header(c, "seen", MHD_GET_ARGUMENT_KIND);
     return;
   }
