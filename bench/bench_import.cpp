@@ -25,12 +25,12 @@
 #include <vector>
 
 #include "Measure.hpp"
+#include "import/TopluOgrenciEkle.hpp"
 #include "platform/data/Journal.hpp"
 #include "platform/sheet/Workbook.hpp"
 #include "platform/web/Session.hpp"
 #include "session/MainModule.hpp"
 #include "session/ScreenContext.hpp"
-#include "import/TopluOgrenciEkle.hpp"
 
 namespace {
 
@@ -151,6 +151,7 @@ int main(int argc, char** argv) {
     TUniMainModule module(settings);
     auto session = std::make_shared<web::Session>("bench-import", "127.0.0.1", home / "cache");
     session->used = true;
+    session->workForeground = std::chrono::hours(1);  // the upload and the save each end in their event
     const ScreenContext ctx(*session, module);
     auto& dm = module.dm;
 

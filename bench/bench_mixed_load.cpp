@@ -317,6 +317,24 @@ class User {
     return a;
   }
 
+  // A run longer than the session's foreground time answers with its progress panel: the page
+  // follows it by the long poll until it has ended, then asks for its result.
+  void followWork() {
+    std::string seen;
+    while (page_.find("id=\"tv-work\"") != std::string::npos) {
+      const auto r = timed("progress followed", [&] {
+        return client_.Post(("/progress?seen=" + seen).c_str(), headers(), "", "text/plain");
+      });
+      const auto& state = r->body;
+      if (state.find("\"ended\":false") != std::string::npos) {
+        const auto at = state.find("\"done\":") + 7;
+        seen = state.substr(at, state.find(',', at) - at);
+        continue;
+      }
+      event("long work ended", "_work", "click", "end");
+    }
+  }
+
   // The open message, answered: its text, or nothing when none was open.
   std::optional<std::string> message() {
     auto text = dialogText(page_);
@@ -529,6 +547,7 @@ class User {
               std::to_string(std::uniform_int_distribution<int>(0, rows - 1)(rng_)));
         event("report made: student form", button(page_, "ÇIRAK ÖĞRENCİ KAYIT FORMU"), "click");
       }
+      followWork();
       if (auto text = message()) throw Failure("message: " + *text);
       const auto at = page_.find("src=\"/cache/");
       if (at == std::string::npos) throw Failure("no report");

@@ -4,12 +4,15 @@
 // the same process, the bare minimum for the same output: the same driving and pass statements
 // through bare Connector/C (every row read), then a cairo PDF drawing the same cells and texts.
 // Before timing, one child process per mode makes one report run and reads its peak resident
-// memory (VmHWM), the document being held whole until the single export.
+// memory (VmHWM), the document being held whole until the single export. A third run each round
+// reports its pages to a progress counter as the session's long work does (web::Progress), and the
+// session module such a run opens for itself is timed alone.
 //
 //   TUVEK_DB_SOCKET=… TUVEK_DB_PORT=… bench_report_koord [RUNS]
 //
-// Goals: each mode's median at most 2 × its bare median; each run under 300 MB at its peak. The
-// program exits with 2 when a goal is missed. See bench/README.md.
+// Goals: each mode's median at most 2 × its bare median; each run under 300 MB at its peak; the run
+// with progress at most 1.05 × the run without. The program exits with 2 when a goal is missed.
+// See bench/README.md.
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 #include <sys/wait.h>
@@ -20,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -30,6 +34,7 @@
 #include "ReportBench.hpp"
 #include "platform/base/Dates.hpp"
 #include "platform/data/Statement.hpp"
+#include "platform/web/Work.hpp"
 #include "reports/RaporCalistirici.hpp"
 #include "session/MainModule.hpp"
 #include "session/Settings.hpp"
@@ -408,18 +413,35 @@ struct Mode {
   int tur;
   const char* rapor;
   bool doldur;
-  std::vector<double> report, bare;
+  std::vector<double> report{}, bare{}, progress{}, module{};
+  std::vector<double> reportCpu{}, progressCpu{}, callback{};  // CPU time of the two runs; in the callback
   std::size_t pairs = 0, reportPages = 0, barePages = 0;
   std::uintmax_t reportBytes = 0, bareBytes = 0;
   double startPeak = 0, peak = 0;
 };
 
+// The process's CPU time: steadier than the wall clock on a shared machine.
+double cpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// With `progress`, `inside` sums the wall time spent in the page callback.
 TRaporCalistirici::Sonuc runReport(TUniMainModule& session, const fs::path& templates, const fs::path& cache,
-                                   const Mode& m, std::string* last = nullptr) {
+                                   const Mode& m, std::string* last = nullptr, web::Progress* progress = nullptr,
+                                   double* inside = nullptr) {
   TRaporCalistirici r(session, templates);
   ReportRequest request{m.rapor, {}, DriverCall{m.rapor, {}}};
   if (m.doldur) request.parameters["Doldur"] = true;
-  auto sonuc = checked(r.Calistir(request, cache), m.rapor);
+  // As the report's long work counts its pages (reports/RaporGoster.cpp).
+  const auto count = [progress, inside](std::size_t pages, std::size_t estimate) {
+    const auto t = Clock::now();
+    progress->total(estimate);
+    progress->done(pages);
+    *inside += ms(Clock::now() - t);
+  };
+  auto sonuc = checked(progress ? r.Calistir(request, cache, count) : r.Calistir(request, cache), m.rapor);
   if (last) *last = session.dm.Rapor.sql();  // the last pass's statement, its values bound
   return sonuc;
 }
@@ -433,7 +455,7 @@ int main(int argc, char** argv) {
   const auto templates = ReportHome::templates();
   const auto cache = home.cache();
 
-  std::vector<Mode> modes = {{6, "AylikDevamsizlik", true, {}, {}}, {8, "NotFisi", false, {}, {}}};
+  std::vector<Mode> modes = {{6, "AylikDevamsizlik", true}, {8, "NotFisi", false}};
 
   // The peak of one run alone: a child process per mode, before this one holds anything.
   for (auto& m : modes) {
@@ -480,13 +502,29 @@ int main(int argc, char** argv) {
   for (int i = -1; i < runs; ++i) {
     for (auto& m : modes) {
       std::string reportLast, bareLast;
+      const auto c0 = cpuMs();
       const auto t0 = Clock::now();
       const auto sonuc = runReport(session, templates, cache, m, &reportLast);
       const auto t1 = Clock::now();
+      const auto c1 = cpuMs();
       m.barePages = runBare(m, bareLast);
       const auto t2 = Clock::now();
       if (reportLast != bareLast)
         die(std::string(m.rapor) + ": the driver's statements differ from the benchmark's");
+      std::stop_source never;
+      web::Progress progress(never.get_token());
+      double inside = 0;
+      const auto c2 = cpuMs();
+      const auto t2p = Clock::now();
+      const auto withProgress = runReport(session, templates, cache, m, nullptr, &progress, &inside);
+      const auto t3 = Clock::now();
+      const auto c3 = cpuMs();
+      fs::remove(withProgress.dosya);
+      if (progress.doneCount() != sonuc.sayfaSayisi || progress.totalCount() != sonuc.sayfaSayisi)
+        die(std::string(m.rapor) + ": the progress did not end at the document's pages");
+      const auto t4 = Clock::now();
+      { TUniMainModule own(settings); }
+      const auto t5 = Clock::now();
       m.reportPages = sonuc.sayfaSayisi;
       m.reportBytes = fs::file_size(sonuc.dosya);
       m.bareBytes = fs::file_size(bareFile);
@@ -495,6 +533,11 @@ int main(int argc, char** argv) {
       if (i >= 0) {
         m.report.push_back(ms(t1 - t0));
         m.bare.push_back(ms(t2 - t1));
+        m.progress.push_back(ms(t3 - t2p));
+        m.reportCpu.push_back(c1 - c0);
+        m.progressCpu.push_back(c3 - c2);
+        m.callback.push_back(inside);
+        m.module.push_back(ms(t5 - t4));
       }
     }
   }
@@ -502,15 +545,26 @@ int main(int argc, char** argv) {
   bool met = true;
   std::printf("%d runs each; times in ms\n", runs);
   for (const auto& m : modes) {
-    const Stats r = stats(m.report), b = stats(m.bare);
-    const double ratio = r.median / b.median;
-    const bool timeMet = ratio <= 2.0, peakMet = m.peak < 300.0;
-    met = met && timeMet && peakMet;
+    const Stats r = stats(m.report), b = stats(m.bare), p = stats(m.progress), o = stats(m.module),
+                rc = stats(m.reportCpu), pc = stats(m.progressCpu), cb = stats(m.callback);
+    // The goal is judged on CPU time, which the machine's other work stretches far less than the
+    // wall clock; both are printed.
+    const double ratio = r.median / b.median, progressRatio = pc.median / rc.median;
+    const bool timeMet = ratio <= 2.0, peakMet = m.peak < 300.0, progressMet = progressRatio <= 1.05;
+    met = met && timeMet && peakMet && progressMet;
     std::printf("mode %d %s: %zu pairs; report %zu pages, %.1f MB; bare %zu pages, %.1f MB\n", m.tur, m.rapor,
                 m.pairs, m.reportPages, m.reportBytes / 1048576.0, m.barePages, m.bareBytes / 1048576.0);
     std::printf("  report run %10.1f %10.1f %10.1f   (median, min, max)\n", r.median, r.min, r.max);
     std::printf("  bare       %10.1f %10.1f %10.1f\n", b.median, b.min, b.max);
     std::printf("  ratio of medians %.2f (goal <= 2.00) %s\n", ratio, timeMet ? "met" : "MISSED");
+    std::printf("  with progress %10.1f %10.1f %10.1f   wall ratio to the run without %.3f\n", p.median,
+                p.min, p.max, p.median / r.median);
+    std::printf("  CPU time: run %.1f, with progress %.1f, ratio %.3f (goal <= 1.05) %s\n", rc.median,
+                pc.median, progressRatio, progressMet ? "met" : "MISSED");
+    std::printf("  in the page callback %.3f ms (median of the runs; %.4f %% of the run)\n", cb.median,
+                100 * cb.median / p.median);
+    std::printf("  own session module of a run %8.1f %10.1f %10.1f   (%.1f %% of the run)\n", o.median, o.min,
+                o.max, 100 * o.median / r.median);
     std::printf(
         "  peak resident memory %.1f MB after session start, %.1f MB after the run (goal < 300 MB) %s\n",
         m.startPeak, m.peak, peakMet ? "met" : "MISSED");

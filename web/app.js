@@ -9,6 +9,7 @@ import { fireFrom, send, upload } from './app/transport.js';
 import { afterSwap, comboClick } from './app/widgets.js';
 import './app/keyboard.js';
 import './app/search.js';
+import './app/progress.js';
 
 document.addEventListener('click', (e) => {
   if (comboClick(e)) return;

@@ -84,6 +84,14 @@ web::Texts HostTexts() {
   t.unstorable = "\"{field}\" alanına girilen metinde saklanamayan bir karakter var.";
   t.unstorableAnswer = "Girilen metinde saklanamayan bir karakter var.";
   t.notPermitted = "Bu işlem için yetkiniz yok.";
+  t.thousands = ".";
+  t.workCancel = "Vazgeç";
+  t.workLeft = "Kalan süre: yaklaşık {time}";
+  t.workMinutes = "{m} dk";
+  t.workSeconds = "{s} sn";
+  t.workEstimating = "Kalan süre hesaplanıyor...";
+  t.workStopped = "İşlem durduruldu.";
+  t.workBusy = "Başka bir işlem sürüyor: lütfen bitmesini bekleyiniz ya da Vazgeç'e basınız.";
   return t;
 }
 
@@ -175,6 +183,7 @@ TUniServerModule::TUniServerModule(const Settings& settings, web::SessionFactory
       s.setPage(make ? make(s) : placeholder(s));
     };
   }
+  web::Progress::setStepDelay(settings.workStepDelay);
   auto config = UniGUIServerModuleBeforeInit(settings);
   std::filesystem::create_directories(config.home / "temp");
   server_ = std::make_unique<web::Server>(std::move(config), std::move(factory));

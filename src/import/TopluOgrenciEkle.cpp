@@ -16,7 +16,7 @@
 namespace {
 constexpr std::size_t enFazlaSatir = 10000;
 constexpr std::size_t gosterilenHata = 20;
-constexpr std::size_t toplu = 1000;  // rows of one INSERT and of one look-up of stored numbers
+constexpr std::size_t toplu = 500;  // rows of one INSERT, one look-up of stored numbers, one step
 const char* okunamadi = "Dosya okunamadı. Lütfen .xlsx biçiminde bir Excel dosyası seçiniz.";
 const char* duzenUygunDegil =
     "Dosyanın düzeni uygun değil: ilk üç satır başlık, 4. satırdan itibaren C sütununda T.C. Kimlik No, D "
@@ -140,26 +140,38 @@ void TFrmTopluOgrenciEkle::UniFormShow() {
 
 void TFrmTopluOgrenciEkle::UniFileUploadButton1Completed(const std::filesystem::path& stored,
                                                          const std::string&) {
-  // The upload is the session's own copy under a name of its own; it goes whatever the outcome.
+  // The upload is the session's own copy under a name of its own; it goes with the reading, whatever
+  // its outcome, or at once when the reading does not start.
   struct Sil {
-    const std::filesystem::path& p;
+    std::filesystem::path p;
     ~Sil() {
       std::error_code ec;
       std::filesystem::remove(p, ec);
     }
-  } sil{stored};
-  ReadExcelFile(stored);
+  };
+  auto sil = std::make_shared<Sil>(stored);
+  session().startWork(
+      "Dosya okunuyor", "satır",
+      [this, sil, baglanti = ctx_.settings().connection(), home = ctx_.settings().home](web::Progress& p) {
+        data::Connection c(baglanti);
+        data::Dataset genel(c);
+        auto okunan = std::make_shared<Okunan>(oku(sil->p, genel, home, p));
+        return web::Work::Finish([this, okunan] { goster(std::move(*okunan)); });
+      },
+      this);
 }
 
-void TFrmTopluOgrenciEkle::ReadExcelFile(const std::filesystem::path& dosya) {
+TFrmTopluOgrenciEkle::Okunan TFrmTopluOgrenciEkle::oku(const std::filesystem::path& dosya,
+                                                       data::Dataset& genel,
+                                                       const std::filesystem::path& home, web::Progress& p) {
   std::vector<sheet::SheetRow> okunan;
   try {
     okunan = sheet::readColumns(dosya, {{2, 3, 4, 5, 6, 7}, 4, enFazlaSatir});
   } catch (const sheet::TooManyRows&) {
-    return showMessage("Dosyada en fazla " + std::to_string(enFazlaSatir) + " satır olabilir.");
+    return {{}, "Dosyada en fazla " + std::to_string(enFazlaSatir) + " satır olabilir."};
   } catch (const sheet::NotAWorkbook& e) {
     std::cerr << "Toplu öğrenci ekle: " << e.what() << "\n";
-    return showMessage(okunamadi);
+    return {{}, okunamadi};
   }
   std::vector<Satir> satirlar;
   bool duzenli = false;
@@ -178,22 +190,21 @@ void TFrmTopluOgrenciEkle::ReadExcelFile(const std::filesystem::path& dosya) {
                         {},
                         {}});
   }
-  if (!duzenli) return showMessage(duzenUygunDegil);
+  if (!duzenli) return {{}, duzenUygunDegil};
 
   // The names as the tables hold them, read row by row (no list joined into one text that a
   // length limit could cut); the fixed list and the installation's branch file when a table is empty.
   Adlar programlar, dallar;
-  for (auto& p = dm_.genel.open("SELECT ProgramAdi, Prg_id FROM ProgramTurleri ORDER BY Prg_id"); !p.eof();
-       p.next())
-    programlar.try_emplace(data::caseKey(p.field(0).asString()), p.field(1).asString());
+  for (auto& r = genel.open("SELECT ProgramAdi, Prg_id FROM ProgramTurleri ORDER BY Prg_id"); !r.eof();
+       r.next())
+    programlar.try_emplace(data::caseKey(r.field(0).asString()), r.field(1).asString());
   if (programlar.empty()) listeyeEkle(programlar, sabitProgramlar);
-  for (auto& d = dm_.genel.open("SELECT DalAdi, Alan_id, Dal_id FROM Dallar ORDER BY Dal_id"); !d.eof();
-       d.next())
+  for (auto& d = genel.open("SELECT DalAdi, Alan_id, Dal_id FROM Dallar ORDER BY Dal_id"); !d.eof(); d.next())
     dallar.try_emplace(data::caseKey(d.field(0).asString()),
                        d.field(1).asString() + "," + d.field(2).asString());
-  dm_.genel.close();
+  genel.close();
   if (dallar.empty()) {
-    std::ifstream dosyaListesi(ctx_.settings().home / "files" / "assets" / "DalListesi.txt");
+    std::ifstream dosyaListesi(home / "files" / "assets" / "DalListesi.txt");
     std::string ilk;
     if (std::getline(dosyaListesi, ilk)) {
       if (ilk.ends_with('\r')) ilk.pop_back();
@@ -201,40 +212,50 @@ void TFrmTopluOgrenciEkle::ReadExcelFile(const std::filesystem::path& dosya) {
         listeyeEkle(dallar, ilk.substr(esit + 1));
     }
   }
-
-  auto& g = *UniStringGrid1;
-  g.cells.clear();
-  g.cells.reserve(satirlar.size());
-  for (auto& s : satirlar) {
+  p.total(satirlar.size());
+  for (std::size_t i = 0; i < satirlar.size(); ++i) {
+    if (i % toplu == 0) p.done(i);
+    auto& s = satirlar[i];
     s.prgId = bul(programlar, s.program);
     s.alanDal = bul(dallar, s.dal);
-    g.cells.push_back({std::to_string(s.no), s.okulNo, s.tcNo, s.adiSoyadi, s.program, s.kayitTarihi, s.dal});
   }
-  satirlar_ = std::move(satirlar);
+  p.done(satirlar.size());
+  return {std::move(satirlar), {}};
+}
+
+// The rows read into the preview: each under its number in the workbook, every column as typed.
+void TFrmTopluOgrenciEkle::goster(Okunan okunan) {
+  if (!okunan.hata.empty()) return showMessage(okunan.hata);
+  auto& g = *UniStringGrid1;
+  g.cells.clear();
+  g.cells.reserve(okunan.satirlar.size());
+  for (const auto& s : okunan.satirlar)
+    g.cells.push_back({std::to_string(s.no), s.okulNo, s.tcNo, s.adiSoyadi, s.program, s.kayitTarihi, s.dal});
+  satirlar_ = std::move(okunan.satirlar);
 }
 
 // The faults of the rows, each as "Satır {n}: {reason}"; none when all may be stored.
-std::vector<std::string> TFrmTopluOgrenciEkle::hatalar() {
-  const bool ogrenci = tur == 1;
+std::vector<std::string> TFrmTopluOgrenciEkle::hatalar(data::Dataset& genel,
+                                                       const std::vector<Satir>& satirlar, bool ogrenci) {
   // Numbers already stored, archived ones too, looked up a batch at a time.
   std::map<std::string, bool> kayitli;  // number → archived
-  for (std::size_t bas = 0; bas < satirlar_.size(); bas += toplu) {
+  for (std::size_t bas = 0; bas < satirlar.size(); bas += toplu) {
     std::vector<data::Param> tcler;
-    for (std::size_t i = bas; i < std::min(satirlar_.size(), bas + toplu); ++i)
-      tcler.emplace_back(satirlar_[i].tcNo);
+    for (std::size_t i = bas; i < std::min(satirlar.size(), bas + toplu); ++i)
+      tcler.emplace_back(satirlar[i].tcNo);
     const auto liste = data::Param::list(std::move(tcler));
-    for (auto& k = dm_.genel.open(
+    for (auto& k = genel.open(
              ogrenci ? "SELECT TcNo, MIN(arsiv) FROM MepOgrenci WHERE TcNo IN (?) GROUP BY TcNo"
                      : "SELECT TcNo, MIN(arsiv) FROM DenklikOgrenci WHERE TcNo IN (?) GROUP BY TcNo",
              {liste});
          !k.eof(); k.next())
       kayitli[k.field(0).asString()] = k.field(1).asInteger() != 0;
   }
-  dm_.genel.close();
+  genel.close();
 
   std::vector<std::string> hatali;
   std::map<std::string, std::size_t> ilkGorulen;
-  for (const auto& s : satirlar_) {
+  for (const auto& s : satirlar) {
     std::vector<std::string> neden;
     if (!CheckTCK(s.tcNo)) {
       neden.push_back("T.C. Kimlik No geçersiz (\"" + s.tcNo + "\")");
@@ -271,27 +292,51 @@ void TFrmTopluOgrenciEkle::UniButton1Click() {
 
 void TFrmTopluOgrenciEkle::kaydet() {
   const bool ogrenci = tur == 1;
-  auto& baglanti = dm_.genel.connection();
+  const auto donem = ogrenci ? data::Param(0) : data::Param::key(UniDBLookupComboBox1->keyValue);
+  session().startWork(
+      "Kayıtlar kaydediliyor", "satır",
+      [this, ogrenci, donem, satirlar = satirlar_,
+       baglanti = ctx_.settings().connection()](web::Progress& p) {
+        // A connection of the import's own: the session's events go on meanwhile on the session's.
+        data::Connection c(baglanti);
+        data::Dataset genel(c);
+        auto sonuc = std::make_shared<std::string>(sakla(genel, satirlar, ogrenci, donem, p));
+        return web::Work::Finish([this, ogrenci, sonuc] {
+          if (!sonuc->empty()) return showMessage(*sonuc);
+          (ogrenci ? dm_.OgrenciListesi : dm_.DenklikListesi).refresh();
+          showMessage("Kayıtlar başarıyla eklenmiştir.");
+          close();
+        });
+      },
+      this);
+}
+
+// Checks and stores the rows in one transaction, a batch at a time; "" when stored, else what to
+// tell. Stopped between two batches, the transaction is rolled back: nothing of it stays.
+std::string TFrmTopluOgrenciEkle::sakla(data::Dataset& genel, const std::vector<Satir>& satirlar,
+                                        bool ogrenci, const data::Param& donem, web::Progress& p) {
+  auto& baglanti = genel.connection();
   // The check for stored numbers and the write under the lock the registration form takes: no
   // other session adds the same number in between.
   const data::NamedLock kilit(baglanti, ogrenci ? "MepOgrenci.TcNo" : "DenklikOgrenci.TcNo");
-  const auto hatali = hatalar();
+  const auto hatali = hatalar(genel, satirlar, ogrenci);
   if (!hatali.empty()) {
     std::string metin = "Kayıt yapılmadı. Hatalı satırlar:";
     for (std::size_t i = 0; i < std::min(hatali.size(), gosterilenHata); ++i) metin += "\n" + hatali[i];
     if (hatali.size() > gosterilenHata)
       metin += "\n… ve " + std::to_string(hatali.size() - gosterilenHata) + " satır daha";
-    return showMessage(metin);
+    return metin;
   }
-  const auto donem = ogrenci ? data::Param(0) : data::Param::key(UniDBLookupComboBox1->keyValue);
+  p.total(satirlar.size());
   try {
     data::Transaction islem(baglanti);
     std::vector<long long> idler;
-    idler.reserve(satirlar_.size());
-    for (std::size_t bas = 0; bas < satirlar_.size(); bas += toplu) {
+    idler.reserve(satirlar.size());
+    for (std::size_t bas = 0; bas < satirlar.size(); bas += toplu) {
+      p.done(bas);
       std::vector<data::Param> grup;
-      for (std::size_t i = bas; i < std::min(satirlar_.size(), bas + toplu); ++i) {
-        const auto& s = satirlar_[i];
+      for (std::size_t i = bas; i < std::min(satirlar.size(), bas + toplu); ++i) {
+        const auto& s = satirlar[i];
         const auto virgul = s.alanDal.find(',');
         const auto alan = data::Param::key(s.alanDal.substr(0, virgul));
         const auto dal = data::Param::key(s.alanDal.substr(virgul + 1));
@@ -300,21 +345,20 @@ void TFrmTopluOgrenciEkle::kaydet() {
                                : denklikSatiri(donem, s.tcNo, s.adiSoyadi, alan, dal));
       }
       const auto eklenen =
-          dm_.genel.exec(ogrenci ? "INSERT INTO MepOgrenci VALUES ?" : "INSERT INTO DenklikOgrenci VALUES ?",
-                         {data::Param::list(std::move(grup))});
+          genel.exec(ogrenci ? "INSERT INTO MepOgrenci VALUES ?" : "INSERT INTO DenklikOgrenci VALUES ?",
+                     {data::Param::list(std::move(grup))});
       // The rows of one statement get consecutive numbers from the first one given.
       for (std::uint64_t i = 0; i < eklenen; ++i)
         idler.push_back(static_cast<long long>(baglanti.insertId() + i));
     }
+    p.done(satirlar.size());
     KayitlariYaz(
         baglanti, Islem::TopluEkleme, ogrenci ? "MepOgrenci" : "DenklikOgrenci",
         std::to_string(idler.size()) + (ogrenci ? " öğrenci" : " denklik adayı") + " Excel'den eklendi.",
         idler);
     islem.commit();
   } catch (const data::Error& e) {
-    return showMessage(web::failureMessage(e, "Kayıt yapılmadı"));
+    return web::failureMessage(e, "Kayıt yapılmadı");
   }
-  (ogrenci ? dm_.OgrenciListesi : dm_.DenklikListesi).refresh();
-  showMessage("Kayıtlar başarıyla eklenmiştir.");
-  close();
+  return {};
 }

@@ -1,15 +1,20 @@
 #pragma once
 // "Toplu Öğrenci Ekle": reads the people of an Excel workbook, shows them, and on confirmation
 // stores them all at once as apprentice students (`tur` 1) or as equivalence candidates of the
-// chosen period (`tur` 2). Nothing is stored unless every row passes its checks.
+// chosen period (`tur` 2). Nothing is stored unless every row passes its checks. Reading and
+// storing are the session's long work (web::Session::startWork), each on a connection of its own:
+// past the session's foreground time they show their rows in the progress panel, and "Vazgeç"
+// stops them; a stopped save is rolled back whole.
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/data/Dataset.hpp"
 #include "platform/web/Controls.hpp"
 #include "platform/web/DatasetSource.hpp"
 #include "platform/web/View.hpp"
+#include "platform/web/Work.hpp"
 #include "session/ScreenContext.hpp"
 
 class TFrmTopluOgrenciEkle : public web::Form {
@@ -21,7 +26,6 @@ class TFrmTopluOgrenciEkle : public web::Form {
   void UniFormBeforeShow();
   void UniFormShow();
   void UniFileUploadButton1Completed(const std::filesystem::path& stored, const std::string& originalName);
-  void ReadExcelFile(const std::filesystem::path& dosya);
   void UniButton1Click();
 
   // A workbook row as read, with the ids its names stand for.
@@ -40,7 +44,19 @@ class TFrmTopluOgrenciEkle : public web::Form {
   web::CheckBox* KayitOnay;
 
  private:
-  std::vector<std::string> hatalar();
+  // A workbook read: its rows, or what to tell instead.
+  struct Okunan {
+    std::vector<Satir> satirlar;
+    std::string hata;
+  };
+  // On the work's thread: nothing here touches the form or the session's data module.
+  static Okunan oku(const std::filesystem::path& dosya, data::Dataset& genel,
+                    const std::filesystem::path& home, web::Progress& p);
+  static std::vector<std::string> hatalar(data::Dataset& genel, const std::vector<Satir>& satirlar,
+                                          bool ogrenci);
+  static std::string sakla(data::Dataset& genel, const std::vector<Satir>& satirlar, bool ogrenci,
+                           const data::Param& donem, web::Progress& p);
+  void goster(Okunan okunan);
   void kaydet();
 
   ScreenContext ctx_;

@@ -62,7 +62,16 @@ class TRaporCalistirici::Gecisler final : public ReportPass {
     sablon_.setVariable(name, MetinSabiti(text));
   }
 
+  void expect(std::size_t passes) override { beklenen_ = passes; }
+
   std::size_t sayi() const { return gecis_; }
+  // While a pass is prepared: the pages the document will have at the pace of the passes begun
+  // (the one in hand among them); 0 when the driver announced none.
+  std::size_t tahmin(std::size_t sayfa) const {
+    if (beklenen_ == 0) return 0;
+    const auto baslanan = gecis_ + 1;
+    return std::max(sayfa, (sayfa * beklenen_ + baslanan - 1) / baslanan);
+  }
 
  private:
   report::Report& sablon_;
@@ -70,6 +79,7 @@ class TRaporCalistirici::Gecisler final : public ReportPass {
   std::string ad_;
   std::string kayit_;  // the bound values of the statement open, naming the pass's record
   std::size_t gecis_ = 0;
+  std::size_t beklenen_ = 0;  // the passes the driver announced
 };
 
 TRaporCalistirici::TRaporCalistirici(TUniMainModule& mainModule, std::filesystem::path sablonKlasoru)
@@ -80,7 +90,8 @@ TRaporCalistirici::~TRaporCalistirici() = default;
 void TRaporCalistirici::SetToday(report::Report::Today today) { today_ = std::move(today); }
 
 TRaporCalistirici::Sonuc TRaporCalistirici::Calistir(const ReportRequest& istek,
-                                                     const std::filesystem::path& klasor) {
+                                                     const std::filesystem::path& klasor,
+                                                     const Ilerleme& ilerleme) {
   const auto& ad = istek.report;
   const bool nameOk = !ad.empty() && std::all_of(ad.begin(), ad.end(),
                                                  [](unsigned char c) { return std::isalnum(c) || c == '_'; });
@@ -112,6 +123,7 @@ TRaporCalistirici::Sonuc TRaporCalistirici::Calistir(const ReportRequest& istek,
   sablon.setPictureFolder(sablonKlasoru_);
 
   Gecisler gecisler(sablon, dm.Rapor, ad);
+  if (ilerleme) sablon.onPage([&](std::size_t sayfa) { ilerleme(sayfa, gecisler.tahmin(sayfa)); });
   if (driver) {
     DriverRun run{gecisler, surucu->args, mm_, dm, today_ ? today_() : base::localToday()};
     driver->run(run);
@@ -125,6 +137,7 @@ TRaporCalistirici::Sonuc TRaporCalistirici::Calistir(const ReportRequest& istek,
   sonuc.sablonHatalari = sablon.errors();
   sonuc.sigmayanlar = sablon.cutTexts();
   if (gecisler.sayi() == 0) return sonuc;
+  if (ilerleme) ilerleme(sonuc.sayfaSayisi, sonuc.sayfaSayisi);
   std::filesystem::path dosya;
   do dosya = klasor / YeniDosyaAdi();
   while (std::filesystem::exists(dosya));

@@ -7,6 +7,7 @@
 // (<dataset alias="DsSinifListesi" source="Rapor"/>); the request's statement, or each pass of its
 // driver (drivers/), opens the dataset "Rapor".
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,7 +43,14 @@ class TRaporCalistirici {
   // The whole run: the statement or the driver's passes, one export into a new uniquely named
   // file in `klasor`. Errors propagate (a template variable the template does not declare, an
   // unknown template or driver); the report dataset is closed at the end in every case.
-  Sonuc Calistir(const ReportRequest& istek, const std::filesystem::path& klasor);
+  //
+  // `ilerleme`, when given, is called as each page begins and once more before the export, with the
+  // pages so far and the pages the document will have as far as they can be told yet (0: not yet;
+  // a driver that announces its passes gives pages so far × passes ÷ passes begun). It may throw
+  // to stop the run, which then writes nothing.
+  using Ilerleme = std::function<void(std::size_t sayfa, std::size_t tahmin)>;
+  Sonuc Calistir(const ReportRequest& istek, const std::filesystem::path& klasor,
+                 const Ilerleme& ilerleme = {});
 
  private:
   class Gecisler;

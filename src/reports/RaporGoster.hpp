@@ -21,5 +21,7 @@ class TFrmRaporGoster : public web::Form {
 
 // Runs the request into the session's file cache and shows the result in a new viewer window; says
 // "Yazdırılacak kayıt bulunamadı." instead when nothing was printed. A failed run opens no window
-// and propagates its error.
+// and propagates its error. The run is the session's long work (web::Session::startWork), on a
+// session module of its own: a run longer than the session's foreground time shows its pages in
+// the progress panel, and "Vazgeç" stops it with no file left.
 void RaporGoster(const ScreenContext& ctx, ReportRequest istek);

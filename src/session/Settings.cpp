@@ -46,6 +46,7 @@ Settings Settings::fromEnvironment(const std::filesystem::path& executable) {
   if (auto v = env("TUVEK_REFUSAL_DELAY_MS")) s.refusalDelay = std::chrono::milliseconds(std::atoll(v));
   if (auto v = env("TUVEK_LOGIN_DELAY_MS")) s.loginDelay = std::chrono::milliseconds(std::atoll(v));
   if (auto v = env("TUVEK_LOGIN_DELAY_MAX_MS")) s.loginDelayMax = std::chrono::milliseconds(std::atoll(v));
+  if (auto v = env("TUVEK_TEST_WORK_STEP_MS")) s.workStepDelay = std::chrono::milliseconds(std::atoll(v));
   const std::pair<const char*, size_t*> limits[] = {{"TUVEK_MAX_EVENT_KB", &s.eventMaxBytes},
                                                     {"TUVEK_MAX_PHOTO_KB", &s.photoMaxBytes},
                                                     {"TUVEK_MAX_WORKBOOK_KB", &s.workbookMaxBytes},

@@ -34,6 +34,9 @@ struct Settings {
   // Largest bodies: an event's values, a student's photo, a workbook, a PDF document.
   size_t eventMaxBytes = 1024 * 1024, photoMaxBytes = 5 * 1024 * 1024, workbookMaxBytes = 5 * 1024 * 1024,
          documentMaxBytes = 20 * 1024 * 1024;
+  // For tests only: each step of long work (a report's page, a batch of an import) waits this long,
+  // at most 1 s, so that a browser test can watch its progress; 0 (unset) otherwise.
+  std::chrono::milliseconds workStepDelay{0};
   std::filesystem::path backups;      // where the scheduled backup writes its archives
   std::string serviceUser = "tuvek";  // the system user the installed service runs as
   // The audit trail: entries older than the retention are purged daily. Turning it off is for

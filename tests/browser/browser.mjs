@@ -17,6 +17,18 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 // Playwright is installed with the browser side's packages in web/.
 const { chromium } = createRequire(path.join(root, 'web/package.json'))('playwright-core');
 
+// What axe-core finds wrong in the element `selector` names as the page stands, one line a rule.
+// axe-core is installed with the browser side's packages; the page's CSP refuses inline scripts,
+// so its source is evaluated in the page.
+export async function axeViolations(page, selector) {
+  if (!(await page.evaluate(() => 'axe' in window)))
+    await page.evaluate(fs.readFileSync(createRequire(path.join(root, 'web/package.json')).resolve('axe-core/axe.min.js'), 'utf8'));
+  return page.evaluate(async (selector) => {
+    const { violations } = await window.axe.run(document.querySelector(selector), { resultTypes: ['violations'] });
+    return violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join('; ')}`);
+  }, selector);
+}
+
 export const md5 = (text) => createHash('md5').update(text, 'utf8').digest('hex');
 
 export function freePort() {
@@ -74,7 +86,7 @@ export async function startProgram(env = {}) {
   const url = origin + '/';
   for (let i = 0; i < 200; ++i) {
     try {
-      if ((await fetch(url + 'lib/app.js')).ok) return { child, origin, url, output: () => output, stop };
+      if ((await fetch(url + 'lib/app.js')).ok) return { child, origin, url, home, output: () => output, stop };
     } catch {
       /* not yet */
     }
@@ -153,10 +165,10 @@ export function pageHelpers(pageOf) {
 // The whole set-up of a screen test, registered as the file's before and after hooks: a work folder,
 // an accounts store with `institution` and `users` (name: password), the program on it and the
 // tests' database, and one page of a fresh Chromium with `viewport`. The returned object gets
-// work, accounts, origin, url, the program's pid, context and page in before(); its helpers may be
-// taken at once. start(user) opens the program in a new session and logs in as `user` (the first
+// work, accounts, origin, url, the program's home and pid, context and page in before(); its helpers
+// may be taken at once. `env` goes to the program's environment. start(user) opens the program in a new session and logs in as `user` (the first
 // of `users`).
-export function useProgram(name, { institution, users, viewport }) {
+export function useProgram(name, { institution, users, viewport, env = {} }) {
   const app = { ...pageHelpers(() => app.page) };
   app.start = async (user = Object.keys(users)[0]) => {
     await app.context.clearCookies();
@@ -171,9 +183,9 @@ export function useProgram(name, { institution, users, viewport }) {
     teardown.push(() => fs.rmSync(app.work, { recursive: true, force: true }));
     app.accounts = path.join(app.work, 'accounts.json');
     writeAccounts(app.accounts, institution, users);
-    const server = await startProgram({ TUVEK_ACCOUNTS: app.accounts, TUVEK_ANNOUNCEMENTS_URL: '' });
+    const server = await startProgram({ TUVEK_ACCOUNTS: app.accounts, TUVEK_ANNOUNCEMENTS_URL: '', ...env });
     teardown.push(server.stop);
-    Object.assign(app, { origin: server.origin, url: server.url, pid: server.child.pid });
+    Object.assign(app, { origin: server.origin, url: server.url, home: server.home, pid: server.child.pid });
     const browser = await openBrowser({ viewport });
     teardown.push(browser.close);
     app.context = browser.context;

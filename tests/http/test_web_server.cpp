@@ -409,6 +409,93 @@ TEST(WebServer, APostponedEventHoldsNoWorkerKeepsItsSessionsOrderAndEndsWithTheS
   EXPECT_EQ(stuck.get().status, 503);
 }
 
+namespace {
+// "Uzun" starts long work of 40 steps of 50 ms whose result adds "Bitti" to the label; "Hemen" adds
+// to the label at once.
+void FillWorking(web::Session& s) {
+  s.loggedIn = true;
+  s.workForeground = 100ms;
+  auto page = std::make_unique<web::Frame>(s, "Calisan");
+  auto& sonuc = page->add<web::Label>("Sonuc");
+  page->add<web::Button>("Uzun").onClick = [&s, &sonuc] {
+    s.startWork("Uzun iş", "adım", [&sonuc](web::Progress& p) -> web::Work::Finish {
+      p.total(40);
+      for (std::size_t i = 0; i < 40; ++i) {
+        p.done(i);
+        std::this_thread::sleep_for(50ms);
+      }
+      p.done(40);
+      return [&sonuc] { sonuc.caption += "Bitti"; };
+    });
+  };
+  page->add<web::Button>("Hemen").onClick = [&sonuc] { sonuc.caption += "Hemen"; };
+  s.setPage(std::move(page));
+}
+
+// The long poll of the progress panel, as progress.js sends it.
+Response progress(const Host::Browser& b, const std::string& seen, bool htmx = true) {
+  httplib::Client c("127.0.0.1", b.host.server->port());
+  httplib::Headers h{{"X-Forwarded-For", b.address}};
+  if (htmx) h.emplace("HX-Request", "true");
+  if (!b.sid.empty()) h.emplace("Cookie", "sid=" + b.sid);
+  auto r = c.Post(("/progress?seen=" + seen).c_str(), h, "", "text/plain");
+  return r ? Response{r->status, r->body, r->headers} : Response{};
+}
+}  // namespace
+
+// Long work runs beside its session: the event that starts it answers with the progress panel, the
+// session's other events are answered meanwhile, the progress comes by a long poll checked as an
+// event is, the browser's "end" event runs the result and "Vazgeç" drops it; the server's stop
+// ends work in hand.
+TEST(WebServer, LongWorkRunsBesideItsSessionAndIsFollowedByALongPoll) {
+  Host host(FillWorking);
+  auto b = host.browser("10.0.0.40");
+  b.get("/");
+  const auto work = [&](const std::string& what) {
+    return b.post({{"_c", "_work"}, {"_e", "click"}, {"_a", what}});
+  };
+
+  const auto started = b.event("Uzun", "click");
+  ASSERT_EQ(started.status, 200);
+  EXPECT_NE(started.body.find("role=\"progressbar\""), std::string::npos);
+  EXPECT_NE(started.body.find(">Vazgeç</button>"), std::string::npos);
+  EXPECT_NE(b.event("Hemen", "click").body.find("Hemen"), std::string::npos);
+  EXPECT_EQ(progress(b, "0", false).status, 403);
+  auto stranger = host.browser("10.0.0.41");
+  EXPECT_EQ(progress(stranger, "0").status, 403);
+
+  // Held until the work has moved on; answered with what is done of what.
+  std::string seen = "0", last;
+  for (int i = 0; i < 100 && last.find("\"ended\":true") == std::string::npos; ++i) {
+    const auto r = progress(b, seen);
+    ASSERT_EQ(r.status, 200);
+    EXPECT_EQ(r.header("Content-Type"), "application/json");
+    std::smatch m;
+    ASSERT_TRUE(
+        std::regex_search(r.body, m, std::regex("\"done\":(\\d+),\"total\":40,\"count\":\"\\d+ / 40 adım\"")))
+        << r.body;
+    EXPECT_TRUE(r.body.find("\"ended\":true") != std::string::npos || m[1] != seen) << "answered unmoved";
+    seen = m[1];
+    last = r.body;
+  }
+  EXPECT_NE(last.find("\"done\":40"), std::string::npos);
+  const auto ended = work("end");
+  EXPECT_EQ(host.label(b.sid, "Sonuc"), "HemenBitti");
+  EXPECT_EQ(ended.body.find("progressbar"), std::string::npos);
+  EXPECT_EQ(progress(b, "40").body, "{\"running\":false}");
+
+  b.event("Uzun", "click");
+  const auto stopped = work("cancel");
+  EXPECT_NE(stopped.body.find("İşlem durduruldu."), std::string::npos);
+  EXPECT_EQ(stopped.body.find("progressbar"), std::string::npos);
+  EXPECT_EQ(progress(b, "0").body, "{\"running\":false}");
+  EXPECT_EQ(host.label(b.sid, "Sonuc"), "HemenBitti");
+
+  b.event("Uzun", "click");
+  host.server->stop();  // joins the work: nothing of it outlives the server
+  EXPECT_EQ(host.server->sessions().size(), 0u);
+}
+
 TEST(WebServer, StaticFilesOnlyFromLibAndAssetsAndPicturesWhenLoggedIn) {
   Host host;
   auto b = host.browser("10.0.0.11");

@@ -1,17 +1,21 @@
 // The bulk import from a workbook in both modes, against the demo centre.
+#include <gmock/gmock.h>
 #include <xlsxwriter.h>
 
+#include <chrono>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <thread>
 
 #include "common/DenklikDurumu.hpp"
 #include "equivalence/Denklik_islemleri.hpp"
+#include "import/TopluOgrenciEkle.hpp"
 #include "platform/base/Dates.hpp"
 #include "platform/base/Text.hpp"
 #include "platform/web/Grid.hpp"
 #include "platform/web/Texts.hpp"
 #include "students/Ogrenci_islemleri.hpp"
-#include "import/TopluOgrenciEkle.hpp"
 #include "test_ogrenci_support.hpp"
 
 namespace fs = std::filesystem;
@@ -450,4 +454,69 @@ TEST(TopluOgrenci, ARefusalByTheDatabaseStoresNothing) {
   kaydet(e);
   EXPECT_EQ(e.message(), "Kayıtlar başarıyla eklenmiştir.");
   EXPECT_EQ(std::stoi(sayi("MepOgrenci")), std::stoi(once) + 5000);
+}
+
+// A save that outlasts the session's foreground time goes on beside the session: its progress
+// counts the rows stored of all, thousands marked; a second long work is refused meanwhile;
+// "Vazgeç" rolls back the rows already inserted, and so does the session's end. The same rows are
+// stored whole afterwards: the stopped saves left neither rows nor the lock behind.
+TEST(TopluOgrenci, AStoppedSaveLeavesNoRow) {
+  struct Yavas {  // each batch of the save waits, so that the test sees it run
+    Yavas() { web::Progress::setStepDelay(std::chrono::milliseconds(300)); }
+    ~Yavas() { web::Progress::setStepDelay({}); }
+  };
+  std::vector<Satir> satirlar;
+  for (int i = 1; i <= 2500; ++i)
+    satirlar.push_back({std::to_string(i), gecerliTc(900000 + static_cast<unsigned>(i) * 11),
+                        "Aday " + std::to_string(i), "Mesleki Eğitim", "01.09.2024", "Servis"});
+  const auto dosya = kitap(satirlar, true);
+  const auto once = sayi("MepOgrenci");
+  const auto kayitli = [&] { return sql1("SELECT COUNT(*) FROM MepOgrenci WHERE AdiSoyadi LIKE 'Aday %'"); };
+  // Starts the save in the background and waits until two batches of rows are inserted.
+  const auto baslat = [&](Driver& d) {
+    d.session().workForeground = std::chrono::milliseconds(0);
+    kaydet(d);
+    std::optional<web::Session::WorkState> durum;
+    for (int i = 0; i < 1200; ++i) {
+      if ((durum = d.session().workState()) && durum->done >= 1000) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return durum;
+  };
+  const Yavas yavas;
+  {
+    Driver e(demo().settings());
+    auto& f = ac(e, 1);
+    e.upload("UniFileUploadButton1", "iki-bin.xlsx", dosya);
+    ASSERT_EQ(f.UniStringGrid1->cells.size(), 2500u);
+    const auto durum = baslat(e);
+    ASSERT_TRUE(durum && durum->done >= 1000) << "the save did not get under way";
+    EXPECT_EQ(durum->total, 2500u);
+    EXPECT_THAT(durum->count, testing::MatchesRegex("[12]\\.[05]00 / 2\\.500 satır"));
+    const auto panel = e.session().render();
+    EXPECT_NE(panel.find("role=\"progressbar\""), std::string::npos);
+    EXPECT_NE(panel.find("aria-valuemax=\"2500\""), std::string::npos);
+    EXPECT_NE(panel.find(">Vazgeç</button>"), std::string::npos);
+    kaydet(e);
+    EXPECT_EQ(e.message(), "Başka bir işlem sürüyor: lütfen bitmesini bekleyiniz ya da Vazgeç'e basınız.");
+
+    e.fire("_work", "click", "cancel");
+    EXPECT_FALSE(e.session().workState());
+    EXPECT_EQ(kayitli(), "0");
+    EXPECT_EQ(sayi("MepOgrenci"), once);
+    EXPECT_EQ(form(e), &f);  // the form stays, with its rows, to be saved again
+
+    ASSERT_TRUE(baslat(e));
+  }  // the session ends in the middle of the second save
+  EXPECT_EQ(kayitli(), "0");
+  EXPECT_EQ(sayi("MepOgrenci"), once);
+
+  web::Progress::setStepDelay({});
+  Driver e(demo().settings());
+  ac(e, 1);
+  e.upload("UniFileUploadButton1", "iki-bin.xlsx", dosya);
+  kaydet(e);
+  EXPECT_EQ(e.message(), "Kayıtlar başarıyla eklenmiştir.");
+  EXPECT_EQ(kayitli(), "2500");
+  demo().run("DELETE FROM MepOgrenci WHERE AdiSoyadi LIKE 'Aday %'");
 }

@@ -9,6 +9,10 @@
 #include "host/ServerModule.hpp"
 
 namespace {
+// Long work (a report, an import) ends within the event that starts it, as screens' tests expect;
+// a test of the progress panel sets a shorter time.
+constexpr auto kForeground = std::chrono::hours(1);
+
 std::string uniqueId() {
   static std::atomic<int> counter{0};
   return "driver-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
@@ -19,6 +23,7 @@ Driver::Driver(const web::SessionFactory& factory, std::string address) {
   const auto id = uniqueId();
   home_ = std::filesystem::temp_directory_path() / "tuvek-driver" / id;
   session_ = std::make_shared<web::Session>(id, std::move(address), home_ / "cache");
+  session_->workForeground = kForeground;
   std::lock_guard lock(session_->mutex());
   factory(*session_);
   session_->used = true;
@@ -32,6 +37,7 @@ Driver::Driver(Settings settings) {
   settings.home = home_;
   module_ = std::make_unique<TUniMainModule>(settings);
   session_ = std::make_shared<web::Session>(id, "127.0.0.1", home_ / "cache");
+  session_->workForeground = kForeground;
   session_->used = true;
 }
 
@@ -73,7 +79,8 @@ void Driver::handle(web::Event& ev, const Values& values) {
 void Driver::fire(const std::string& name, const std::string& event, const std::string& arg,
                   const Values& values) {
   web::Event ev;
-  if (!name.empty()) ev.control = name == "_dialog" ? name : control(name).id();
+  // The message box and the long work's panel are the session's own, not controls of a view.
+  if (!name.empty()) ev.control = name == "_dialog" || name == "_work" ? name : control(name).id();
   ev.event = event;
   ev.arg = arg;
   handle(ev, values);

@@ -29,6 +29,7 @@ TUniMainModule& ReportFixture::start() {
   settings.home = home;
   mm = std::make_unique<TUniMainModule>(settings);
   session = std::make_unique<web::Session>("s1", "127.0.0.1", home / "cache");
+  session->workForeground = std::chrono::hours(1);  // a report ends within its button's event
   return *mm;
 }
 

@@ -88,6 +88,30 @@ TEST_F(ReportEngine, BreaksPagesRepeatingThePageHeaderAndCountingAllPages) {
   EXPECT_NE(pdfprobe::pageText(pdf, 3).find("Liste sonu."), std::string::npos);
 }
 
+// The page callback hears of each page as it begins, through appended passes; a throw from it
+// stops the preparation there (a long report stopped by its user).
+TEST_F(ReportEngine, ThePageCallbackCountsEachPageAndMayStopThePreparation) {
+  auto r = liste();
+  auto first = rows(60), second = rows(3, "İkinci");
+  r.setVariable("Baslik", "'Geçiş'");
+  std::vector<std::size_t> heard;
+  r.onPage([&](std::size_t pages) { heard.push_back(pages); });
+  r.bind("DsListe", first);
+  r.prepare();
+  r.bind("DsListe", second);
+  r.prepare(true);
+  EXPECT_EQ(heard, (std::vector<std::size_t>{1, 2, 3, 4}));
+  EXPECT_EQ(r.pageCount(), 4u);
+
+  struct Stop {};
+  r.onPage([](std::size_t pages) {
+    if (pages == 2) throw Stop{};
+  });
+  r.bind("DsListe", first);
+  EXPECT_THROW(r.prepare(), Stop);
+  EXPECT_EQ(r.pageCount(), 2u);
+}
+
 TEST_F(ReportEngine, AppendedPassesRestartRowNumbersAndShareThePageCount) {
   auto r = liste();
   auto first = rows(30, "Birinci");

@@ -25,6 +25,16 @@ export function send(control, event, arg, extra, source) {
   return queue;
 }
 
+// Counts one more answer as awaited until the returned function is called (long work's result).
+export function hold() {
+  setPending(pending + 1);
+  let held = true;
+  return () => {
+    if (held) setPending(pending - 1);
+    held = false;
+  };
+}
+
 // The event a control names (data-ctl, data-event, data-arg), or `event` in its stead.
 export function fireFrom(el, event) {
   return send(el.dataset.ctl, event || el.dataset.event, el.dataset.arg);

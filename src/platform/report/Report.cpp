@@ -304,6 +304,7 @@ class Report::Run : public Scope {
     Page sheet;
     if (page_->landscape) std::swap(sheet.width, sheet.height);
     r_.document_.pages.push_back(std::move(sheet));
+    if (r_.onPage_) r_.onPage_(r_.document_.pages.size());
     const double margin = r_.template_.margin;
     const auto& current = r_.document_.pages.back();
     cursor_ = margin;
@@ -438,8 +439,7 @@ class Report::Run : public Scope {
     if (!shown.empty() && static_cast<unsigned char>(shown.back()) >= 0xC0) shown.pop_back();
     if (shown.size() < t.text.size()) shown += "…";
     char where[128];
-    std::snprintf(where, sizeof where,
-                  "Page %zu: text does not fit its box at %.1f, %.1f (%.1f x %.1f mm)",
+    std::snprintf(where, sizeof where, "Page %zu: text does not fit its box at %.1f, %.1f (%.1f x %.1f mm)",
                   r_.document_.pages.size(), t.box.x, t.box.y, t.box.w, t.box.h);
     // The row whose text it is, where a data band printed it. The text itself, often a person's
     // name, goes only to whoever shows the cut texts, never into a log.

@@ -51,6 +51,10 @@ class Report {
   // Relative picture paths are read from here (default: the current folder).
   void setPictureFolder(std::filesystem::path folder);
 
+  // Called with the number of pages so far each time a page is begun while preparing: a long
+  // report's progress. It may throw to stop the preparation.
+  void onPage(std::function<void(std::size_t pages)> callback) { onPage_ = std::move(callback); }
+
   // Prepares the template over the current data, starting a new document or appending to the
   // pages prepared so far. Row numbers restart; page numbers run through the whole document.
   void prepare(bool append = false);
@@ -74,6 +78,7 @@ class Report {
   Document document_;
   std::vector<std::string> errors_;
   std::vector<std::string> cut_;
+  std::function<void(std::size_t)> onPage_;
 };
 
 }  // namespace report

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -191,7 +192,9 @@ struct Request {
   std::optional<Event> event;
   std::string held;
   std::chrono::milliseconds later{};  // postponed by its handler for this long
-  const Session* turn = nullptr;      // the session whose turn this request takes
+  const std::chrono::steady_clock::time_point arrived = std::chrono::steady_clock::now();
+  std::string seen;               // of a progress request: the step the page shows
+  const Session* turn = nullptr;  // the session whose turn this request takes
   std::optional<Reply> reply;
   bool refusalHeld = false;  // answered on its head, its connection held unread for a while
 
@@ -382,7 +385,8 @@ bool Server::enqueue(Request& r) {
       return false;
     }
     MHD_suspend_connection(r.connection);
-    if (r.session) {
+    // A progress request reads the running work only: it never waits for the session's turn.
+    if (r.session && r.path != "/progress") {
       r.turn = r.session.get();
       auto& waiting = turns_[r.turn];
       waiting.push_back(&r);
@@ -670,6 +674,13 @@ void Server::begin(Request& r) {
   for (const auto& folder : config_.privateFolders)
     if (get && path.starts_with("/" + folder + "/"))
       return staticFile(r, folder, std::string(path.substr(folder.size() + 2)), true);
+  if (r.method == "POST" && path == "/progress") {
+    // Checked as an event is (below); it carries nothing, and a worker answers it.
+    if (header(c, "HX-Request") != "true" || !r.session || !r.session->loggedIn)
+      return noStore(r.answer(403));
+    r.seen = header(c, "seen", MHD_GET_ARGUMENT_KIND);
+    return;
+  }
   if (r.method != "POST" || path != "/event") {
     r.answer(404).type = "text/plain; charset=utf-8";
     return;
@@ -709,6 +720,7 @@ void Server::begin(Request& r) {
 
 void Server::work(Request& r) {
   if (r.path == "/") return page(r);
+  if (r.path == "/progress") return progress(r);
   if (r.bodyTooLarge) {
     auto& rep = r.answer(413);
     noStore(rep);
@@ -831,6 +843,53 @@ void Server::event(Request& r) {
   // render the browser holds once it has applied them.
   rep.headers.emplace_back("X-Tv-Version", version);
   rep.body = std::move(body);
+}
+
+namespace {
+std::string jsonText(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + '"';
+}
+}  // namespace
+
+// The long poll of the progress panel: held, without a worker, until the work has moved on from
+// the step the page shows, or has ended. It is answered no sooner than a moment after it came, so
+// that fast work costs a few requests a second, not one a step; and within a while in any case,
+// so that nothing between drops it.
+void Server::progress(Request& r) {
+  using namespace std::chrono_literals;
+  auto& s = *r.session;
+  s.touch();
+  const auto state = s.workState();
+  const auto age = std::chrono::steady_clock::now() - r.arrived;
+  const bool ended = !state || state->ended;
+  const bool moved = ended || std::to_string(state->done) != r.seen;
+  if ((!ended && age < 300ms) || (!moved && age < 15s)) {
+    r.later = 100ms;
+    return;
+  }
+  auto& rep = r.answer(200);
+  noStore(rep);
+  rep.type = "application/json";
+  if (!state) {
+    rep.body = "{\"running\":false}";
+    return;
+  }
+  rep.body = "{\"running\":true,\"ended\":" + std::string(state->ended ? "true" : "false") +
+             ",\"done\":" + std::to_string(state->done) + ",\"total\":" + std::to_string(state->total) +
+             ",\"count\":" + jsonText(state->count) + ",\"left\":" + jsonText(state->left) + "}";
 }
 
 namespace {

@@ -4,6 +4,8 @@
 //   GET  /               the page of the browser's session (created on its first request)
 //   POST /event          an event with the values of the open view and the render the browser
 //                        holds (htmx request only); answers the elements changed since that render
+//   POST /progress?seen=N  the session's running work (Session::startWork) as JSON, once it has
+//                        done other than N steps or ended (a long poll, htmx request only)
 //   GET  /cache/NAME     a file of the session's cache (reports, exports)
 //   GET  /lib/…, /assets/…            browser libraries and the style sheet, for everyone
 //   GET  /<folder>/…                   the configured private folders, for logged-in sessions only
@@ -129,6 +131,7 @@ class Server {
   void work(Request& r);    // the page, the event
   void page(Request& r);
   void event(Request& r);
+  void progress(Request& r);
   void cacheFile(Request& r);
   void staticFile(Request& r, const std::string& folder, const std::string& rel, bool loggedInOnly);
   void workerLoop();

@@ -17,6 +17,7 @@ Session::Session(std::string id, std::string address, std::filesystem::path cach
 }
 
 Session::~Session() {
+  endWork(true);  // long work first: its result refers to the views
   // Views first: they refer to the data of the session objects.
   dialogs_.clear();
   stack_.clear();
@@ -169,7 +170,52 @@ void Session::handle(const Event& event) {
   finishEvent();
 }
 
+void Session::startWork(std::string title, std::string unit, Work::Run run, const View* owner) {
+  if (work_) throw UserError(texts().workBusy);
+  {
+    auto work = std::make_unique<Work>(std::move(title), std::move(unit), owner, std::move(run));
+    std::lock_guard lock(workMutex_);
+    work_ = std::move(work);
+  }
+  if (work_->waitEnd(workForeground)) workEvent("end");
+}
+
+std::optional<Session::WorkState> Session::workState() const {
+  std::lock_guard lock(workMutex_);
+  if (!work_) return std::nullopt;
+  const auto& p = work_->progress();
+  return WorkState{work_->ended(), p.doneCount(), p.totalCount(), work_->countText(), work_->leftText()};
+}
+
+// The browser's events of the running work: its end seen ("end"), or "Vazgeç" ("cancel").
+void Session::workEvent(const std::string& what) {
+  if (!work_) return;  // ended and taken already (an answer lost, a second window)
+  if (what == "cancel") {
+    endWork(true);
+    return announce(texts().workStopped);
+  }
+  if (what != "end" || !work_->ended()) return;
+  Work::Finish finish;
+  try {
+    finish = work_->take();
+  } catch (...) {
+    endWork(false);
+    throw;
+  }
+  endWork(false);
+  if (finish) finish();
+}
+
+void Session::endWork(bool stop) {
+  if (!work_) return;
+  if (stop) work_->stop();
+  std::unique_ptr<Work> ended;
+  std::lock_guard lock(workMutex_);
+  ended = std::move(work_);
+}
+
 void Session::dispatch(const Event& event) {
+  if (event.control == "_work") return workEvent(event.arg);
   if (event.control == "_dialog") {
     std::string input;
     for (auto& [k, v] : event.values)
@@ -266,6 +312,7 @@ void Session::finishEvent() {
     if (stack_[i]->closed()) {
       auto form = std::move(stack_[i]);
       stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(i));
+      if (work_ && work_->owner == form.get()) endWork(true);
       if (form->onClose) form->onClose();
     } else {
       ++i;
@@ -344,6 +391,7 @@ void Session::render(std::string& out) const {
     out += "</div></div></div>";
     PartLog::close(out.size());
   }
+  renderWork(out);
   // The polite live region is always on the page, so that a text put into it is read out.
   PartLog::open("tv-live", out.size());
   out += "<div id=\"tv-live\" class=\"visually-hidden\" role=\"status\" aria-live=\"polite\">" +
@@ -357,6 +405,38 @@ void Session::render(std::string& out) const {
     out += "></span>";
     PartLog::close(out.size());
   }
+}
+
+// The panel of the running work: beside the page, not over it, so that the page stays usable. The
+// browser keeps its numbers current from /progress.
+void Session::renderWork(std::string& out) const {
+  if (!work_) return;
+  const auto& p = work_->progress();
+  const auto done = p.doneCount(), total = p.totalCount();
+  PartLog::open("tv-work", out.size());
+  out +=
+      "<section id=\"tv-work\" class=\"tv-work\" aria-labelledby=\"tv-work-title\"><h2 id=\"tv-work-title\">";
+  out += escape(work_->title) +
+         "</h2><div class=\"progress\" role=\"progressbar\" aria-labelledby=\"tv-work-title\"";
+  // Until the whole is known the bar is indeterminate: no value, a moving stripe.
+  if (total) {
+    attr(out, "aria-valuemin", "0");
+    attr(out, "aria-valuemax", std::to_string(total));
+    attr(out, "aria-valuenow", std::to_string(std::min(done, total)));
+  }
+  attr(out, "aria-valuetext", work_->countText());
+  out += total ? "><div class=\"progress-bar\" style=\"width:" +
+                     std::to_string(std::min<std::size_t>(100, done * 100 / total)) + "%\"></div></div>"
+               : std::string(
+                     "><div class=\"progress-bar progress-bar-striped progress-bar-animated\" "
+                     "style=\"width:100%\"></div></div>");
+  out += "<p><span class=\"tv-work-count\">" + escape(work_->countText()) +
+         "</span> <span class=\"tv-work-left\">" + escape(work_->leftText()) + "</span></p>";
+  out +=
+      "<button type=\"button\" class=\"btn btn-secondary btn-sm\" data-ctl=\"_work\" data-event=\"click\" "
+      "data-arg=\"cancel\">" +
+      escape(texts().workCancel) + "</button></section>";
+  PartLog::close(out.size());
 }
 
 }  // namespace web

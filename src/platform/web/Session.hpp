@@ -17,6 +17,7 @@
 #include "platform/web/Clock.hpp"
 #include "platform/web/Html.hpp"
 #include "platform/web/View.hpp"
+#include "platform/web/Work.hpp"
 
 namespace web {
 
@@ -150,6 +151,21 @@ class Session {
   void postpone(std::chrono::milliseconds wait) { postponed_ = wait; }
   std::chrono::milliseconds takePostponement() { return std::exchange(postponed_, {}); }
 
+  // Long work (Work.hpp) on a thread of the session's own: at most one at a time (another is
+  // refused with texts().workBusy). The event that starts it waits for it up to workForeground;
+  // work that takes longer shows its progress panel, and the browser follows it (the server's
+  // /progress) until it ends, then sends the event that runs its result. Work of a view (`owner`)
+  // is stopped when that view closes.
+  void startWork(std::string title, std::string unit, Work::Run run, const View* owner = nullptr);
+  std::chrono::milliseconds workForeground{1000};
+  // The running work as the progress requests see it, outside the session's lock.
+  struct WorkState {
+    bool ended = false;
+    std::size_t done = 0, total = 0;
+    std::string count, left;  // the texts of the panel
+  };
+  std::optional<WorkState> workState() const;
+
   // The request cycle: values, change events, the event, exceptions to a message box.
   void handle(const Event& event);
   std::string render() const;  // the content of the page's #app element
@@ -182,6 +198,9 @@ class Session {
   void storeUpload(Control& control, const Event::Upload& upload);
   void finishEvent();
   void render(std::string& out) const;
+  void renderWork(std::string& out) const;
+  void workEvent(const std::string& what);
+  void endWork(bool stop);
 
   std::string id_, address_;
   std::filesystem::path cacheDir_;
@@ -200,6 +219,8 @@ class Session {
   bool terminated_ = false;
   bool renewId_ = false;
   std::chrono::milliseconds postponed_{};
+  std::unique_ptr<Work> work_;  // changed under workMutex_ as well, read by workState()
+  mutable std::mutex workMutex_;
   friend class SessionList;  // renews the id
   unsigned uploads_ = 0;
   std::atomic<std::chrono::steady_clock::duration::rep> lastUse_{created.time_since_epoch().count()};

@@ -41,6 +41,13 @@ struct Texts {
   std::string unstorable = "\"{field}\" holds a character that cannot be stored.";
   std::string notPermitted = "You are not permitted to do this.";  // a refused event, a denied button's hint
   std::string unstorableAnswer = "The answer holds a character that cannot be stored.";  // a prompt's
+  // The panel of long work (Work.hpp) while it runs.
+  std::string thousands = ",";  // between the groups of three digits of a count
+  std::string workCancel = "Stop";
+  std::string workLeft = "About {time} left", workMinutes = "{m} min", workSeconds = "{s} s";
+  std::string workEstimating = "Estimating the time left...";
+  std::string workStopped = "The work was stopped.";
+  std::string workBusy = "Other work is running: wait for it to end or stop it.";
 };
 
 // The texts in force; the host replaces them once at start-up, before serving.

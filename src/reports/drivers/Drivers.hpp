@@ -29,6 +29,9 @@ class ReportPass {
   virtual void prepare() = 0;
   // Sets a variable the template declares to a text, for this pass and the ones after it.
   virtual void setText(const std::string& name, const std::string& text) = 0;
+  // The number of passes the driver is about to make, when it knows them: the progress of a long
+  // run estimates the document's pages from it.
+  virtual void expect(std::size_t passes) = 0;
 
   // One pass over one statement: open, then prepare.
   void run(std::string_view sql, const std::vector<data::Param>& params = {}) {

@@ -39,6 +39,7 @@ void koordIsletmeFormu(DriverRun& d, Form form) {
   forEachRow(genel, "KoordOgr_id", [&](const data::Param& koord) {
     pairs.emplace_back(koord, data::Param::key(genel.fieldByName("Isletme_id").asString()));
   });
+  d.pass.expect(pairs.size());
   for (const auto& [koord, isletme] : pairs) {
     switch (form) {
       case Form::GunlukGorev:
