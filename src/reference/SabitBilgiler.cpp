@@ -4,7 +4,8 @@
 #include <cctype>
 #include <optional>
 
-#include "common/EkranOrtak.hpp"
+#include "common/Butonlar.hpp"
+#include "platform/base/Text.hpp"
 #include "platform/web/Faults.hpp"
 
 namespace {

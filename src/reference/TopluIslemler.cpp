@@ -1,7 +1,10 @@
 #include "reference/TopluIslemler.hpp"
 
-#include "common/EkranOrtak.hpp"
+#include "common/Butonlar.hpp"
 #include "common/KayitFormu.hpp"
+#include "common/Listeler.hpp"
+#include "platform/base/Text.hpp"
+#include "platform/web/Faults.hpp"
 
 namespace {
 using Islem = TFrmTopluIslemler::Islem;
@@ -57,26 +60,24 @@ TFrmTopluIslemler::TFrmTopluIslemler(const ScreenContext& ctx)
                            "IsletmeAdi")),
       UniButton3(dugme(IsletmeListesi, "UniButton3", "İŞLETME ATA", &TFrmTopluIslemler::UniButton3Click)) {
   caption = "Toplu İşlemler";
-  auto& d = UniDBGrid2;
-  d.accessibleName = "Denklik Öğrencileri";
-  d.column("id", "id", 0).hidden();
-  d.column("AdiSoyadi", "ADI SOYADI", 180);
-  d.column("TcNo", "T.C. NO", 85).sort();
-  d.column("AlanAdi", " ALANI", 100);
-  d.column("DalAdi", " DALI", 100);
-  d.column("Donem", "DÖNEMİ", 100);
-  d.column("MeslekKategorisi", "SEVİYESİ", 70);
-  d.column("Durum", "DURUMU", 130);
-  auto& o = UniDBGrid1;
-  o.accessibleName = "Öğrenciler";
-  o.column("id", "id", 0).hidden();
-  o.column("AdiSoyadi", "ADI SOYADI", 180);
-  o.column("TcNo", "T.C. NO", 85).sort();
-  o.column("AlanAdi", " ALANI", 100);
-  o.column("DalAdi", " DALI", 100);
-  o.column("OgrAdiSoyadi", "KOORD. ÖĞR.", 100);
-  o.column("UstaAdi", "USTA ÖĞRETİCİ", 100);
-  o.column("IsletmeAdi", "İŞLETME", 100);
+  sutunlar(UniDBGrid2, "Denklik Öğrencileri",
+           {{"id", "id", 0},
+            {"AdiSoyadi", "ADI SOYADI", 180},
+            {"TcNo", "T.C. NO", 85, Sutun::Sirali},
+            {"AlanAdi", " ALANI", 100},
+            {"DalAdi", " DALI", 100},
+            {"Donem", "DÖNEMİ", 100},
+            {"MeslekKategorisi", "SEVİYESİ", 70},
+            {"Durum", "DURUMU", 130}});
+  sutunlar(UniDBGrid1, "Öğrenciler",
+           {{"id", "id", 0},
+            {"AdiSoyadi", "ADI SOYADI", 180},
+            {"TcNo", "T.C. NO", 85, Sutun::Sirali},
+            {"AlanAdi", " ALANI", 100},
+            {"DalAdi", " DALI", 100},
+            {"OgrAdiSoyadi", "KOORD. ÖĞR.", 100},
+            {"UstaAdi", "USTA ÖĞRETİCİ", 100},
+            {"IsletmeAdi", "İŞLETME", 100}});
   onReady = [this] { UniFrameReady(); };
 }
 
