@@ -60,24 +60,22 @@ TFrmTopluIslemler::TFrmTopluIslemler(const ScreenContext& ctx)
                            "IsletmeAdi")),
       UniButton3(dugme(IsletmeListesi, "UniButton3", "İŞLETME ATA", &TFrmTopluIslemler::UniButton3Click)) {
   caption = "Toplu İşlemler";
+  // Both lists begin with the person's columns.
+  const std::vector<Sutun> kisi{{"id", "id", 0},
+                                {"AdiSoyadi", "ADI SOYADI", 180},
+                                {"TcNo", "T.C. NO", 85, Sutun::Sirali},
+                                {"AlanAdi", " ALANI", 100},
+                                {"DalAdi", " DALI", 100}};
+  const auto ve = [&kisi](std::vector<Sutun> sonra) {
+    sonra.insert(sonra.begin(), kisi.begin(), kisi.end());
+    return sonra;
+  };
   sutunlar(UniDBGrid2, "Denklik Öğrencileri",
-           {{"id", "id", 0},
-            {"AdiSoyadi", "ADI SOYADI", 180},
-            {"TcNo", "T.C. NO", 85, Sutun::Sirali},
-            {"AlanAdi", " ALANI", 100},
-            {"DalAdi", " DALI", 100},
-            {"Donem", "DÖNEMİ", 100},
-            {"MeslekKategorisi", "SEVİYESİ", 70},
-            {"Durum", "DURUMU", 130}});
+           ve({{"Donem", "DÖNEMİ", 100}, {"MeslekKategorisi", "SEVİYESİ", 70}, {"Durum", "DURUMU", 130}}));
   sutunlar(UniDBGrid1, "Öğrenciler",
-           {{"id", "id", 0},
-            {"AdiSoyadi", "ADI SOYADI", 180},
-            {"TcNo", "T.C. NO", 85, Sutun::Sirali},
-            {"AlanAdi", " ALANI", 100},
-            {"DalAdi", " DALI", 100},
-            {"OgrAdiSoyadi", "KOORD. ÖĞR.", 100},
-            {"UstaAdi", "USTA ÖĞRETİCİ", 100},
-            {"IsletmeAdi", "İŞLETME", 100}});
+           ve({{"OgrAdiSoyadi", "KOORD. ÖĞR.", 100},
+               {"UstaAdi", "USTA ÖĞRETİCİ", 100},
+               {"IsletmeAdi", "İŞLETME", 100}}));
   onReady = [this] { UniFrameReady(); };
 }
 
