@@ -1,8 +1,8 @@
 #include "common/ArsivCercevesi.hpp"
 
-#include "common/EkranOrtak.hpp"
 #include "common/IslemKaydi.hpp"
 #include "platform/base/Dates.hpp"
+#include "platform/web/Faults.hpp"
 
 ArsivCercevesi::ArsivCercevesi(const ScreenContext& ctx, std::string className, const ArsivTablosu& tablo)
     : Frame(ctx.session(), std::move(className)),
@@ -71,6 +71,11 @@ void ArsivCercevesi::UniDBGrid1ColumnActionClick(int button, const web::GridRow&
         },
         ArsivTarihiUzunlugu);
   }
+}
+
+void ListeIslemi(web::View& ekran, Tdm& dm, const ArsivTablosu& tablo, int button, const web::GridRow& row) {
+  if (button == 1) ListedenSil(ekran, dm, tablo, row.integer(0), row.text(2));
+  if (button == 2) ArsiveGonder(ekran, dm, tablo, row.integer(0), row.text(2));
 }
 
 void ListedenSil(web::View& ekran, Tdm& dm, const ArsivTablosu& tablo, long long id, const std::string& adi) {

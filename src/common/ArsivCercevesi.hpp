@@ -2,10 +2,15 @@
 // The archive screen of a register (apprentice students, equivalence candidates): its archived
 // rows, deleted for good or sent back to the working list from here. The two archives differ only
 // in the table and the two datasets they work on.
+#include <cstddef>
+
 #include "platform/web/Controls.hpp"
 #include "platform/web/Grid.hpp"
 #include "platform/web/View.hpp"
 #include "session/ScreenContext.hpp"
+
+// The length of MepOgrenci.arsiv_tarihi, the limit of the archive-date prompts.
+inline constexpr std::size_t ArsivTarihiUzunlugu = 50;
 
 struct ArsivTablosu {
   const char* tablo;              // the register's table, keyed by id
@@ -36,6 +41,9 @@ inline constexpr ArsivTablosu DenklikArsivi{"DenklikOgrenci",
 // in the audit trail.
 void ListedenSil(web::View& ekran, Tdm& dm, const ArsivTablosu& tablo, long long id, const std::string& adi);
 void ArsiveGonder(web::View& ekran, Tdm& dm, const ArsivTablosu& tablo, long long id, const std::string& adi);
+// The same for the working list's action button `button` (1 "Sil", 2 "Arşive Gönder"; others do
+// nothing) on a row of the key and the name in its first and third columns.
+void ListeIslemi(web::View& ekran, Tdm& dm, const ArsivTablosu& tablo, int button, const web::GridRow& row);
 
 class ArsivCercevesi : public web::Frame {
  public:

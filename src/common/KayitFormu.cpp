@@ -1,7 +1,10 @@
 #include "common/KayitFormu.hpp"
 
-#include "common/EkranOrtak.hpp"
+#include "common/Butonlar.hpp"
+#include "common/Girdiler.hpp"
 #include "common/Ortak.hpp"
+#include "platform/base/Dates.hpp"
+#include "platform/base/Text.hpp"
 #include "platform/web/DatasetSource.hpp"
 #include "session/Roles.hpp"
 
@@ -19,14 +22,6 @@ bool tamSayiVeyaBos(const std::string& text) {
 bool yalnizRakam(const std::string& text) {
   const auto t = base::trimmed(text);
   return base::digitsOnly(t) && base::toInteger(t).has_value();
-}
-
-web::Button& dugme(web::Control& parent, const char* name, const char* caption, const char* sinif,
-                   std::function<void()> tikla) {
-  auto& b = parent.add<web::Button>(name, caption);
-  b.cssClass = sinif;
-  b.onClick = std::move(tikla);
-  return b;
 }
 
 web::FieldSet& EklemePanelleri::panel(const char* name, const char* title, const char* color) {

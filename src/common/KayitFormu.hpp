@@ -1,6 +1,7 @@
 #pragma once
 // Pieces the centre's record forms share: the texts of a save, the checks of typed numbers, the
-// button of a form, and the panels that add a row the form's lookups do not offer yet.
+// panels that add a row the form's lookups do not offer yet, the person's inputs of both
+// registration forms and their photo.
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,10 +19,6 @@ web::RecordTexts kayitMetinleri(std::string zorunlu, std::string kayitYok = {},
 // Checks of typed numbers: blank (stored as 0) or an integer; digits only, at least one.
 bool tamSayiVeyaBos(const std::string& text);
 bool yalnizRakam(const std::string& text);
-
-// A button of the style `sinif` (buton::…) that runs `tikla`.
-web::Button& dugme(web::Control& parent, const char* name, const char* caption, const char* sinif,
-                   std::function<void()> tikla);
 
 // Panels over the right half of a form, hidden until a lookup's add button opens one. One is open
 // at a time; while it is, the form's own parts (field sets, save button) are disabled.

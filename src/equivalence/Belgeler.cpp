@@ -1,6 +1,6 @@
 #include "equivalence/Belgeler.hpp"
 
-#include "common/EkranOrtak.hpp"
+#include "common/Butonlar.hpp"
 
 TFrmBelgeler::TFrmBelgeler(const ScreenContext& ctx)
     : Form(ctx.session(), "TFrmBelgeler"),

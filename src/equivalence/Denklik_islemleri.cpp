@@ -2,16 +2,12 @@
 
 #include "common/ArsivCercevesi.hpp"
 #include "common/DonemListeleri.hpp"
-#include "common/EkranOrtak.hpp"
 #include "common/GridExcel.hpp"
+#include "common/Listeler.hpp"
 #include "equivalence/Belgeler.hpp"
 #include "equivalence/YeniDenklikKayit.hpp"
 #include "import/TopluOgrenciEkle.hpp"
 #include "session/Roles.hpp"
-
-namespace {
-const char* arialBuyuk = "font-family:Arial,sans-serif;font-size:1rem;";
-}  // namespace
 
 TFrmDenklik_islemleri::TFrmDenklik_islemleri(const ScreenContext& ctx)
     : Frame(ctx.session(), "TFrmDenklik_islemleri"),
@@ -51,25 +47,14 @@ TFrmDenklik_islemleri::TFrmDenklik_islemleri(const ScreenContext& ctx)
 
 // The sky-blue bar: the three buttons, then the counter and the period selector at the right.
 web::RowCounter& TFrmDenklik_islemleri::cubuk() {
-  auto& bar = add<web::ContainerPanel>("UniContainerPanel1");
-  bar.row = true;
-  bar.height = 41;
-  bar.color = "#87CEEB";
-  const auto buton = [&](const char* name, const char* caption,
-                         void (TFrmDenklik_islemleri::*click)()) -> web::Button& {
-    auto& b = bar.add<web::Button>(name, caption);
-    b.cssClass = buton::Liste;
-    b.style = arialBuyuk;
-    b.onClick = [this, click] { (this->*click)(); };
-    return b;
-  };
-  buton("UniButton1", "Yeni Denklik Kaydı Ekle", &TFrmDenklik_islemleri::UniButton1Click);
-  buton("UniButton2", "Excel'e Aktar", &TFrmDenklik_islemleri::UniButton2Click).right = rights::read;
-  buton("UniButton3", "E-tuvek Toplu Öğrenci Ekle", &TFrmDenklik_islemleri::UniButton3Click);
-  auto& sayi = bar.add<web::RowCounter>("UniLabel1", "Kayıt Sayısı: ");
-  sayi.style = "margin-left:auto;margin-right:16px;align-self:center;" + std::string(arialBuyuk);
-  auto& donem =
-      bar.add<web::LookupCombo>("DenklikDonemi", &donemler_, "Donem_id", "Donem").label("Denklik Dönemi");
+  auto& sayi = KayitCubugu(*this,
+                           {{"UniButton1", "Yeni Denklik Kaydı Ekle", [this] { UniButton1Click(); }},
+                            {"UniButton2", "Excel'e Aktar", [this] { UniButton2Click(); }, rights::read},
+                            {"UniButton3", "E-tuvek Toplu Öğrenci Ekle", [this] { UniButton3Click(); }}},
+                           "Kayıt Sayısı: ");
+  auto& donem = sayi.parent()
+                    ->add<web::LookupCombo>("DenklikDonemi", &donemler_, "Donem_id", "Donem")
+                    .label("Denklik Dönemi");
   donem.emptyText = "Seçiniz...";
   donem.style = "width:200px;";
   donem.onChange = [this] { DenklikDonemiChange(); };
@@ -102,11 +87,7 @@ void TFrmDenklik_islemleri::DenklikDonemiChange() {
   ctx_.mainModule().Global_Denklik_id = donem.text();
 }
 
-void TFrmDenklik_islemleri::UniButton1Click() {
-  auto& f = session().newForm<TFrmYeniDenklikKayit>(ctx_);
-  f.mode = 1;
-  f.showModal();
-}
+void TFrmDenklik_islemleri::UniButton1Click() { formAc<TFrmYeniDenklikKayit>(ctx_); }
 
 void TFrmDenklik_islemleri::UniButton2Click() {
   GridExcelAktar(session(), dm_.baglanti, UniDBGrid1, "Denklik_Listesi", "Denklik Listesi");
@@ -118,29 +99,10 @@ void TFrmDenklik_islemleri::UniButton3Click() {
 
 void TFrmDenklik_islemleri::UniDBGrid1ColumnActionClick(int button, const web::GridRow& row) {
   const auto id = row.integer(0);
-  const std::string adi = row.text(2);
-  switch (button) {
-    case 0: {
-      auto& f = session().newForm<TFrmYeniDenklikKayit>(ctx_);
-      f.mode = 2;
-      f.id = static_cast<int>(id);
-      f.showModal();
-      break;
-    }
-    case 1:
-      ListedenSil(*this, dm_, DenklikArsivi, id, adi);
-      break;
-    case 2:
-      ArsiveGonder(*this, dm_, DenklikArsivi, id, adi);
-      break;
-    case 3: {
-      auto& f = session().newForm<TFrmBelgeler>(ctx_);
-      f.id = static_cast<int>(id);
-      f.adi_soyadi = adi + " " + row.text(3);
-      f.showModal();
-      break;
-    }
-    default:
-      break;
-  }
+  if (button == 0) return formAc<TFrmYeniDenklikKayit>(ctx_, id);
+  if (button != 3) return ListeIslemi(*this, dm_, DenklikArsivi, button, row);
+  auto& f = session().newForm<TFrmBelgeler>(ctx_);
+  f.id = static_cast<int>(id);
+  f.adi_soyadi = row.text(2) + " " + row.text(3);
+  f.showModal();
 }

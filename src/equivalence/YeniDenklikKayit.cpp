@@ -1,10 +1,14 @@
 #include "equivalence/YeniDenklikKayit.hpp"
 
+#include "common/AlanDal.hpp"
+#include "common/Butonlar.hpp"
 #include "common/DenklikDurumu.hpp"
-#include "common/EkranOrtak.hpp"
 #include "common/IslemKaydi.hpp"
 #include "common/Ortak.hpp"
+#include "platform/base/Dates.hpp"
+#include "platform/base/Text.hpp"
 #include "platform/web/DatasetSource.hpp"
+#include "platform/web/Faults.hpp"
 
 using web::Rule;
 
@@ -94,9 +98,7 @@ TFrmYeniDenklikKayit::TFrmYeniDenklikKayit(const ScreenContext& ctx)
               Rule().check([](const std::string& v) { return base::trimmed(v).empty() || yalnizRakam(v); },
                            "Denklik No yalnızca rakamlardan oluşmalıdır."))
       .text(*BelgeSuresi, "ToplamBelgeSuresi", Rule().length(50));
-  aday_.computed("Durum_id", [this] {
-    return DurumKodla({std::stoll(data::Param::key(Durumu->keyValue, 0).text()), BeceriMi->checked});
-  });
+  durumBagla(aday_, *Durumu, *BeceriMi);
   aday_.fixed("arsiv", 0).fixed("arsiv_tarihi", "").shownIn({&dm_.DenklikListesi});
   // A national ID already registered ends the form; a taken number leaves it open to be changed.
   aday_.unique({"TcNo"}, kayitli)
@@ -110,7 +112,7 @@ TFrmYeniDenklikKayit::TFrmYeniDenklikKayit(const ScreenContext& ctx)
   });
 
   fotografiBagla(*fotograf_, *this, *TcNo, *UniButton1, *panel_, aday_);
-  Alani->onChange = [this] { AlaniChange(); };
+  alanDalBagla(dm_, aday_, *Alani);
   DenklikDonemi->onChange = [this] { DenklikDonemiChange(); };
   DenklikDonemi->onTrigger = [this](int) { panel_->ac(*Siniflar); };  // its one button
   onShow = [this] { UniFormShow(); };
@@ -126,10 +128,6 @@ void TFrmYeniDenklikKayit::UniFormShow() {
   DenklikYili->text = std::to_string(yil);
   if (mode == 2) {
     auto& g = aday_.load(dm_.genel, id);
-    ::dallar(dm_, std::to_string(g.fieldByName("Alan_id").asInteger()));
-    const auto durum = DurumCoz(g.fieldByName("Durum_id").asInteger());
-    Durumu->keyValue = durum.sonuc > 0 ? std::to_string(durum.sonuc) : std::string();
-    BeceriMi->checked = durum.beceri;
     caption = "Düzenle - " + Adi->text;
     kayitliYil_ = DenklikYili->text;
     kayitliNo_ = g.fieldByName("DenklikNo").asInteger();
@@ -138,8 +136,6 @@ void TFrmYeniDenklikKayit::UniFormShow() {
   fotograf_->butonu(TcNo->text);
   TcNo->focus();
 }
-
-void TFrmYeniDenklikKayit::AlaniChange() { ::dallar(dm_, Alani->keyValue); }
 
 void TFrmYeniDenklikKayit::DenklikDonemiChange() {
   if (DenklikDonemi->keyValue.empty()) return;

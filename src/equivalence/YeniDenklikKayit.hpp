@@ -20,7 +20,6 @@ class TFrmYeniDenklikKayit : public web::Form {
   int id = 0;
 
   void UniFormShow();
-  void AlaniChange();
   void DenklikDonemiChange();
   bool DenklikKaydetClick();  // true when the panel is done
   void UniButton1Click();

@@ -14,7 +14,7 @@ class TFrmSinavlar : public web::Frame {
   void UniButton2Click();
   void UniDBGrid1ColumnActionClick(int button, const web::GridRow& row);
 
-  web::ContainerPanel& UniContainerPanel1;
+  web::Button& UniButton1;  // "Yeni Sınav Ekle", on the bar atop the list
   web::Grid& UniDBGrid1;
 
  private:

@@ -1,17 +1,14 @@
 #include "exams/YeniSinav.hpp"
 
-#include <algorithm>
-#include <unordered_set>
-
-#include "common/EkranOrtak.hpp"
+#include "common/AlanDal.hpp"
+#include "common/Butonlar.hpp"
 #include "common/KayitFormu.hpp"
 
 using web::Rule;
 
 namespace {
-const auto metinler =
-    kayitMetinleri("Zorunlu Alanların Doldurulması Gerekmektedir!", "Sınav kaydı bulunamadı.",
-                   "Sınav kaydedilemedi");
+const auto metinler = kayitMetinleri("Zorunlu Alanların Doldurulması Gerekmektedir!",
+                                     "Sınav kaydı bulunamadı.", "Sınav kaydedilemedi");
 const char* saatMesaj =
     "Saat 08:00 ile 20:00 arasında, tam saat ya da buçuk olmalıdır (ör. 09:00, 09:30). "
     "Lütfen kontrol ediniz.";
@@ -25,8 +22,10 @@ Rule sinavSaati(const web::DateTimePicker& p) {
 
 TFrmYeniSinav::TFrmYeniSinav(const ScreenContext& ctx)
     : Form(ctx.session(), "TFrmYeniSinav"),
+      gorevler_("SinavGorevlileri", "Sinav_id", "Ogretmen_id", "Gorev_id"),
       UniFieldSet1(add<web::ContainerPanel>("UniContainerPanel1")
                        .add<web::FieldSet>("UniFieldSet1", "Sınav Bilgileri")),
+      KomisyonId(gorevler_.keys()),
       ctx_(ctx),
       dm_(ctx.dm()),
       sinav_("Sinavlar", "Sinav_id", metinler) {
@@ -43,8 +42,10 @@ TFrmYeniSinav::TFrmYeniSinav(const ScreenContext& ctx)
   Dal = &secim(g, "Dal", dm_.Tbl_Dallar, "Dal_id", "DalAdi", "Dalı");
   Ders = &secim(g, "Ders", dm_.Tbl_Dersler, "Ders_id", "Ders", "Dersi");
   Sekil = &secim(g, "Sekil", dm_.Tbl_SinavSekilleri, "SinavSekli_id", "SinavSekli", "Sınav Şekli");
-  KomTarihi = &saat("KomTarihi", "Komisyon Tarih-Saati");
-  SinTarihi = &saat("SinTarihi", "Sınav Tarih-Saati");
+  // Times from 08:00 to 20:00 in steps of half an hour; required, blank until chosen.
+  KomTarihi =
+      &g.add<web::DateTimePicker>("KomTarihi").label("Komisyon Tarih-Saati").times("08:00", "20:00", 30);
+  SinTarihi = &g.add<web::DateTimePicker>("SinTarihi").label("Sınav Tarih-Saati").times("08:00", "20:00", 30);
   KomTarihi->onChange = [this] { saatDegisti(*KomTarihi); };
   SinTarihi->onChange = [this] { SinTarihiChange(); };
   OgrSayisi = &g.add<web::Edit>("OgrSayisi").label("Öğrenci Sayısı");
@@ -55,11 +56,13 @@ TFrmYeniSinav::TFrmYeniSinav(const ScreenContext& ctx)
   UniPanel1 = &govde.add<web::Panel>("UniPanel1");
   UniPanel1->row = true;
   UniPanel1->style = "gap:12px;align-items:flex-start;";
-  KomisyonAd = &liste("KomisyonAd", "Komisyon Üyeleri");
-  GozetmenAd = &liste("GozetmenAd", "Sınav Gözetmenleri");
-
-  Alan->onCloseUp = [this] { AlanCloseUp(); };
-  Dal->onCloseUp = [this] { DalCloseUp(); };
+  KomisyonAd = &UniPanel1->add<web::CheckListBox>("KomisyonAd").label("Komisyon Üyeleri");
+  GozetmenAd = &UniPanel1->add<web::CheckListBox>("GozetmenAd").label("Sınav Gözetmenleri");
+  for (auto* l : {KomisyonAd, GozetmenAd}) {
+    l->width = 200;
+    l->height = 300;
+  }
+  gorevler_.list(*KomisyonAd, komisyon).list(*GozetmenAd, gozetmen);
 
   // Sinavlar; Kontrol keeps a second identical exam out: period, level, course and date-time.
   const auto zorunlu = Rule().required();
@@ -80,73 +83,23 @@ TFrmYeniSinav::TFrmYeniSinav(const ScreenContext& ctx)
   sinav_.unique({"Kontrol"}, "Belirtilen Sınav Tarihinde bu derse ait sınav zaten kayıtlı!").newRecordsOnly();
   sinav_.shownIn({&dm_.SinavListesi}).describedAs("Sınav", "Kontrol");
   // The staff are written again with the exam, in the same transaction.
-  sinav_.afterWrite = [this](long long sinav) {
-    if (mode == 2) dm_.genel.exec("DELETE FROM SinavGorevlileri WHERE Sinav_id=?", {sinav});
-    gorevliler(sinav);
-  };
+  sinav_.afterWrite = [this](long long sinav) { gorevler_.write(dm_.genel, sinav); };
+  alanDalBagla(dm_, sinav_, *Alan, Dal);
   onShow = [this] { UniFormShow(); };
 }
 
-// Times from 08:00 to 20:00 in steps of half an hour; required, blank until chosen.
-web::DateTimePicker& TFrmYeniSinav::saat(const char* name, const char* label) {
-  auto& p = UniFieldSet1.add<web::DateTimePicker>(name).label(label);
-  p.firstTime = "08:00";
-  p.lastTime = "20:00";
-  p.minuteStep = 30;
-  return p;
-}
-
-web::CheckListBox& TFrmYeniSinav::liste(const char* name, const char* label) {
-  auto& l = UniPanel1->add<web::CheckListBox>(name).label(label);
-  l.width = 200;
-  l.height = 300;
-  return l;
-}
-
+// Every teacher of the session's list, in its order, unticked.
 void TFrmYeniSinav::OgretmenListesiDoldur() {
-  KomisyonAd->clear();
-  GozetmenAd->clear();
-  KomisyonId.clear();
-  auto& liste = dm_.OgretmenListesi;
-  const auto sutun = [&](std::string_view ad) {
-    const auto& alanlar = liste.fields();
-    return static_cast<size_t>(
-        std::find_if(alanlar.begin(), alanlar.end(), [&](const auto& f) { return f.name == ad; }) -
-        alanlar.begin());
-  };
-  const size_t kimlik = sutun("Ogretmen_id"), ad = sutun("AdiSoyadi");
-  // Read in place: the teachers' own screens keep their cursor.
-  for (size_t r = 0; r < liste.recordCount(); ++r) {
-    const auto adi = " " + liste.valueAt(r, ad).value_or("");
-    KomisyonAd->append(adi);
-    GozetmenAd->append(adi);
-    KomisyonId.push_back(base::toInteger(liste.valueAt(r, kimlik).value_or("")).value_or(0));
-  }
+  gorevler_.fill(dm_.OgretmenListesi, "Ogretmen_id", "AdiSoyadi", " ");
 }
 
 void TFrmYeniSinav::UniFormShow() {
   OgretmenListesiDoldur();
   if (mode != 2) return;
-  auto& g = sinav_.load(dm_.genel, id);
-  dallar(dm_, g.fieldByName("Alan_id").asString());
-  dersler(dm_, g.fieldByName("Dal_id").asString());
-  auto& gorevler = dm_.genel.open("SELECT * FROM SinavGorevlileri WHERE Sinav_id=?", {id});
-  for (gorevler.first(); !gorevler.eof(); gorevler.next()) {
-    const auto ogretmen = gorevler.fieldByName("Ogretmen_id").asInteger();
-    const auto gorev = gorevler.fieldByName("Gorev_id").asInteger();
-    // Duties of teachers no longer listed are left out.
-    for (size_t i = 0; i < KomisyonId.size(); ++i) {
-      if (KomisyonId[i] != ogretmen) continue;
-      if (gorev == gozetmen) GozetmenAd->setChecked(i, true);
-      if (gorev == komisyon) KomisyonAd->setChecked(i, true);
-    }
-  }
-  dm_.genel.close();
+  sinav_.load(dm_.genel, id);
+  // Duties of teachers no longer listed are left out.
+  gorevler_.load(dm_.genel, id);
 }
-
-void TFrmYeniSinav::AlanCloseUp() { dallar(dm_, Alan->keyValue); }
-
-void TFrmYeniSinav::DalCloseUp() { dersler(dm_, Dal->keyValue); }
 
 // A time that is no exam time is said at once and painted red; the save refuses it too.
 void TFrmYeniSinav::saatDegisti(const web::DateTimePicker& p) {
@@ -161,7 +114,7 @@ void TFrmYeniSinav::SinTarihiChange() {
   // lasts until the next half hour (09:00 until 09:30, 09:15 until 09:30), and a commission member
   // is also busy at the commission's time. The exam being edited is not another exam: its own
   // staff stay free to choose.
-  auto& g = dm_.genel.open(
+  gorevler_.leaveOut(dm_.genel.open(
       "SELECT DISTINCT g.Ogretmen_id FROM SinavGorevlileri AS g JOIN "
       "(SELECT Sinav_id, STR_TO_DATE(SinavTarihi,'%d.%m.%Y %H:%i') AS sinav, "
       "STR_TO_DATE(KomisyonTarihi,'%d.%m.%Y %H:%i') AS komisyon FROM Sinavlar WHERE Sinav_id<>?) AS s "
@@ -170,17 +123,8 @@ void TFrmYeniSinav::SinTarihiChange() {
       "AND b.bas<s.sinav+INTERVAL 30-MINUTE(s.sinav)%30 MINUTE) "
       "OR (g.Gorev_id=? AND s.komisyon<b.bas+INTERVAL 30-MINUTE(b.bas)%30 MINUTE "
       "AND b.bas<s.komisyon+INTERVAL 30-MINUTE(s.komisyon)%30 MINUTE)",
-      {mode == 2 ? static_cast<long long>(id) : 0LL, SinTarihi->text(), komisyon});
-  std::unordered_set<long long> dolu;
-  for (size_t r = 0; r < g.recordCount(); ++r)
-    if (const auto n = base::toInteger(g.valueAt(r, 0).value_or(""))) dolu.insert(*n);
+      {mode == 2 ? static_cast<long long>(id) : 0LL, SinTarihi->text(), komisyon}));
   dm_.genel.close();
-  for (size_t i = KomisyonId.size(); i-- > 0;) {
-    if (!dolu.count(KomisyonId[i])) continue;
-    KomisyonAd->remove(i);
-    GozetmenAd->remove(i);
-    KomisyonId.erase(KomisyonId.begin() + static_cast<std::ptrdiff_t>(i));
-  }
 }
 
 void TFrmYeniSinav::UniButton1Click() {
@@ -195,18 +139,4 @@ void TFrmYeniSinav::UniButton1Click() {
                        ") değil. Yine de kaydedilsin mi?",
                    kaydet);
   kaydet();
-}
-
-// The exam's staff in list order: for each teacher his commission duty, then his invigilation.
-void TFrmYeniSinav::gorevliler(long long sinavId) {
-  std::vector<data::Param> satirlar;
-  for (size_t i = 0; i < KomisyonId.size(); ++i) {
-    for (const auto& [liste, gorev] : {std::pair{KomisyonAd, komisyon}, std::pair{GozetmenAd, gozetmen}}) {
-      if (liste->checked(i)) satirlar.push_back(data::Param::list({sinavId, KomisyonId[i], gorev}));
-    }
-  }
-  // Nobody ticked: the exam is saved without staff.
-  if (!satirlar.empty())
-    dm_.genel.exec("INSERT INTO SinavGorevlileri (Sinav_id, Ogretmen_id, Gorev_id) VALUES ?",
-                   {data::Param::list(std::move(satirlar))});
 }

@@ -7,10 +7,14 @@
 
 #include "platform/web/Controls.hpp"
 #include "platform/web/Record.hpp"
+#include "platform/web/TickLists.hpp"
 #include "platform/web/View.hpp"
 #include "session/ScreenContext.hpp"
 
 class TFrmYeniSinav : public web::Form {
+  // First: KomisyonId shows its entries' keys.
+  web::TickLists gorevler_;  // the commission members and invigilators of the exam
+
  public:
   explicit TFrmYeniSinav(const ScreenContext& ctx);
 
@@ -18,8 +22,6 @@ class TFrmYeniSinav : public web::Form {
   unsigned id = 0;
 
   void UniFormShow();
-  void AlanCloseUp();
-  void DalCloseUp();
   void SinTarihiChange();
   void UniButton1Click();
   void OgretmenListesiDoldur();
@@ -31,13 +33,10 @@ class TFrmYeniSinav : public web::Form {
   web::Button* UniButton1;
   web::Panel* UniPanel1;
   web::CheckListBox *KomisyonAd, *GozetmenAd;
-  std::vector<long long> KomisyonId;  // entry i is the teacher of entry i of both lists
+  const std::vector<long long>& KomisyonId;  // entry i is the teacher of entry i of both lists
 
  private:
-  web::DateTimePicker& saat(const char* name, const char* label);
-  web::CheckListBox& liste(const char* name, const char* label);
   void saatDegisti(const web::DateTimePicker& p);
-  void gorevliler(long long sinavId);
 
   ScreenContext ctx_;
   Tdm& dm_;

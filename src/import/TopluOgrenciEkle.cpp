@@ -6,12 +6,15 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "common/Butonlar.hpp"
 #include "common/DenklikDurumu.hpp"
-#include "common/EkranOrtak.hpp"
 #include "common/IslemKaydi.hpp"
 #include "common/Ortak.hpp"
+#include "platform/base/Dates.hpp"
+#include "platform/base/Text.hpp"
 #include "platform/data/Collation.hpp"
 #include "platform/sheet/Workbook.hpp"
+#include "platform/web/Faults.hpp"
 
 namespace {
 constexpr std::size_t enFazlaSatir = 10000;

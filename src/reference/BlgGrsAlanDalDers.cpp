@@ -1,6 +1,8 @@
 #include "reference/BlgGrsAlanDalDers.hpp"
 
-#include "common/EkranOrtak.hpp"
+#include "common/AlanDal.hpp"
+#include "common/Butonlar.hpp"
+#include "platform/web/Faults.hpp"
 
 namespace {
 const char* kaydetYazisi = "Kaydet";
@@ -137,10 +139,17 @@ bool TFrmBlgGrsAlanDalDers::DbNavDersBeforeAction(web::NavButton button) {
   return true;
 }
 
-void TFrmBlgGrsAlanDalDers::kaydetHali(web::Button& b, bool on, const char* caption) {
-  b.caption = caption;
-  b.color = on ? "#FF0000" : "";
-  b.style = on ? "color:#FFFFFF;" : "";
+// Two states: a press begins the change (`baslat`: false when there is no row to change) and makes
+// the button a red "Kaydet", the next posts the row. The caption comes back only once the row is
+// stored; a refused post leaves the row and the red button for a correction.
+void TFrmBlgGrsAlanDalDers::ikiHalli(web::Button& b, const char* yazi, const char* yapilamadi,
+                                     const std::function<bool()>& baslat) {
+  const bool basla = b.caption != kaydetYazisi;
+  if (basla && !baslat()) return;
+  if (!basla) web::attempt(yapilamadi, [this] { dm_.Tbl_Alanlar.post(); });
+  b.caption = basla ? kaydetYazisi : yazi;
+  b.color = basla ? "#FF0000" : "";
+  b.style = basla ? "color:#FFFFFF;" : "";
 }
 
 bool TFrmBlgGrsAlanDalDers::seciliAlan() {
@@ -149,27 +158,20 @@ bool TFrmBlgGrsAlanDalDers::seciliAlan() {
   return !dm_.Tbl_Alanlar.isEmpty();
 }
 
-// Two states: a new row to fill in the grid, then its post. The caption comes back only once the
-// row is stored; a refused post leaves the row and the red button for a correction.
+// A new row to fill in the grid, then its post.
 void TFrmBlgGrsAlanDalDers::AlanEkleClick() {
-  if (AlanEkle.caption != kaydetYazisi) {
+  ikiHalli(AlanEkle, alanEkleYazisi, "Alan kaydedilemedi", [this] {
     dm_.Tbl_Alanlar.append();
-    kaydetHali(AlanEkle, true, kaydetYazisi);
-    return;
-  }
-  web::attempt("Alan kaydedilemedi", [this] { dm_.Tbl_Alanlar.post(); });
-  kaydetHali(AlanEkle, false, alanEkleYazisi);
+    return true;
+  });
 }
 
 void TFrmBlgGrsAlanDalDers::AlanGuncelleClick() {
-  if (AlanGuncelle.caption != kaydetYazisi) {
-    if (!seciliAlan()) return;
+  ikiHalli(AlanGuncelle, alanGuncelleYazisi, "Alan güncellenemedi", [this] {
+    if (!seciliAlan()) return false;
     dm_.Tbl_Alanlar.edit();
-    kaydetHali(AlanGuncelle, true, kaydetYazisi);
-    return;
-  }
-  web::attempt("Alan güncellenemedi", [this] { dm_.Tbl_Alanlar.post(); });
-  kaydetHali(AlanGuncelle, false, alanGuncelleYazisi);
+    return true;
+  });
 }
 
 // The row is the one chosen when the button was pressed, whatever the cursor does meanwhile.

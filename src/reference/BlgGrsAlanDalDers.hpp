@@ -1,6 +1,7 @@
 #pragma once
 // "Alan-Dal-Ders": the catalogue of fields, the branches of a field and the courses of a branch,
 // edited in grids through the session's shared datasets.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,5 +50,6 @@ class TFrmBlgGrsAlanDalDers : public web::Frame {
                           const char* key, const char* list);
   // The field row the user chose, under the cursor of Tbl_Alanlar; false when the list is empty.
   bool seciliAlan();
-  void kaydetHali(web::Button& b, bool on, const char* caption);
+  void ikiHalli(web::Button& b, const char* yazi, const char* yapilamadi,
+                const std::function<bool()>& baslat);
 };

@@ -1,7 +1,9 @@
 #include "reference/BlgGrsDonemler.hpp"
 
-#include "common/EkranOrtak.hpp"
+#include "common/Butonlar.hpp"
 #include "common/IslemKaydi.hpp"
+#include "platform/data/Statement.hpp"
+#include "platform/web/Faults.hpp"
 #include "session/Roles.hpp"
 
 namespace {
@@ -101,30 +103,25 @@ void TFrmBlgGrsDonemler::UniFrameReady() {
 
 // Delete asks for the typed word instead of deleting; the row is taken now, when it is pressed.
 // Refresh is the navigator's own: it reloads this very list.
-bool TFrmBlgGrsDonemler::DbNavEgtOgrDonemBeforeAction(web::NavButton button) {
+bool TFrmBlgGrsDonemler::silmeSor(web::NavButton button, const web::Grid& g, web::Markup soru, Silme sil) {
   if (button != web::NavButton::Delete) return false;
-  if (!satirli(GrdEgtOgrDonem)) return true;
-  const auto satir = GrdEgtOgrDonem.currentRow();
+  if (!satirli(g)) return true;
+  const auto satir = g.currentRow();
   promptMarkup(
-      egtOgrSoru + evetYazin + dikkat,
-      [this, id = satir.integer(0), donem = satir.text(1)](const std::string& yazilan) {
-        PromptEgtOgrSil(yazilan, id, donem);
+      soru + evetYazin + dikkat,
+      [this, sil, id = satir.integer(0), donem = satir.text(1)](const std::string& yazilan) {
+        (this->*sil)(yazilan, id, donem);
       },
       satir.text(1));
   return true;
 }
 
+bool TFrmBlgGrsDonemler::DbNavEgtOgrDonemBeforeAction(web::NavButton button) {
+  return silmeSor(button, GrdEgtOgrDonem, egtOgrSoru, &TFrmBlgGrsDonemler::PromptEgtOgrSil);
+}
+
 bool TFrmBlgGrsDonemler::DbNavDenklikDonemBeforeAction(web::NavButton button) {
-  if (button != web::NavButton::Delete) return false;
-  if (!satirli(GrdDenklikDonem)) return true;
-  const auto satir = GrdDenklikDonem.currentRow();
-  promptMarkup(
-      donemSoru + evetYazin + dikkat,
-      [this, id = satir.integer(0), donem = satir.text(1)](const std::string& yazilan) {
-        PromptDonemSil(yazilan, id, donem);
-      },
-      satir.text(1));
-  return true;
+  return silmeSor(button, GrdDenklikDonem, donemSoru, &TFrmBlgGrsDonemler::PromptDonemSil);
 }
 
 bool TFrmBlgGrsDonemler::DbNavSiniflarBeforeAction(web::NavButton button) {

@@ -33,6 +33,8 @@ class TFrmBlgGrsDonemler : public web::Frame {
   web::Navigator& DbNavSiniflar;
 
  private:
+  using Silme = void (TFrmBlgGrsDonemler::*)(const std::string&, long long, const std::string&);
+  bool silmeSor(web::NavButton button, const web::Grid& g, web::Markup soru, Silme sil);
   web::Grid& liste(const char* panel, const char* title, const char* name, data::Dataset& ds);
   data::Subscription siniflar_;
 };

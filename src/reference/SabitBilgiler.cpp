@@ -4,8 +4,9 @@
 #include <cctype>
 #include <optional>
 
-#include "common/EkranOrtak.hpp"
+#include "common/Butonlar.hpp"
 #include "common/IslemKaydi.hpp"
+#include "platform/base/Text.hpp"
 #include "platform/web/Faults.hpp"
 
 namespace {

@@ -1,8 +1,11 @@
 #include "reference/TopluIslemler.hpp"
 
-#include "common/EkranOrtak.hpp"
+#include "common/Butonlar.hpp"
 #include "common/IslemKaydi.hpp"
 #include "common/KayitFormu.hpp"
+#include "common/Listeler.hpp"
+#include "platform/base/Text.hpp"
+#include "platform/web/Faults.hpp"
 
 namespace {
 using Islem = TFrmTopluIslemler::Islem;
@@ -58,26 +61,22 @@ TFrmTopluIslemler::TFrmTopluIslemler(const ScreenContext& ctx)
                            "IsletmeAdi")),
       UniButton3(dugme(IsletmeListesi, "UniButton3", "İŞLETME ATA", &TFrmTopluIslemler::UniButton3Click)) {
   caption = "Toplu İşlemler";
-  auto& d = UniDBGrid2;
-  d.accessibleName = "Denklik Öğrencileri";
-  d.column("id", "id", 0).hidden();
-  d.column("AdiSoyadi", "ADI SOYADI", 180);
-  d.column("TcNo", "T.C. NO", 85).sort();
-  d.column("AlanAdi", " ALANI", 100);
-  d.column("DalAdi", " DALI", 100);
-  d.column("Donem", "DÖNEMİ", 100);
-  d.column("MeslekKategorisi", "SEVİYESİ", 70);
-  d.column("Durum", "DURUMU", 130);
-  auto& o = UniDBGrid1;
-  o.accessibleName = "Öğrenciler";
-  o.column("id", "id", 0).hidden();
-  o.column("AdiSoyadi", "ADI SOYADI", 180);
-  o.column("TcNo", "T.C. NO", 85).sort();
-  o.column("AlanAdi", " ALANI", 100);
-  o.column("DalAdi", " DALI", 100);
-  o.column("OgrAdiSoyadi", "KOORD. ÖĞR.", 100);
-  o.column("UstaAdi", "USTA ÖĞRETİCİ", 100);
-  o.column("IsletmeAdi", "İŞLETME", 100);
+  // Both lists begin with the person's columns.
+  const std::vector<Sutun> kisi{{"id", "id", 0},
+                                {"AdiSoyadi", "ADI SOYADI", 180},
+                                {"TcNo", "T.C. NO", 85, Sutun::Sirali},
+                                {"AlanAdi", " ALANI", 100},
+                                {"DalAdi", " DALI", 100}};
+  const auto ve = [&kisi](std::vector<Sutun> sonra) {
+    sonra.insert(sonra.begin(), kisi.begin(), kisi.end());
+    return sonra;
+  };
+  sutunlar(UniDBGrid2, "Denklik Öğrencileri",
+           ve({{"Donem", "DÖNEMİ", 100}, {"MeslekKategorisi", "SEVİYESİ", 70}, {"Durum", "DURUMU", 130}}));
+  sutunlar(UniDBGrid1, "Öğrenciler",
+           ve({{"OgrAdiSoyadi", "KOORD. ÖĞR.", 100},
+               {"UstaAdi", "USTA ÖĞRETİCİ", 100},
+               {"IsletmeAdi", "İŞLETME", 100}}));
   onReady = [this] { UniFrameReady(); };
 }
 

@@ -1,5 +1,6 @@
 #include "reports/Rapor_Cesitli.hpp"
 
+#include "common/Butonlar.hpp"
 #include "platform/base/Dates.hpp"
 #include "platform/base/Text.hpp"
 #include "platform/web/Session.hpp"
@@ -10,15 +11,14 @@ TFrmRapor_Cesitli::TFrmRapor_Cesitli(const ScreenContext& ctx)
     : web::Frame(ctx.session(), "FrmRapor_Cesitli"),
       SinifListesi(add<web::Panel>("UniPanel1")
                        .add<web::LookupCombo>("SinifListesi", &DsSinifListesi, "id", "SinifAdi")),
-      UniButton1(get<web::Panel>("UniPanel1").add<web::Button>("UniButton1", "SINIF LİSTESİ AL")),
+      UniButton1(dugme(get<web::Panel>("UniPanel1"), "UniButton1", "SINIF LİSTESİ AL", buton::Liste,
+                       [this] { UniButton1Click(); })),
       ctx_(ctx),
       DsSinifListesi(ctx.dm().SinifListesi) {
   auto& bar = get<web::Panel>("UniPanel1");
   bar.row = true;
   bar.color = "#2E8B57";
   SinifListesi.accessibleName = "Sınıf";
-  UniButton1.cssClass = "btn btn-light";
-  UniButton1.onClick = [this] { UniButton1Click(); };
 }
 
 ReportStatement TFrmRapor_Cesitli::SinifListesiSorgusu(long long sinifId, std::chrono::year_month_day bugun) {

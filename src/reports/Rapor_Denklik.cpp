@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "common/Butonlar.hpp"
+#include "common/Listeler.hpp"
 #include "platform/base/Dates.hpp"
 #include "platform/base/Text.hpp"
 #include "platform/data/Statement.hpp"
@@ -15,37 +17,26 @@ TFrmRapor_Denklik::TFrmRapor_Denklik(const ScreenContext& ctx)
       BelgeTarihi(UniPanel1.add<web::DatePicker>("BelgeTarihi").label("Denklik Belge Tarihi")),
       SiralamaTuru(
           UniPanel1.add<web::ComboBox>("SiralamaTuru").label("Değerlendirme Listesi (EK-2) Sıralama Türü")),
-      UniButton5(
-          buton("UniButton5", "BAŞVURU DEĞERLENDİRME LİSTESİ (EK-2)", &TFrmRapor_Denklik::UniButton5Click)),
-      UniButton6(buton("UniButton6", "BAŞVURU SONUÇ BELGESİ (EK-3)", &TFrmRapor_Denklik::UniButton6Click)),
-      UniButton7(buton("UniButton7", "DENKLİK DEFTERİ", &TFrmRapor_Denklik::UniButton7Click)),
-      UniButton8(buton("UniButton8", "DALLARA GÖRE BAŞVURU SAYILARI", &TFrmRapor_Denklik::UniButton8Click)),
-      UniButton1(buton("UniButton1", "KAYIT ZARFI", &TFrmRapor_Denklik::UniButton1Click)),
+      UniButton5(dugme(UniPanel1, "UniButton5", "BAŞVURU DEĞERLENDİRME LİSTESİ (EK-2)", buton::Liste,
+                       [this] { UniButton5Click(); })),
+      UniButton6(dugme(UniPanel1, "UniButton6", "BAŞVURU SONUÇ BELGESİ (EK-3)", buton::Liste,
+                       [this] { UniButton6Click(); })),
+      UniButton7(
+          dugme(UniPanel1, "UniButton7", "DENKLİK DEFTERİ", buton::Liste, [this] { UniButton7Click(); })),
+      UniButton8(dugme(UniPanel1, "UniButton8", "DALLARA GÖRE BAŞVURU SAYILARI", buton::Liste,
+                       [this] { UniButton8Click(); })),
+      UniButton1(dugme(UniPanel1, "UniButton1", "KAYIT ZARFI", buton::Liste, [this] { UniButton1Click(); })),
       UniDBGrid2(add<web::Grid>("UniDBGrid2", ctx.dm().DenklikListesi)),
       ctx_(ctx) {
   UniPanel1.row = true;
   SiralamaTuru.items = {"Denklik No", "Başvuru Seviyesi"};
   SiralamaTuru.text = "Denklik No";
   auto& g = UniDBGrid2;
-  g.accessibleName = "Denklik Listesi";
-  g.style = "font-size:.75rem;";
-  g.column("id", "id", 64).hidden();
-  g.column("AdiSoyadi", "ADI SOYADI", 200);
-  g.column("TcNo", "T.C. NO", 110).sort();
-  g.column("AlanAdi", " ALANI", 200);
-  g.column("DalAdi", " DALI", 200);
+  raporListesi(g, "Denklik Listesi");
   g.pageSize = 0;  // every candidate of the period on one page
   g.ticks = true;
   g.loadMask = true;
   onReady = [this] { UniFrameReady(); };
-}
-
-web::Button& TFrmRapor_Denklik::buton(const char* name, const char* caption,
-                                      void (TFrmRapor_Denklik::*click)()) {
-  auto& b = UniPanel1.add<web::Button>(name, caption);
-  b.cssClass = "btn btn-light";
-  b.onClick = [this, click] { (this->*click)(); };
-  return b;
 }
 
 void TFrmRapor_Denklik::UniFrameReady() { BelgeTarihi.setText(base::todayText()); }

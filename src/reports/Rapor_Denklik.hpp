@@ -45,7 +45,6 @@ class TFrmRapor_Denklik : public web::Frame {
   web::Grid& UniDBGrid2;
 
  private:
-  web::Button& buton(const char* name, const char* caption, void (TFrmRapor_Denklik::*click)());
   // The current equivalence period; without one (no candidate yet) a message and nothing.
   std::optional<long long> donem();
   // The document date as printed (dd.mm.yyyy); without one a message and nothing.

@@ -1,5 +1,6 @@
 #include "reports/Rapor_Koord.hpp"
 
+#include "common/Butonlar.hpp"
 #include "platform/base/Text.hpp"
 #include "platform/data/Statement.hpp"
 #include "platform/web/Session.hpp"
@@ -12,19 +13,24 @@ TFrmRapor_Koord::TFrmRapor_Koord(const ScreenContext& ctx)
       IsletmeTumu(UniPanel1.add<web::CheckBox>("IsletmeTumu", "Tüm İşletmeler")),
       IsletmeListesi(UniPanel1.add<web::LookupCombo>("IsletmeListesi", &DsRprIsletmeListesi, "Isletme_id",
                                                      "IsletmeAdi")),
-      UniButton1(buton(UniPanel1, "UniButton1", "Öğrenci Listesi Al", &TFrmRapor_Koord::UniButton1Click)),
+      UniButton1(
+          dugme(UniPanel1, "UniButton1", "Öğrenci Listesi Al", buton::Liste, [this] { UniButton1Click(); })),
       UniPanel2(add<web::Panel>("UniPanel2", "Koord. Öğretmen Öğrenci Listesi")),
       OgretmenTumu(UniPanel2.add<web::CheckBox>("OgretmenTumu", "Tüm Öğretmenler")),
       OgretmenListesi(UniPanel2.add<web::LookupCombo>("OgretmenListesi", &DsRprOgretmenListesi, "Ogretmen_id",
                                                       "AdiSoyadi")),
-      UniButton3(buton(UniPanel2, "UniButton3", "Öğrenci Listesi Al", &TFrmRapor_Koord::UniButton3Click)),
-      UniButton2(buton(UniPanel2, "UniButton2", "Günlük Görev Formu", &TFrmRapor_Koord::UniButton2Click)),
+      UniButton3(
+          dugme(UniPanel2, "UniButton3", "Öğrenci Listesi Al", buton::Liste, [this] { UniButton3Click(); })),
+      UniButton2(
+          dugme(UniPanel2, "UniButton2", "Günlük Görev Formu", buton::Liste, [this] { UniButton2Click(); })),
       DevamsizlikDoldur(UniPanel2.add<web::CheckBox>("DevamsizlikDoldur", "Devamsızlık Formu Doldur")),
-      UniButton5(
-          buton(UniPanel2, "UniButton5", "Aylık Devamsızlık Çizelgesi", &TFrmRapor_Koord::UniButton5Click)),
-      UniButton6(buton(UniPanel2, "UniButton6", "Not Çizelgesi", &TFrmRapor_Koord::UniButton6Click)),
+      UniButton5(dugme(UniPanel2, "UniButton5", "Aylık Devamsızlık Çizelgesi", buton::Liste,
+                       [this] { UniButton5Click(); })),
+      UniButton6(
+          dugme(UniPanel2, "UniButton6", "Not Çizelgesi", buton::Liste, [this] { UniButton6Click(); })),
       AylikFormDoldur(UniPanel2.add<web::CheckBox>("AylikFormDoldur", "Aylık Formu Doldur")),
-      UniButton4(buton(UniPanel2, "UniButton4", "Aylık Rehberlik Formu", &TFrmRapor_Koord::UniButton4Click)),
+      UniButton4(dugme(UniPanel2, "UniButton4", "Aylık Rehberlik Formu", buton::Liste,
+                       [this] { UniButton4Click(); })),
       ctx_(ctx),
       DsRprIsletmeListesi(ctx.dm().Rpr_IsletmeListesi),
       DsRprOgretmenListesi(ctx.dm().Rpr_OgretmenListesi) {
@@ -37,14 +43,6 @@ TFrmRapor_Koord::TFrmRapor_Koord(const ScreenContext& ctx)
   OgretmenListesi.accessibleName = "Koordinatör Öğretmenler";
   IsletmeTumu.onClick = [this] { IsletmeTumuClick(); };
   OgretmenTumu.onClick = [this] { OgretmenTumuClick(); };
-}
-
-web::Button& TFrmRapor_Koord::buton(web::Panel& panel, const char* name, const char* caption,
-                                    void (TFrmRapor_Koord::*click)()) {
-  auto& b = panel.add<web::Button>(name, caption);
-  b.cssClass = "btn btn-light";
-  b.onClick = [this, click] { (this->*click)(); };
-  return b;
 }
 
 ReportStatement TFrmRapor_Koord::IsletmeListesiSorgusu(long long isletmeId) {
@@ -72,30 +70,21 @@ std::optional<long long> TFrmRapor_Koord::Secilen(const web::LookupCombo& liste)
 void TFrmRapor_Koord::IsletmeTumuClick() { IsletmeListesi.enabled = !IsletmeTumu.checked; }
 void TFrmRapor_Koord::OgretmenTumuClick() { OgretmenListesi.enabled = !OgretmenTumu.checked; }
 
+void TFrmRapor_Koord::ListeYazdir(const char* rapor, const web::CheckBox& tumu, const web::LookupCombo& liste,
+                                  const char* secilmedi, ReportStatement (*sorgu)(long long)) {
+  if (tumu.checked) return RaporGoster(ctx_, {rapor, {}, DriverCall{rapor, {}}});
+  const auto secilen = Secilen(liste);
+  if (!secilen) return showMessage(secilmedi);
+  RaporGoster(ctx_, {rapor, {}, sorgu(*secilen)});
+}
+
 void TFrmRapor_Koord::UniButton1Click() {
-  if (IsletmeTumu.checked) {
-    RaporGoster(ctx_, {"IsletmeListesi", {}, DriverCall{"IsletmeListesi", {}}});
-    return;
-  }
-  const auto isletme = Secilen(IsletmeListesi);
-  if (!isletme) {
-    showMessage("Lütfen İşletme Seçiniz.");
-    return;
-  }
-  RaporGoster(ctx_, {"IsletmeListesi", {}, IsletmeListesiSorgusu(*isletme)});
+  ListeYazdir("IsletmeListesi", IsletmeTumu, IsletmeListesi, "Lütfen İşletme Seçiniz.",
+              IsletmeListesiSorgusu);
 }
 
 void TFrmRapor_Koord::UniButton3Click() {
-  if (OgretmenTumu.checked) {
-    RaporGoster(ctx_, {"KoordListesi", {}, DriverCall{"KoordListesi", {}}});
-    return;
-  }
-  const auto koord = Secilen(OgretmenListesi);
-  if (!koord) {
-    showMessage("Lütfen Öğretmen Seçiniz.");
-    return;
-  }
-  RaporGoster(ctx_, {"KoordListesi", {}, KoordListesiSorgusu(*koord)});
+  ListeYazdir("KoordListesi", OgretmenTumu, OgretmenListesi, "Lütfen Öğretmen Seçiniz.", KoordListesiSorgusu);
 }
 
 void TFrmRapor_Koord::FormYazdir(const char* rapor, std::optional<bool> doldur) {

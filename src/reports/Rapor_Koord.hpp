@@ -46,11 +46,13 @@ class TFrmRapor_Koord : public web::Frame {
  private:
   // The chosen row's key: digits only (the list's own keys), nothing otherwise.
   static std::optional<long long> Secilen(const web::LookupCombo& liste);
+  // The student list of the row chosen in `liste`, or of every row (through the driver of the
+  // template's name) when `tumu` is ticked.
+  void ListeYazdir(const char* rapor, const web::CheckBox& tumu, const web::LookupCombo& liste,
+                   const char* secilmedi, ReportStatement (*sorgu)(long long));
   // One form per (teacher, workplace) pair of the chosen or of every teacher, through the driver of
   // the template's name; `doldur` is the template's "Doldur" flag, when it has one.
   void FormYazdir(const char* rapor, std::optional<bool> doldur);
-  web::Button& buton(web::Panel& panel, const char* name, const char* caption,
-                     void (TFrmRapor_Koord::*click)());
 
   ScreenContext ctx_;
   web::DatasetSource DsRprIsletmeListesi;

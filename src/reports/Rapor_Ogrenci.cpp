@@ -1,5 +1,7 @@
 #include "reports/Rapor_Ogrenci.hpp"
 
+#include "common/Butonlar.hpp"
+#include "common/Listeler.hpp"
 #include "platform/base/Text.hpp"
 #include "platform/data/Statement.hpp"
 #include "platform/web/Session.hpp"
@@ -9,40 +11,31 @@
 TFrmRapor_Ogrenci::TFrmRapor_Ogrenci(const ScreenContext& ctx)
     : web::Frame(ctx.session(), "FrmRapor_Ogrenci"),
       UniPanel1(add<web::Panel>("UniPanel1")),
-      UniButton1(buton("UniButton1", "ÇIRAK ÖĞRENCİ KAYIT FORMU", &TFrmRapor_Ogrenci::UniButton1Click)),
-      UniButton2(buton("UniButton2", "USTALIK KAYIT FORMU", &TFrmRapor_Ogrenci::UniButton2Click)),
-      UniButton3(buton("UniButton3", "SÖZLEŞME", &TFrmRapor_Ogrenci::UniButton3Click)),
-      UniButton4(buton("UniButton4", "KAYIT ZARFI", &TFrmRapor_Ogrenci::UniButton4Click)),
-      UniButton5(buton("UniButton5", "ASKERLİK EK-C2 BELGESİ", &TFrmRapor_Ogrenci::UniButton5Click)),
-      UniButton6(buton("UniButton6", "İŞ GÜVENLİĞİ TUTANAĞI", &TFrmRapor_Ogrenci::UniButton6Click)),
+      UniButton1(dugme(UniPanel1, "UniButton1", "ÇIRAK ÖĞRENCİ KAYIT FORMU", buton::Liste,
+                       [this] { UniButton1Click(); })),
+      UniButton2(
+          dugme(UniPanel1, "UniButton2", "USTALIK KAYIT FORMU", buton::Liste, [this] { UniButton2Click(); })),
+      UniButton3(dugme(UniPanel1, "UniButton3", "SÖZLEŞME", buton::Liste, [this] { UniButton3Click(); })),
+      UniButton4(dugme(UniPanel1, "UniButton4", "KAYIT ZARFI", buton::Liste, [this] { UniButton4Click(); })),
+      UniButton5(dugme(UniPanel1, "UniButton5", "ASKERLİK EK-C2 BELGESİ", buton::Liste,
+                       [this] { UniButton5Click(); })),
+      UniButton6(dugme(UniPanel1, "UniButton6", "İŞ GÜVENLİĞİ TUTANAĞI", buton::Liste,
+                       [this] { UniButton6Click(); })),
       UniDBGrid1(add<web::Grid>("UniDBGrid1", ctx.dm().OgrenciListesi)),
       ctx_(ctx) {
   // The buttons in a column beside the list: above it they take two rows and push the list's
   // foot off an office screen.
   style = "flex-direction:row;align-items:flex-start;gap:12px;";
   UniPanel1.style = "flex:none;";
+  for (auto* b : {&UniButton1, &UniButton2, &UniButton3, &UniButton4, &UniButton5, &UniButton6})
+    b->style = "align-self:stretch;";
   auto& g = UniDBGrid1;
   g.style = "flex:1;min-width:0;";
-  g.accessibleName = "Öğrenci Listesi";
-  g.style += "font-size:.75rem;";
-  g.column("id", "id", 64).hidden();
-  g.column("AdiSoyadi", "ADI SOYADI", 200);
-  g.column("TcNo", "T.C. NO", 110).sort();
-  g.column("AlanAdi", " ALANI", 200);
-  g.column("DalAdi", " DALI", 200);
+  raporListesi(g, "Öğrenci Listesi");
   g.pageSize = 50;
   g.ticks = true;
   g.singleTick = true;
   g.loadMask = true;
-}
-
-web::Button& TFrmRapor_Ogrenci::buton(const char* name, const char* caption,
-                                      void (TFrmRapor_Ogrenci::*click)()) {
-  auto& b = UniPanel1.add<web::Button>(name, caption);
-  b.cssClass = "btn btn-light";
-  b.style = "align-self:stretch;";
-  b.onClick = [this, click] { (this->*click)(); };
-  return b;
 }
 
 ReportStatement TFrmRapor_Ogrenci::KayitFormuSorgusu(long long id) {

@@ -38,7 +38,6 @@ class TFrmRapor_Ogrenci : public web::Frame {
   using Sorgu = ReportStatement (*)(long long);
   // Runs `rapor` over the statement for the student of the list's current row.
   void Yazdir(const char* rapor, Sorgu sorgu);
-  web::Button& buton(const char* name, const char* caption, void (TFrmRapor_Ogrenci::*click)());
 
   ScreenContext ctx_;
 };

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "common/Butonlar.hpp"
 #include "common/DonemListeleri.hpp"
+#include "common/Listeler.hpp"
 #include "platform/base/Dates.hpp"
 #include "platform/base/Text.hpp"
 #include "platform/web/Session.hpp"
@@ -19,55 +21,47 @@ TFrmRapor_Sinav::TFrmRapor_Sinav(const ScreenContext& ctx)
                 .add<web::Panel>("UniPanel2")
                 .add<web::LookupCombo>("Donem", &donemler_, "Donem_id", "Donem")
                 .label("Sınav Dönemi")),
-      UniButton9(buton(get<web::Panel>("UniPanel2"), "UniButton9", "SINAV LİSTESİ",
-                       &TFrmRapor_Sinav::UniButton9Click)),
-      UniButton10(buton(get<web::Panel>("UniPanel2"), "UniButton10", "ÖĞRETMEN EL PROGRAMLARI",
-                        &TFrmRapor_Sinav::UniButton10Click)),
-      UniButton11(buton(get<web::Panel>("UniPanel2"), "UniButton11", "ÖĞRETMEN GÖREV SAYILARI",
-                        &TFrmRapor_Sinav::UniButton11Click)),
+      UniButton9(dugme(get<web::Panel>("UniPanel2"), "UniButton9", "SINAV LİSTESİ", buton::Liste,
+                       [this] { UniButton9Click(); })),
+      UniButton10(dugme(get<web::Panel>("UniPanel2"), "UniButton10", "ÖĞRETMEN EL PROGRAMLARI", buton::Liste,
+                        [this] { UniButton10Click(); })),
+      UniButton11(dugme(get<web::Panel>("UniPanel2"), "UniButton11", "ÖĞRETMEN GÖREV SAYILARI", buton::Liste,
+                        [this] { UniButton11Click(); })),
       UniDateTimePicker1(get<web::Panel>("UniPanel1")
                              .add<web::Panel>("UniPanel3")
                              .add<web::DatePicker>("UniDateTimePicker1")
                              .label("Başlangıç Tarihi")),
       UniDateTimePicker2(
           get<web::Panel>("UniPanel3").add<web::DatePicker>("UniDateTimePicker2").label("Bitiş Tarihi")),
-      UniButton12(buton(get<web::Panel>("UniPanel3"), "UniButton12", "KOMİSYON İMZA ÇİZELGESİ",
-                        &TFrmRapor_Sinav::UniButton12Click)),
-      UniButton13(buton(get<web::Panel>("UniPanel3"), "UniButton13", "GÖZCÜ İMZA ÇİZELGESİ",
-                        &TFrmRapor_Sinav::UniButton13Click)),
+      UniButton12(dugme(get<web::Panel>("UniPanel3"), "UniButton12", "KOMİSYON İMZA ÇİZELGESİ", buton::Liste,
+                        [this] { UniButton12Click(); })),
+      UniButton13(dugme(get<web::Panel>("UniPanel3"), "UniButton13", "GÖZCÜ İMZA ÇİZELGESİ", buton::Liste,
+                        [this] { UniButton13Click(); })),
       UniDBGrid1(add<web::Grid>("UniDBGrid1", ctx.dm().SinavListesi)),
-      UniButton4(buton(add<web::Panel>("UniPanel4"), "UniButton4", "NOT ÇİZELGESİ",
-                       &TFrmRapor_Sinav::UniButton4Click)),
-      UniButton1(buton(get<web::Panel>("UniPanel4"), "UniButton1", "ADAY İMZA ÇİZELGESİ",
-                       &TFrmRapor_Sinav::UniButton1Click)),
-      UniButton2(buton(get<web::Panel>("UniPanel4"), "UniButton2", "SINAV SONUÇ TUTANAĞI",
-                       &TFrmRapor_Sinav::UniButton2Click)),
-      UniButton3(buton(get<web::Panel>("UniPanel4"), "UniButton3", "SINAV TUTANAĞI",
-                       &TFrmRapor_Sinav::UniButton3Click)) {
+      UniButton4(dugme(add<web::Panel>("UniPanel4"), "UniButton4", "NOT ÇİZELGESİ", buton::Liste,
+                       [this] { UniButton4Click(); })),
+      UniButton1(dugme(get<web::Panel>("UniPanel4"), "UniButton1", "ADAY İMZA ÇİZELGESİ", buton::Liste,
+                       [this] { UniButton1Click(); })),
+      UniButton2(dugme(get<web::Panel>("UniPanel4"), "UniButton2", "SINAV SONUÇ TUTANAĞI", buton::Liste,
+                       [this] { UniButton2Click(); })),
+      UniButton3(dugme(get<web::Panel>("UniPanel4"), "UniButton3", "SINAV TUTANAĞI", buton::Liste,
+                       [this] { UniButton3Click(); })) {
   get<web::Panel>("UniPanel1").row = true;
   get<web::Panel>("UniPanel4").row = true;
   Donem.emptyText = "Seçiniz...";
   Donem.onChange = [this] { DonemChange(); };
   auto& g = UniDBGrid1;
-  g.accessibleName = "Sınav Listesi";
-  g.column("Sinav_id", "Sinav_id", 64).hidden();
-  g.column("MeslekKategorisi", "SEVİYE", 90);
-  g.column("DalAdi", "DAL", 200);
-  g.column("Ders", "DERS", 200);
-  g.column("SinavTarihi", "SINAV TARİHİ", 130);
-  g.column("OgrenciSayisi", "Ö.SY.", 60).centre();
+  sutunlar(g, "Sınav Listesi",
+           {{"Sinav_id", "Sinav_id", 64},
+            {"MeslekKategorisi", "SEVİYE", 90},
+            {"DalAdi", "DAL", 200},
+            {"Ders", "DERS", 200},
+            {"SinavTarihi", "SINAV TARİHİ", 130},
+            {"OgrenciSayisi", "Ö.SY.", 60, Sutun::Ortali}});
   g.pageSize = 100;
   g.ticks = true;
   g.loadMask = true;
   onReady = [this] { UniFrameReady(); };
-}
-
-web::Button& TFrmRapor_Sinav::buton(web::Panel& panel, const char* name, const char* caption,
-                                    void (TFrmRapor_Sinav::*click)()) {
-  auto& b = panel.add<web::Button>(name, caption);
-  b.cssClass = "btn btn-light";
-  b.onClick = [this, click] { (this->*click)(); };
-  return b;
 }
 
 ReportStatement TFrmRapor_Sinav::SinavListesiSorgusu(long long donem) {

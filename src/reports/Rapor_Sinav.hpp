@@ -55,6 +55,4 @@ class TFrmRapor_Sinav : public web::Frame {
   void ImzaCizelgesi(bool komisyon);
   // The documents of the ticked exams, through the driver of the template's name.
   void SinavBelgesi(const char* rapor);
-  web::Button& buton(web::Panel& panel, const char* name, const char* caption,
-                     void (TFrmRapor_Sinav::*click)());
 };

@@ -1,6 +1,5 @@
 #include "staff/PersonelListesi.hpp"
 
-#include "common/EkranOrtak.hpp"
 #include "common/IslemKaydi.hpp"
 #include "platform/web/Faults.hpp"
 #include "session/Roles.hpp"
@@ -9,24 +8,18 @@
 
 PersonelListesi::PersonelListesi(const ScreenContext& ctx, std::string className, const PersonelTuru& tur)
     : Frame(ctx.session(), std::move(className)),
-      UniButton1(ListeCubugu(*this, tur.yeni)),
+      UniButton1(ListeCubugu(*this, {{"UniButton1", tur.yeni, [this] { UniButton1Click(); }}})),
       UniDBGrid1(add<web::Grid>("UniDBGrid1", ctx.dm().*tur.liste)),
       ctx_(ctx),
       tur_(tur) {
   caption = tur.baslik;
-  auto& g = UniDBGrid1;
-  g.accessibleName = tur.listeAdi;
-  for (const auto& s : tur.sutunlar) {
-    auto& sutun = g.column(s.alan, s.baslik, s.genislik);
-    if (&s == &tur.sutunlar.front()) sutun.hidden();
-  }
+  auto& g = sutunlar(UniDBGrid1, tur.listeAdi, tur.sutunlar);
   std::vector<web::GridAction> islemler = {{"Düzenle", "gear-wide-connected", rights::read},
                                            {"Sil", "x-circle"}};
   if (tur.belgeTuru) islemler.push_back({"Belge Yükle", "file-earmark-pdf", rights::read});
   g.actions(tur.islemler, 64, islemler);
   g.pageSize = 100;
   g.onAction = [this](int b, const web::GridRow& r) { UniDBGrid1ColumnActionClick(b, r); };
-  UniButton1.onClick = [this] { UniButton1Click(); };
 }
 
 void PersonelListesi::UniButton1Click() { YeniUstaIsletme(ctx_, tur_.yeniKip); }

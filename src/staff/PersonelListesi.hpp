@@ -5,6 +5,7 @@
 // document form. The three lists differ only in what `PersonelTuru` declares.
 #include <vector>
 
+#include "common/Listeler.hpp"
 #include "platform/web/Controls.hpp"
 #include "platform/web/Grid.hpp"
 #include "platform/web/View.hpp"
@@ -15,10 +16,6 @@ struct PersonelTuru {
   const char* listeAdi;  // the list's accessible name
   const char* yeni;      // the new button's caption
   data::Dataset Tdm::*liste;
-  struct Sutun {
-    const char *alan, *baslik;
-    int genislik;
-  };
   std::vector<Sutun> sutunlar;  // the first holds the key and is hidden
   const char* islemler;         // the action column's title
   unsigned yeniKip;             // the form's mode for a new record; the next one edits

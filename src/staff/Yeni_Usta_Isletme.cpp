@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "common/EkranOrtak.hpp"
+#include "common/Butonlar.hpp"
 #include "common/KayitFormu.hpp"
 #include "platform/web/DatasetSource.hpp"
 #include "platform/web/Session.hpp"

@@ -1,19 +1,19 @@
 #include "students/Ogrenci_islemleri.hpp"
 
 #include "common/ArsivCercevesi.hpp"
-#include "common/EkranOrtak.hpp"
 #include "common/GridExcel.hpp"
+#include "common/Listeler.hpp"
 #include "import/TopluOgrenciEkle.hpp"
 #include "session/Roles.hpp"
 #include "students/YeniOgrenciKayit.hpp"
 
-namespace {
-const char* arialBuyuk = "font-family:Arial,sans-serif;font-size:1rem;";
-}
-
 TFrmOgrenci_islemleri::TFrmOgrenci_islemleri(const ScreenContext& ctx)
     : Frame(ctx.session(), "TFrmOgrenci_islemleri"),
-      UniLabel1(cubuk()),
+      UniLabel1(KayitCubugu(*this,
+                            {{"UniButton1", "Yeni Öğrenci Ekle", [this] { UniButton1Click(); }},
+                             {"UniButton3", "Excel'e Aktar", [this] { UniButton3Click(); }, rights::read},
+                             {"UniButton2", "E-tuvek Toplu Öğrenci Ekle", [this] { UniButton2Click(); }}},
+                            "Öğrenci Sayısı: ")),
       AraAdiSoyadi(add<web::Panel>("UniHiddenPanel1").add<web::Edit>("AraAdiSoyadi")),
       UniDBGrid1(add<web::Grid>("UniDBGrid1", ctx.dm().OgrenciListesi)),
       ctx_(ctx),
@@ -23,20 +23,20 @@ TFrmOgrenci_islemleri::TFrmOgrenci_islemleri(const ScreenContext& ctx)
   AraAdiSoyadi.setEmptyText("Ara...");
   AraAdiSoyadi.accessibleName = "Ara";
 
-  auto& g = UniDBGrid1;
+  auto& g = sutunlar(UniDBGrid1, "Öğrenci Listesi",
+                     {{"id", "id", 64},
+                      {"TcNo", "T.C. NO", 100},
+                      {"AdiSoyadi", "ADI SOYADI", 150, Sutun::Sirali},
+                      {"DogumTarihi", "D.TARİHİ", 80},
+                      {"Telefon", "TELEFON", 85},
+                      {"ProgramAdi", "PROGRAM", 150},
+                      {"AlanAdi", "ALAN", 150, Sutun::Sirali},
+                      {"DalAdi", "DAL", 150, Sutun::Sirali},
+                      {"IsletmeAdi", "İŞLETME", 150, Sutun::Sirali},
+                      {"UstaAdi", "USTA ÖĞRETİCİ", 150, Sutun::Sirali},
+                      {"OgrAdiSoyadi", "KOORD. ÖĞR.", 100, Sutun::Sirali}});
   g.style = "font-size:.8125rem;";
-  g.accessibleName = "Öğrenci Listesi";
-  g.column("id", "id", 64).hidden();
-  g.column("TcNo", "T.C. NO", 100);
-  g.column("AdiSoyadi", "ADI SOYADI", 150).sort().filter(AraAdiSoyadi);
-  g.column("DogumTarihi", "D.TARİHİ", 80);
-  g.column("Telefon", "TELEFON", 85);
-  g.column("ProgramAdi", "PROGRAM", 150);
-  g.column("AlanAdi", "ALAN", 150).sort();
-  g.column("DalAdi", "DAL", 150).sort();
-  g.column("IsletmeAdi", "İŞLETME", 150).sort();
-  g.column("UstaAdi", "USTA ÖĞRETİCİ", 150).sort();
-  g.column("OgrAdiSoyadi", "KOORD. ÖĞR.", 100).sort();
+  g.col(2).filter(AraAdiSoyadi);
   g.actions(
       "İŞLEMLER", 64,
       {{"Düzenle", "gear-wide-connected", rights::read}, {"Sil", "x-circle"}, {"Arşive Gönder", "inbox"}});
@@ -47,35 +47,9 @@ TFrmOgrenci_islemleri::TFrmOgrenci_islemleri(const ScreenContext& ctx)
   onReady = [this] { UniFrameReady(); };
 }
 
-// The sky-blue bar: the three buttons, then the count at the right.
-web::RowCounter& TFrmOgrenci_islemleri::cubuk() {
-  auto& bar = add<web::ContainerPanel>("UniContainerPanel1");
-  bar.row = true;
-  bar.height = 41;
-  bar.color = "#87CEEB";
-  const auto buton = [&](const char* name, const char* caption,
-                         void (TFrmOgrenci_islemleri::*click)()) -> web::Button& {
-    auto& b = bar.add<web::Button>(name, caption);
-    b.cssClass = buton::Liste;
-    b.style = arialBuyuk;
-    b.onClick = [this, click] { (this->*click)(); };
-    return b;
-  };
-  buton("UniButton1", "Yeni Öğrenci Ekle", &TFrmOgrenci_islemleri::UniButton1Click);
-  buton("UniButton3", "Excel'e Aktar", &TFrmOgrenci_islemleri::UniButton3Click).right = rights::read;
-  buton("UniButton2", "E-tuvek Toplu Öğrenci Ekle", &TFrmOgrenci_islemleri::UniButton2Click);
-  auto& sayi = bar.add<web::RowCounter>("UniLabel1", "Öğrenci Sayısı: ");
-  sayi.style = "margin-left:auto;margin-right:16px;align-self:center;" + std::string(arialBuyuk);
-  return sayi;
-}
-
 void TFrmOgrenci_islemleri::UniFrameReady() { dm_.OgrenciListesi.refresh(); }
 
-void TFrmOgrenci_islemleri::UniButton1Click() {
-  auto& f = session().newForm<TFrmYeniOgrenciKayit>(ctx_);
-  f.mode = 1;
-  f.showModal();
-}
+void TFrmOgrenci_islemleri::UniButton1Click() { formAc<TFrmYeniOgrenciKayit>(ctx_); }
 
 void TFrmOgrenci_islemleri::UniButton2Click() {
   session().newForm<TFrmTopluOgrenciEkle>(ctx_, 1).showModal();
@@ -85,29 +59,11 @@ void TFrmOgrenci_islemleri::UniButton3Click() {
   GridExcelAktar(session(), dm_.baglanti, UniDBGrid1, "Ogrenci_Listesi", "Öğrenci Listesi");
 }
 
-void TFrmOgrenci_islemleri::duzenle(long long id) {
-  auto& f = session().newForm<TFrmYeniOgrenciKayit>(ctx_);
-  f.mode = 2;
-  f.id = static_cast<int>(id);
-  f.showModal();
+void TFrmOgrenci_islemleri::UniDBGrid1DblClick(const web::GridRow& row) {
+  formAc<TFrmYeniOgrenciKayit>(ctx_, row.integer(0));
 }
 
-void TFrmOgrenci_islemleri::UniDBGrid1DblClick(const web::GridRow& row) { duzenle(row.integer(0)); }
-
 void TFrmOgrenci_islemleri::UniDBGrid1ColumnActionClick(int button, const web::GridRow& row) {
-  const auto id = row.integer(0);
-  const std::string adi = row.text(2);
-  switch (button) {
-    case 0:
-      duzenle(id);
-      break;
-    case 1:
-      ListedenSil(*this, dm_, OgrenciArsivi, id, adi);
-      break;
-    case 2:
-      ArsiveGonder(*this, dm_, OgrenciArsivi, id, adi);
-      break;
-    default:
-      break;
-  }
+  if (button == 0) return UniDBGrid1DblClick(row);
+  ListeIslemi(*this, dm_, OgrenciArsivi, button, row);
 }

@@ -22,8 +22,6 @@ class TFrmOgrenci_islemleri : public web::Frame {
   web::Grid& UniDBGrid1;
 
  private:
-  web::RowCounter& cubuk();
-  void duzenle(long long id);
   ScreenContext ctx_;
   Tdm& dm_;
 };

@@ -1,7 +1,11 @@
 #include "students/YeniOgrenciKayit.hpp"
 
-#include "common/EkranOrtak.hpp"
+#include "common/AlanDal.hpp"
+#include "common/Butonlar.hpp"
+#include "common/Girdiler.hpp"
 #include "common/Ortak.hpp"
+#include "platform/base/Dates.hpp"
+#include "platform/base/Text.hpp"
 #include "platform/web/DatasetSource.hpp"
 #include "platform/web/Session.hpp"
 #include "staff/PersonelKayitlari.hpp"
@@ -111,9 +115,9 @@ TFrmYeniOgrenciKayit::TFrmYeniOgrenciKayit(const ScreenContext& ctx)
   for (auto* e : {TcNo, Adi}) e->onKeyUp = [e] { ZorunluRenkDuzelt(*e, !base::trimmed(e->text).empty()); };
   fotografiBagla(*fotograf_, *this, *TcNo, *OgrenciKaydet, *paneller_, ogrenci_);
   DTarihi->onChange = [this] { ZorunluRenkDuzelt(*DTarihi, !DTarihi->empty()); };
-  for (auto* l : {Mezuniyet, ProgramTurleri, EgtOgrYili, Dali})
+  for (auto* l : {Mezuniyet, ProgramTurleri, EgtOgrYili, Alani, Dali})
     l->onChange = [l] { ZorunluRenkDuzelt(*l, !l->keyValue.empty()); };
-  Alani->onChange = [this] { AlaniChange(); };
+  alanDalBagla(dm_, ogrenci_, *Alani);
   onShow = [this] { UniFormShow(); };
 }
 
@@ -180,19 +184,13 @@ void TFrmYeniOgrenciKayit::UniFormShow() {
   Sig_Bitis->setText("");
   dm_.SinifListesi.open();
   if (mode == 2) {
-    auto& g = ogrenci_.load(dm_.genel, id);
-    dallar(dm_, std::to_string(g.fieldByName("Alan_id").asInteger()));
+    ogrenci_.load(dm_.genel, id);
     if (Sig_Bitis->text() == sonsuzTarih) Sig_Bitis->setText("");
     caption = "Düzenle - " + Adi->text;
   }
   fotograf_->goster(TcNo->text);
   fotograf_->butonu(TcNo->text);
   TcNo->focus();
-}
-
-void TFrmYeniOgrenciKayit::AlaniChange() {
-  dallar(dm_, Alani->keyValue);
-  ZorunluRenkDuzelt(*Alani, !Alani->keyValue.empty());
 }
 
 void TFrmYeniOgrenciKayit::OgrenciKaydetClick() {

@@ -22,7 +22,6 @@ class TFrmYeniOgrenciKayit : public web::Form {
 
   void UniFormShow();
   void OgrenciKaydetClick();
-  void AlaniChange();
 
  private:
   void paneller();  // the quick-add panels and their records

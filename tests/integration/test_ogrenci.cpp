@@ -5,12 +5,12 @@
 #include <fstream>
 #include <thread>
 
-#include "common/EkranOrtak.hpp"
+#include "import/TopluOgrenciEkle.hpp"
+#include "platform/base/Dates.hpp"
 #include "platform/data/Collation.hpp"
 #include "platform/sheet/Workbook.hpp"
 #include "platform/web/Grid.hpp"
 #include "students/Ogrenci_islemleri.hpp"
-#include "import/TopluOgrenciEkle.hpp"
 #include "test_ogrenci_support.hpp"
 
 namespace {

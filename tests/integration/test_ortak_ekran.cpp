@@ -2,7 +2,8 @@
 // numbers, branch and course refill.
 #include <gtest/gtest.h>
 
-#include "common/EkranOrtak.hpp"
+#include "common/AlanDal.hpp"
+#include "common/Girdiler.hpp"
 #include "common/KayitFormu.hpp"
 #include "common/Ortak.hpp"
 #include "platform/data/Collation.hpp"

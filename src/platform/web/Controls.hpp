@@ -207,6 +207,12 @@ class DateTimePicker : public Input<DateTimePicker> {
   // own words: offersTime() tells them apart.
   std::string firstTime = "00:00", lastTime = "23:59";
   int minuteStep = 5;
+  DateTimePicker& times(std::string first, std::string last, int step) {
+    firstTime = std::move(first);
+    lastTime = std::move(last);
+    minuteStep = step;
+    return *this;
+  }
   bool offersTime() const;                           // false when empty
   const std::string& text() const { return text_; }  // "" until set
   // Takes dd.mm.yyyy HH:mm or dd/mm/yyyy HH:mm; answers false, keeping the text, for anything else.

@@ -51,6 +51,11 @@ Record& Record::computed(std::string column, std::function<data::Param()> value)
   return *this;
 }
 
+Record& Record::loaded(std::function<void(data::Dataset&)> step) {
+  loaded_.push_back(std::move(step));
+  return *this;
+}
+
 Record& Record::shownIn(std::vector<data::Dataset*> lists) {
   lists_ = std::move(lists);
   return *this;
@@ -87,6 +92,7 @@ data::Dataset& Record::load(data::Dataset& scratch, long long key) const {
   auto& r = scratch.open("SELECT * FROM " + table_ + " WHERE " + key_ + "=?", {key});
   if (r.isEmpty()) throw UserError(texts_.gone);
   FieldBindings::load(r);
+  for (const auto& step : loaded_) step(r);
   return r;
 }
 

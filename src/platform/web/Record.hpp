@@ -61,6 +61,9 @@ class Record : public FieldBindings {
   // What the record is ("Student") and the column that names it, for the journal's summary of a
   // save (default: the table and the key).
   Record& describedAs(std::string what, std::string nameColumn);
+  // A step after each load, with the loaded row: inputs that show a column otherwise than as
+  // bound, lists that follow a loaded key. Steps run in the order given.
+  Record& loaded(std::function<void(data::Dataset& row)> step);
   // The datasets that show the table: read again after a save and when the record is gone.
   Record& shownIn(std::vector<data::Dataset*> lists);
   // Steps of the form's own with the record's key (the new one for an insert): writes inside the
@@ -75,8 +78,8 @@ class Record : public FieldBindings {
   std::string insertSql() const;
   std::string updateSql() const;
 
-  // The record `key` into the inputs; a record that is gone throws UserError(gone). Returns the
-  // scratch dataset on the record for the form's own columns.
+  // The record `key` into the inputs, then the load steps; a record that is gone throws
+  // UserError(gone). Returns the scratch dataset on the record for the form's own columns.
   data::Dataset& load(data::Dataset& scratch, long long key) const;
   // The required check and the inputs' own checks, each refusal shown on `form`.
   bool valid(View& form) const;
@@ -97,6 +100,7 @@ class Record : public FieldBindings {
   std::vector<std::pair<std::string, data::Param>> fixed_;
   std::vector<std::pair<std::string, std::function<data::Param()>>> computed_;
   std::vector<data::Dataset*> lists_;
+  std::vector<std::function<void(data::Dataset&)>> loaded_;
 };
 
 }  // namespace web
