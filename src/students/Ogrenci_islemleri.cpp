@@ -4,6 +4,7 @@
 #include "common/EkranOrtak.hpp"
 #include "common/GridExcel.hpp"
 #include "import/TopluOgrenciEkle.hpp"
+#include "platform/base/Dates.hpp"
 #include "students/YeniOgrenciKayit.hpp"
 
 namespace {
@@ -15,6 +16,7 @@ TFrmOgrenci_islemleri::TFrmOgrenci_islemleri(const ScreenContext& ctx)
       UniLabel1(cubuk()),
       AraAdiSoyadi(add<web::Panel>("UniHiddenPanel1").add<web::Edit>("AraAdiSoyadi")),
       UniDBGrid1(add<web::Grid>("UniDBGrid1", ctx.dm().OgrenciListesi)),
+      Suzgec(UniDBGrid1, UniLabel1, ctx.dm().OgrenciListesi),
       ctx_(ctx),
       dm_(ctx.dm()) {
   caption = "Öğrenci İşlemleri";
@@ -66,6 +68,14 @@ web::RowCounter& TFrmOgrenci_islemleri::cubuk() {
 }
 
 void TFrmOgrenci_islemleri::UniFrameReady() { dm_.OgrenciListesi.refresh(); }
+
+void TFrmOgrenci_islemleri::filterTo(ToDo kind) {
+  const auto& k = toDoKind(kind);
+  Suzgec.show(k.caption,
+              std::string(OgrenciListesiSecimi) + "WHERE a.arsiv=0 AND (" + k.condition +
+                  ") ORDER BY a.AdiSoyadi ASC",
+              toDoParams(kind, base::localToday()));
+}
 
 void TFrmOgrenci_islemleri::UniButton1Click() {
   auto& f = session().newForm<TFrmYeniOgrenciKayit>(ctx_);

@@ -57,8 +57,12 @@ const screens = [
     await ctl('txtKullanici').waitFor();
   }],
   ['message', () => app.login('ogretmen', 'yanlış')],
-  ['main page', steps(answerNo, () => app.login('ogretmen', 'erisim-sifre'))],
-  ['student list', menu('Öğrenci İşlemleri')],
+  // The home tab with its charts drawn.
+  ['main page', steps(answerNo, () => app.login('ogretmen', 'erisim-sifre'),
+                      () => app.page.locator('figure[data-chart] .tv-chart-plot svg').first().waitFor())],
+  ['student list filtered from the home tab',
+   () => act(() => app.page.getByRole('button', { name: /^İşletmesi olmayan öğrenciler: / }).click())],
+  ['student list', steps(click('SuzgeciKaldir'), menu('Öğrenci İşlemleri'))],
   ['student form', button('Yeni Öğrenci Ekle')],
   ['workplace quick-add panel', button('Yeni İşletme Ekle')],
   ['master quick-add panel', steps(click('IsletmeVazgec'), button('Yeni Usta Öğretici Ekle'))],
