@@ -5,6 +5,8 @@ ListFilter::ListFilter(web::Grid& grid, web::RowCounter& counter, data::Dataset&
       SuzgeciKaldir(counter.parent()->add<web::Button>("SuzgeciKaldir", "Süzgeci Kaldır")),
       grid_(grid),
       counter_(counter),
+      bar_(*counter.parent()),
+      barHeight_(bar_.height),
       all_(grid.source),
       rows_(shared.connection()) {
   Suzgec.visible = false;
@@ -24,12 +26,14 @@ void ListFilter::show(const std::string& caption, std::string_view sql,
   Suzgec.caption = "Süzgeç: " + caption;
   Suzgec.visible = true;
   SuzgeciKaldir.visible = true;
+  bar_.height = 0;
   use(source_);
 }
 
 void ListFilter::clear() {
   Suzgec.visible = false;
   SuzgeciKaldir.visible = false;
+  bar_.height = barHeight_;
   rows_.close();
   use(*all_);
 }

@@ -13,7 +13,8 @@
 
 class ListFilter {
  public:
-  // The caption and the clear button are added to the bar of the counter.
+  // The caption and the clear button are added to the bar of the counter, which takes a second
+  // line for them while a filter is in force.
   ListFilter(web::Grid& grid, web::RowCounter& counter, data::Dataset& shared);
   ListFilter(const ListFilter&) = delete;
   ListFilter& operator=(const ListFilter&) = delete;
@@ -30,6 +31,8 @@ class ListFilter {
   void use(web::RowSource& rows);
   web::Grid& grid_;
   web::RowCounter& counter_;
+  web::Control& bar_;
+  int barHeight_;
   web::RowSource* all_;  // the grid's own rows: the shared list
   data::Dataset rows_;
   web::DatasetSource source_{rows_};

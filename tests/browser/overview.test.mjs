@@ -27,9 +27,11 @@ const sqlCounts = (query) => Object.fromEntries(sql(query).trim().split('\n').ma
 test('charts with their tables, the exams and the work to do', async () => {
   const { page } = app;
   await app.start();
-  for (const chart of ['AlanGrafigi', 'SinifGrafigi', 'SonucGrafigi']) {
+  const charts = ['AlanGrafigi', 'SinifGrafigi', 'SonucGrafigi'];
+  for (const chart of charts) await ctl(chart).locator('.tv-chart-plot svg').waitFor();
+  await app.shot('overview');
+  for (const chart of charts) {
     // Drawn by the library as SVG, hidden from assistive technology; the table is read instead.
-    await ctl(chart).locator('.tv-chart-plot svg').waitFor();
     assert.equal(await ctl(chart).locator('.tv-chart-plot').getAttribute('aria-hidden'), 'true');
     assert.equal(await ctl(chart).locator('table th[scope=row]').count() > 0, true, chart);
     assert.equal(await ctl(chart).locator('figcaption').isVisible(), true);
@@ -37,7 +39,7 @@ test('charts with their tables, the exams and the work to do', async () => {
     const drawn = await ctl(chart).locator('.tv-chart-plot svg text').allTextContents();
     for (const [label, n] of Object.entries(await tableOf(chart)))
       assert.equal(drawn.some((t) => t.includes(String(n))) && drawn.some((t) => t.includes(label.slice(0, 8))), true,
-                   `${chart}: ${label} ${n}`);
+                   `${chart}: ${label} ${n} in ${JSON.stringify(drawn)}`);
   }
   assert.deepEqual(await tableOf('AlanGrafigi'),
                    sqlCounts("SELECT IFNULL(b.AlanAdi, '(Alanı girilmemiş)'), COUNT(*) FROM MepOgrenci a " +
@@ -53,7 +55,6 @@ test('charts with their tables, the exams and the work to do', async () => {
 
   // Nothing of the page scrolls at 1366×768: the view scrolls inside itself.
   assert.equal(await page.evaluate(() => document.scrollingElement.scrollHeight <= window.innerHeight), true);
-  await app.shot('overview');
 
   const period = sql('SELECT MAX(Donem_id) FROM DenklikOgrenci').trim();
   const links = [

@@ -20,13 +20,13 @@ function option(kind, data) {
   const label = (p) => format.format(p.value);
   if (kind === 'pie')
     return {animation: false, color: colours, tooltip: {show: false},
-            series: [{type: 'pie', radius: ['35%', '65%'], data,
-                      label: {formatter: (p) => p.name + ': ' + label(p), color: '#212529'}}]};
+            series: [{type: 'pie', radius: ['30%', '58%'], data, labelLine: {length: 6, length2: 6},
+                      label: {formatter: (p) => p.name + '\n' + label(p), overflow: 'none', color: '#212529'}}]};
   return {animation: false, color: colours,
           grid: {left: 4, right: 48, top: 4, bottom: 4, containLabel: true},
           xAxis: {type: 'value', show: false},
           yAxis: {type: 'category', inverse: true, data: data.map((d) => d.name),
-                  axisLabel: {width: 150, overflow: 'truncate', color: '#212529'}},
+                  axisLabel: {width: 180, overflow: 'truncate', color: '#212529'}},
           series: [{type: 'bar', data: data.map((d) => d.value), barMaxWidth: 18,
                     label: {show: true, position: 'right', formatter: label, color: '#212529'}}]};
 }
