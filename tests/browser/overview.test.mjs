@@ -1,7 +1,8 @@
 // The home tab's view of the centre in the real browser, on the demo centre: every chart drawn as
 // SVG beside the table of its numbers, the numbers those of the database, the exams of the next 14
 // days, and each link of the work to do opening its list filtered to as many rows as it counts,
-// with the filter named and cleared. At 1366×768 the page itself never scrolls.
+// with the filter named and cleared. At 1366×768 the page itself never scrolls; printed, the view
+// is whole without the menu.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useProgram } from './browser.mjs';
@@ -55,6 +56,18 @@ test('charts with their tables, the exams and the work to do', async () => {
 
   // Nothing of the page scrolls at 1366×768: the view scrolls inside itself.
   assert.equal(await page.evaluate(() => document.scrollingElement.scrollHeight <= window.innerHeight), true);
+
+  // Printed: the view without the menu and the tab strip, every card whole, the drawings beside
+  // their tables.
+  await page.emulateMedia({ media: 'print' });
+  assert.equal(await page.locator('nav.tv-menu').isVisible(), false);
+  assert.equal(await page.locator('.tv-tabstrip').isVisible(), false);
+  for (const chart of charts) {
+    assert.equal(await ctl(chart).locator('.tv-chart-plot svg').isVisible(), true, chart);
+    assert.equal(await ctl(chart).locator('table').isVisible(), true, chart);
+  }
+  assert.equal(await ctl('TFrmGenelBakis').evaluate((e) => e.scrollHeight <= e.clientHeight), true);
+  await page.emulateMedia({ media: 'screen' });
 
   const period = sql('SELECT MAX(Donem_id) FROM DenklikOgrenci').trim();
   const links = [

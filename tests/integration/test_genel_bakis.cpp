@@ -183,4 +183,19 @@ TEST(GenelBakis, FilteredListFollowsChangesAndTheTabCountsAgainWhenShown) {
   demo().run("UPDATE MepOgrenci SET arsiv=0, arsiv_tarihi='' WHERE AdiSoyadi='" + adi + "'");
 }
 
+TEST(GenelBakis, FiguresThatCannotBeReadLeaveThePageWithTheReason) {
+  Driver d(demo().settings());
+  demo().run("RENAME TABLE Sinavlar TO Sinavlar_gizli");
+  auto& main = d.open<TMainForm>();
+  demo().run("RENAME TABLE Sinavlar_gizli TO Sinavlar");
+  auto& hata = main.GenelBakis.Hata;
+  EXPECT_TRUE(hata.visible);
+  EXPECT_EQ(hata.caption.rfind("Merkezin rakamları okunamadı", 0), 0u) << hata.caption;
+  EXPECT_EQ(hata.caption.find("Sinavlar"), std::string::npos) << hata.caption;
+  // Shown again, the tab reads them.
+  d.fire(main.UniPageControl1, "select", main.UniTabSheet1.id());
+  EXPECT_FALSE(hata.visible);
+  EXPECT_FALSE(main.GenelBakis.AlanGrafigi.rows.empty());
+}
+
 }  // namespace
