@@ -155,5 +155,6 @@ void TMainForm::YapilacakListesi(ToDo kind, long long donem) {
       liste->filterTo(kind);
     else if (auto* adaylar = dynamic_cast<TFrmDenklik_islemleri*>(screen))
       adaylar->filterTo(kind, donem);
+    return;
   }
 }

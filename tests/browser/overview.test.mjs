@@ -83,6 +83,7 @@ test('charts with their tables, the exams and the work to do', async () => {
     assert.equal(shown, count(query), caption);
     await act(() => link.click());
     assert.equal(await ctl('Suzgec').innerText(), `Süzgeç: ${caption}`);
+    if (counter === 'Kayıt') await app.shot('overview-filtered');
     assert.equal(await ctl('UniLabel1').innerText(), `${counter} Sayısı: ${shown}`);
     assert.equal(await ctl('UniDBGrid1').locator('tbody tr[data-row]').count(), Math.min(shown, 100), caption);
     await act(() => ctl('SuzgeciKaldir').click());
