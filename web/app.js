@@ -1,12 +1,13 @@
 // Browser side of the toolkit, as ES modules served as they are (web/app/): transport.js sends each
 // event with the values of the open view and morphs the answer into #app; values.js keeps what the
 // user typed while an answer was on its way; widgets.js runs combo boxes, date pickers, tooltips and
-// downloads; keyboard.js the keys; search.js the header's search box. This module wires clicks and
-// changes to events and starts the page.
+// downloads; keyboard.js the keys; search.js the header's search box; charts.js draws charts from
+// their tables. This module wires clicks and changes to events and starts the page.
 // The data-* attributes the server writes and this side reads are listed in docs/browser.md.
 import { is } from './app/page.js';
 import { fireFrom, send, upload } from './app/transport.js';
 import { afterSwap, comboClick } from './app/widgets.js';
+import { drawCharts } from './app/charts.js';
 import './app/keyboard.js';
 import './app/search.js';
 import './app/progress.js';
@@ -39,7 +40,9 @@ document.addEventListener('change', (e) => {
 });
 
 document.addEventListener('htmx:after:swap', afterSwap);
+document.addEventListener('htmx:after:swap', drawCharts);
 
 // The page was loaded: tells the server the session is in use (not a shadow session).
 afterSwap();
+drawCharts();
 send('', '', '');

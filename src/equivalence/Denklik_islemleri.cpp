@@ -7,6 +7,7 @@
 #include "equivalence/Belgeler.hpp"
 #include "equivalence/YeniDenklikKayit.hpp"
 #include "import/TopluOgrenciEkle.hpp"
+#include "platform/base/Dates.hpp"
 #include "session/Roles.hpp"
 
 TFrmDenklik_islemleri::TFrmDenklik_islemleri(const ScreenContext& ctx)
@@ -17,7 +18,8 @@ TFrmDenklik_islemleri::TFrmDenklik_islemleri(const ScreenContext& ctx)
       UniLabel1(cubuk()),
       DenklikDonemi(get<web::LookupCombo>("DenklikDonemi")),
       AraAdiSoyadi(add<web::Panel>("UniHiddenPanel1").add<web::Edit>("AraAdiSoyadi")),
-      UniDBGrid1(add<web::Grid>("UniDBGrid1", dm_.DenklikListesi)) {
+      UniDBGrid1(add<web::Grid>("UniDBGrid1", dm_.DenklikListesi)),
+      Suzgec(UniDBGrid1, UniLabel1, dm_.DenklikListesi) {
   caption = "Denklik İşlemleri";
   AraAdiSoyadi.parent()->visible = false;
   AraAdiSoyadi.setEmptyText("Ara...");
@@ -81,10 +83,24 @@ void TFrmDenklik_islemleri::UniFrameReady() {
 
 void TFrmDenklik_islemleri::DenklikDonemiChange() {
   if (DenklikDonemi.keyValue.empty()) return;  // "Seçiniz...": the list stays as it is
+  Suzgec.clear();
   const auto donem = data::Param::key(DenklikDonemi.keyValue);
   dm_.DenklikListesi.open(DenklikListesiSql, {donem});
   dm_.SinavListesi.open(SinavListesiSql, {donem});
   ctx_.mainModule().Global_Denklik_id = donem.text();
+}
+
+void TFrmDenklik_islemleri::filterTo(ToDo kind, long long donem) {
+  const auto& k = toDoKind(kind);
+  auto params = toDoParams(kind, base::localToday());
+  params.insert(params.begin(), donem);
+  // The period's own list stands behind the filter, as the chooser shows it.
+  DenklikDonemi.keyValue = std::to_string(donem);
+  DenklikDonemiChange();
+  Suzgec.show(k.caption,
+              std::string(DenklikListesiSecimi) + "WHERE a.arsiv=0 AND a.Donem_id=? AND (" + k.condition +
+                  ") ORDER BY a.AdiSoyadi",
+              params);
 }
 
 void TFrmDenklik_islemleri::UniButton1Click() { formAc<TFrmYeniDenklikKayit>(ctx_); }

@@ -1,11 +1,16 @@
 #include "session/data.hpp"
 
+#include <string>
+
 namespace {
 constexpr bool AtStart = true, Later = false;
 
+const std::string ogrenciListesi =
+    std::string(OgrenciListesiSecimi) + "WHERE a.arsiv=0 ORDER BY a.AdiSoyadi ASC";
+
 // Durum_id of DenklikListesi holds result × 1000 + 990 + skill-exam flag; a value below 990 is a
 // plain result key.
-constexpr Tdm::Shared kDatasets[] = {
+const Tdm::Shared kDatasets[] = {
     {"Tbl_Mezuniyet", &Tdm::Tbl_Mezuniyet, "SELECT * FROM Mezuniyet", AtStart},
     {"Tbl_BelgeTuru", &Tdm::Tbl_BelgeTuru, "SELECT * FROM BelgeTurleri", AtStart},
     {"Tbl_BelgeCesitleri", &Tdm::Tbl_BelgeCesitleri, "SELECT * FROM BelgeCesitleri", AtStart},
@@ -32,18 +37,7 @@ constexpr Tdm::Shared kDatasets[] = {
      "LEFT JOIN OgretmenGorevCesitleri AS c ON a.Gorev_id=c.Gorev_id\n"
      "ORDER BY c.Gorev,a.AdiSoyadi",
      AtStart},
-    {"OgrenciListesi", &Tdm::OgrenciListesi,
-     "SELECT a.id,a.TcNo,a.AdiSoyadi,a.DogumTarihi,a.Telefon,g.ProgramAdi,b.AlanAdi,c.DalAdi,d.IsletmeAdi,"
-     "e.UstaAdi,f.AdiSoyadi AS OgrAdiSoyadi\n"
-     "FROM MepOgrenci AS a\n"
-     "LEFT JOIN Alanlar AS b ON a.Alan_id=b.Alan_id\n"
-     "LEFT JOIN Dallar AS c ON a.Dal_id=c.Dal_id\n"
-     "LEFT JOIN Isletmeler AS d ON a.Isletme_id=d.Isletme_id\n"
-     "LEFT JOIN UstaOgreticiler AS e ON a.Usta_id=e.Usta_id\n"
-     "LEFT JOIN Ogretmenler AS f ON a.KoordOgr_id=f.Ogretmen_id\n"
-     "LEFT JOIN ProgramTurleri AS g ON a.Prg_id=g.Prg_id\n"
-     "WHERE a.arsiv=0 ORDER BY a.AdiSoyadi ASC",
-     AtStart},
+    {"OgrenciListesi", &Tdm::OgrenciListesi, ogrenciListesi, AtStart},
     {"DenklikListesi", &Tdm::DenklikListesi,
      "SELECT a.*,b.AlanAdi,c.DalAdi,d.Donem,e.MeslekKategorisi,f.Durum\n"
      "FROM DenklikOgrenci AS a\n"

@@ -8,6 +8,19 @@
 #include "platform/data/Dataset.hpp"
 #include "session/Settings.hpp"
 
+// The columns and joins of the student list (OgrenciListesi, the students not archived); a view of
+// the list filtered to some work to do (common/WorkToDo.hpp) adds its condition to the same text.
+inline constexpr std::string_view OgrenciListesiSecimi =
+    "SELECT a.id,a.TcNo,a.AdiSoyadi,a.DogumTarihi,a.Telefon,g.ProgramAdi,b.AlanAdi,c.DalAdi,d.IsletmeAdi,"
+    "e.UstaAdi,f.AdiSoyadi AS OgrAdiSoyadi\n"
+    "FROM MepOgrenci AS a\n"
+    "LEFT JOIN Alanlar AS b ON a.Alan_id=b.Alan_id\n"
+    "LEFT JOIN Dallar AS c ON a.Dal_id=c.Dal_id\n"
+    "LEFT JOIN Isletmeler AS d ON a.Isletme_id=d.Isletme_id\n"
+    "LEFT JOIN UstaOgreticiler AS e ON a.Usta_id=e.Usta_id\n"
+    "LEFT JOIN Ogretmenler AS f ON a.KoordOgr_id=f.Ogretmen_id\n"
+    "LEFT JOIN ProgramTurleri AS g ON a.Prg_id=g.Prg_id\n";
+
 class Tdm {
  public:
   // Connects with the settings and opens the shared datasets (DataModuleCreate); throws

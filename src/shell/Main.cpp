@@ -59,6 +59,12 @@ TMainForm::TMainForm(const ScreenContext& ctx)
       UniTabSheet1(UniPageControl1.addTab("Ana Sayfa", false, "UniTabSheet1")),
       Egt_id(UniTabSheet1.add<web::Label>("Egt_id", "Egt_id")),
       Denklik_id(UniTabSheet1.add<web::Label>("Denklik_id", "Denklik_id")),
+      GenelBakis([&]() -> TFrmGenelBakis& {
+        auto f = std::make_unique<TFrmGenelBakis>(ctx);
+        auto& ref = *f;
+        UniTabSheet1.adopt(std::move(f));
+        return ref;
+      }()),
       UniHTMLFrame1(UniTabSheet1.add<web::HtmlFrame>("UniHTMLFrame1")),
       ctx_(ctx) {
   caption = "TUVEK OTOMASYON";
@@ -89,6 +95,8 @@ TMainForm::TMainForm(const ScreenContext& ctx)
 
   Egt_id.visible = false;
   Denklik_id.visible = false;
+  UniTabSheet1.cssClass = "tv-home";
+  GenelBakis.onOpenList = [this](ToDo kind, long long donem) { YapilacakListesi(kind, donem); };
   UniHTMLFrame1.style = "min-height:60vh;";
   UniHTMLFrame1.accessibleName = "Duyurular";
 
@@ -151,4 +159,21 @@ void TMainForm::UniPageControl1Change() {
   UniTreeMenu1.selected.clear();
   for (const auto& item : MenuItems())
     if (acik && item.open && item.tab == acik->caption) UniTreeMenu1.selected = item.name;
+  if (acik == &UniTabSheet1) GenelBakis.Yenile();
+}
+
+void TMainForm::YapilacakListesi(ToDo kind, long long donem) {
+  const bool ogrenci = toDoKind(kind).student;
+  for (const auto& item : MenuItems()) {
+    if (item.name != (ogrenci ? "MenuOgrenci" : "MenuDenklik")) continue;
+    auto& tab = YeniSayfa(item.open, item.tab, true);
+    UniTreeMenu1.selected = item.name;
+    // A screen that failed to open left its tab empty, and the error has been told.
+    auto* screen = tab.children().empty() ? nullptr : tab.children().front().get();
+    if (auto* liste = dynamic_cast<TFrmOgrenci_islemleri*>(screen))
+      liste->filterTo(kind);
+    else if (auto* adaylar = dynamic_cast<TFrmDenklik_islemleri*>(screen))
+      adaylar->filterTo(kind, donem);
+    return;
+  }
 }

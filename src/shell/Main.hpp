@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "overview/GenelBakis.hpp"
 #include "platform/web/Controls.hpp"
 #include "platform/web/View.hpp"
 #include "session/ScreenContext.hpp"
@@ -43,6 +44,7 @@ class TMainForm : public web::Frame {
   web::TabSheet& UniTabSheet1;
   web::Label& Egt_id;
   web::Label& Denklik_id;
+  TFrmGenelBakis& GenelBakis;  // the centre at a glance, beside the announcements
   web::HtmlFrame& UniHTMLFrame1;
 
   // Opens the screen in a tab captioned Baslik, or only brings forward the tab that already
@@ -53,8 +55,11 @@ class TMainForm : public web::Frame {
   void UniFormShow();
   // "Çıkış": ends the session; the browser is sent to the session-ended page.
   void MenuCikisClick();
-  // The menu marks the entry of the tab that is open (none for the home tab).
+  // The menu marks the entry of the tab that is open (none for the home tab); the home tab's
+  // figures are read again as it is shown.
   void UniPageControl1Change();
+  // A link of the home tab's work to do: the student or candidate list, filtered to its records.
+  void YapilacakListesi(ToDo kind, long long donem);
 
  private:
   ScreenContext ctx_;

@@ -4,6 +4,7 @@
 #include "common/GridExcel.hpp"
 #include "common/Listeler.hpp"
 #include "import/TopluOgrenciEkle.hpp"
+#include "platform/base/Dates.hpp"
 #include "session/Roles.hpp"
 #include "students/YeniOgrenciKayit.hpp"
 
@@ -16,6 +17,7 @@ TFrmOgrenci_islemleri::TFrmOgrenci_islemleri(const ScreenContext& ctx)
                             "Öğrenci Sayısı: ")),
       AraAdiSoyadi(add<web::Panel>("UniHiddenPanel1").add<web::Edit>("AraAdiSoyadi")),
       UniDBGrid1(add<web::Grid>("UniDBGrid1", ctx.dm().OgrenciListesi)),
+      Suzgec(UniDBGrid1, UniLabel1, ctx.dm().OgrenciListesi),
       ctx_(ctx),
       dm_(ctx.dm()) {
   caption = "Öğrenci İşlemleri";
@@ -48,6 +50,14 @@ TFrmOgrenci_islemleri::TFrmOgrenci_islemleri(const ScreenContext& ctx)
 }
 
 void TFrmOgrenci_islemleri::UniFrameReady() { dm_.OgrenciListesi.refresh(); }
+
+void TFrmOgrenci_islemleri::filterTo(ToDo kind) {
+  const auto& k = toDoKind(kind);
+  Suzgec.show(k.caption,
+              std::string(OgrenciListesiSecimi) + "WHERE a.arsiv=0 AND (" + k.condition +
+                  ") ORDER BY a.AdiSoyadi ASC",
+              toDoParams(kind, base::localToday()));
+}
 
 void TFrmOgrenci_islemleri::UniButton1Click() { formAc<TFrmYeniOgrenciKayit>(ctx_); }
 

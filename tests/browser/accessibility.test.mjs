@@ -57,14 +57,18 @@ const screens = [
     await ctl('txtKullanici').waitFor();
   }],
   ['message', () => app.login('ogretmen', 'yanlış')],
-  ['main page', steps(answerNo, () => app.login('ogretmen', 'erisim-sifre'))],
+  // The home tab with its charts drawn.
+  ['main page', steps(answerNo, () => app.login('ogretmen', 'erisim-sifre'),
+                      () => app.page.locator('figure[data-chart] .tv-chart-plot svg').first().waitFor())],
+  ['student list filtered from the home tab',
+   () => act(() => app.page.getByRole('button', { name: /^İşletmesi olmayan öğrenciler: / }).click())],
   ['search list', async () => {
     await app.page.keyboard.press('Control+k');
     await app.page.keyboard.type('ozturk');
     await app.page.getByRole('option').first().waitFor();
     await app.page.keyboard.press('ArrowDown');
   }],
-  ['student list', menu('Öğrenci İşlemleri')],
+  ['student list', steps(click('SuzgeciKaldir'), menu('Öğrenci İşlemleri'))],
   ['student form', button('Yeni Öğrenci Ekle')],
   ['workplace quick-add panel', button('Yeni İşletme Ekle')],
   ['master quick-add panel', steps(click('IsletmeVazgec'), button('Yeni Usta Öğretici Ekle'))],

@@ -756,6 +756,35 @@ void TextGrid::render(std::string& out) const {
   out += "</tbody></table>";
 }
 
+void Chart::render(std::string& out) const {
+  out += "<figure";
+  commonAttrs(out, "tv-chart");
+  attr(out, "data-chart", kind == Kind::Pie ? "pie" : "bar");
+  out += "><figcaption>";
+  escapeTo(out, caption);
+  // Bars need room for each label; a ring is as high as it is wide.
+  const auto plotHeight = kind == Kind::Pie ? 200 : std::max<std::size_t>(80, 24 * rows.size() + 16);
+  out += "</figcaption><div class=\"tv-chart-body\"><div class=\"tv-chart-plot\" aria-hidden=\"true\"";
+  attrIf(out, !rows.empty(), "style", "height:" + std::to_string(plotHeight) + "px");
+  attrIf(out, rows.empty(), "hidden");
+  out += "></div><table class=\"table table-sm tv-chart-table\"><thead><tr><th scope=\"col\">";
+  escapeTo(out, labelTitle);
+  out += "</th><th scope=\"col\">";
+  escapeTo(out, valueTitle);
+  out += "</th></tr></thead><tbody>";
+  for (const auto& r : rows) {
+    out += "<tr><th scope=\"row\">";
+    escapeTo(out, r.label);
+    out += "</th><td>" + std::to_string(r.value) + "</td></tr>";
+  }
+  if (rows.empty()) {
+    out += "<tr><td colspan=\"2\">";
+    escapeTo(out, emptyText);
+    out += "</td></tr>";
+  }
+  out += "</tbody></table></div></figure>";
+}
+
 void Image::render(std::string& out) const {
   // No picture: an empty frame of the image's size, not a broken image with its alt text.
   if (url.empty()) {

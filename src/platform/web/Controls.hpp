@@ -365,6 +365,24 @@ class TextGrid : public Control {
   void render(std::string& out) const override;
 };
 
+// A chart drawn in the browser (web/app/charts.js) from the table of its numbers, which stays
+// beside it for assistive technology and print: one row a category, its label and its number.
+class Chart : public Control {
+ public:
+  explicit Chart(std::string name) : Control(std::move(name)) {}
+  enum class Kind { Bar, Pie };
+  Kind kind = Kind::Bar;               // bars across, one a row; or a ring of slices
+  std::string caption;                 // the figure's caption
+  std::string labelTitle, valueTitle;  // the table's column headings
+  std::string emptyText;               // the table's one row when there are no numbers
+  struct Row {
+    std::string label;
+    long long value = 0;
+  };
+  std::vector<Row> rows;
+  void render(std::string& out) const override;
+};
+
 class Image : public Control {
  public:
   explicit Image(std::string name) : Control(std::move(name)) {}
