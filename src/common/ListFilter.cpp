@@ -1,5 +1,7 @@
 #include "common/ListFilter.hpp"
 
+#include "session/Roles.hpp"
+
 ListFilter::ListFilter(web::Grid& grid, web::RowCounter& counter, data::Dataset& shared)
     : Suzgec(counter.parent()->add<web::Label>("Suzgec")),
       SuzgeciKaldir(counter.parent()->add<web::Button>("SuzgeciKaldir", "Süzgeci Kaldır")),
@@ -15,6 +17,7 @@ ListFilter::ListFilter(web::Grid& grid, web::RowCounter& counter, data::Dataset&
   SuzgeciKaldir.icon = "x-circle";
   SuzgeciKaldir.cssClass = "btn btn-sm btn-light";
   SuzgeciKaldir.onClick = [this] { clear(); };
+  SuzgeciKaldir.right = rights::read;  // it only changes what the list shows
   follow_ = shared.subscribe([this](data::Change change) {
     if (change == data::Change::Rows && active()) rows_.refresh();
   });

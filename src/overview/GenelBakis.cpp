@@ -3,6 +3,7 @@
 #include "overview/OverviewFigures.hpp"
 #include "platform/base/Dates.hpp"
 #include "platform/web/Faults.hpp"
+#include "session/Roles.hpp"
 #include "session/data.hpp"
 
 namespace {
@@ -49,6 +50,8 @@ TFrmGenelBakis::TFrmGenelBakis(const ScreenContext& ctx)
       ctx_(ctx) {
   caption = "Genel Bakış";
   cssClass = "tv-overview";
+  // Every role sees the centre and follows its links to the lists.
+  right = rights::read;
   Hata.cssClass = "tv-error tv-card";
   Hata.visible = false;
   auto& isler = *static_cast<web::Panel*>(Yapilacaklar.parent());
