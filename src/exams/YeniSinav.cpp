@@ -81,7 +81,7 @@ TFrmYeniSinav::TFrmYeniSinav(const ScreenContext& ctx)
     return anahtar(Donem) + "-" + anahtar(Seviye) + "-" + anahtar(Ders) + "-" + SinTarihi->text();
   });
   sinav_.unique({"Kontrol"}, "Belirtilen Sınav Tarihinde bu derse ait sınav zaten kayıtlı!").newRecordsOnly();
-  sinav_.shownIn({&dm_.SinavListesi}).describedAs("Sınav", "Kontrol");
+  sinav_.shownIn({&dm_.SinavListesi}).describedAs("Sınav", "Kontrol").keeps("SinavGorevlileri", "Sinav_id");
   // The staff are written again with the exam, in the same transaction.
   sinav_.afterWrite = [this](long long sinav) { gorevler_.write(dm_.genel, sinav); };
   alanDalBagla(dm_, sinav_, *Alan, Dal);

@@ -226,6 +226,20 @@ TEST(SinavFormu, NewExamStartsEmptyAndSavesTheRowAndItsStaffInListOrder) {
       gorevliler(id),
       (Gorevler{{static_cast<int>(diger), 1}, {static_cast<int>(kisi), 2}, {static_cast<int>(kisi), 1}}));
   EXPECT_TRUE(e.dm().SinavListesi.locate("Sinav_id", id));
+
+  // A save that changes only the staff is an entry of its own, with the duties before and after.
+  const auto son = sql1("SELECT COALESCE(MAX(id), 0) FROM IslemGecmisi");
+  auto& g = sinavFormu(e, 2, id);
+  const auto yeni = g.KomisyonId[1];
+  e.click("UniButton1", {{tik("GozetmenAd", g, yeni), "1"}});
+  EXPECT_EQ(e.dialogText(), "");
+  const auto giris = demo().run("SELECT islem, tablo, once, sonra FROM IslemGecmisi WHERE id>" + son).rows;
+  ASSERT_EQ(giris.size(), 1u);
+  EXPECT_EQ(*giris[0][0], "Güncelleme");
+  EXPECT_EQ(*giris[0][1], "Sinavlar");
+  const auto gorev = "\"Ogretmen_id\":\"" + std::to_string(yeni) + "\"";
+  EXPECT_EQ(giris[0][2]->find(gorev), std::string::npos) << *giris[0][2];
+  EXPECT_NE(giris[0][3]->find(gorev), std::string::npos) << *giris[0][3];
 }
 
 TEST(SinavFormu, EditTicksTheStoredStaffAndATimeChangeClearsThemAndSavingReplacesThem) {

@@ -25,6 +25,25 @@ Record::Record(std::string table, std::string key, RecordTexts texts)
       nameColumn_(key_),
       texts_(std::move(texts)) {}
 
+Record& Record::keeps(std::string table, std::string column) {
+  kept_.emplace_back(std::move(table), std::move(column));
+  return *this;
+}
+
+// `row` (the record's JSON object) with the rows it keeps, each table's in its key order.
+std::string Record::withKept(data::Dataset& scratch, std::string row, long long key) const {
+  if (kept_.empty()) return row;
+  std::string kept;
+  for (const auto& [table, column] : kept_) {
+    auto& rows = scratch.open("SELECT * FROM " + table + " WHERE " + column + "=? ORDER BY 1", {key});
+    std::string list;
+    for (rows.first(); !rows.eof(); rows.next()) list += (list.empty() ? "" : ",") + data::rowJson(rows);
+    kept += (kept.empty() ? "" : ",") + data::jsonString(table) + ":[" + list + "]";
+  }
+  row.pop_back();
+  return row + ",\"_bagli\":{" + kept + "}}";
+}
+
 Record& Record::describedAs(std::string what, std::string nameColumn) {
   what_ = std::move(what);
   nameColumn_ = std::move(nameColumn);
@@ -137,7 +156,7 @@ Record::Outcome Record::write(View& form, data::Dataset& scratch, long long key)
   if (key != 0) {
     auto& row = scratch.open("SELECT * FROM " + table_ + " WHERE " + key_ + "=? FOR UPDATE", {key});
     if (row.isEmpty()) return Outcome::Gone;
-    before = data::rowJson(row);
+    before = withKept(scratch, data::rowJson(row), key);
   }
   if (const auto* u = duplicate(form, scratch, key)) return u->ends ? Outcome::Ended : Outcome::Refused;
   fillEmpty();
@@ -159,10 +178,10 @@ Record::Outcome Record::write(View& form, data::Dataset& scratch, long long key)
 void Record::journal(data::Dataset& scratch, long long key, const std::optional<std::string>& before) const {
   if (!data::journalSettings().enabled) return;
   auto& row = scratch.open("SELECT * FROM " + table_ + " WHERE " + key_ + "=?", {key});
-  const auto after = data::rowJson(row);
-  if (before == after) return;  // a save that changed nothing leaves no entry
   const std::string name =
       row.hasField(nameColumn_) ? row.fieldByName(nameColumn_).asString() : std::to_string(key);
+  const auto after = withKept(scratch, data::rowJson(row), key);
+  if (before == after) return;  // a save that changed nothing leaves no entry
   data::journal(scratch.connection(), data::changeEntry(what_, name, table_, key, before, after));
 }
 

@@ -61,6 +61,9 @@ class Record : public FieldBindings {
   // What the record is ("Student") and the column that names it, for the journal's summary of a
   // save (default: the table and the key).
   Record& describedAs(std::string what, std::string nameColumn);
+  // Rows of another table that belong to the record (its key in `column`: an exam's duties): a
+  // save's entry holds them before and after under "_bagli", so a change of them alone is one.
+  Record& keeps(std::string table, std::string column);
   // A step after each load, with the loaded row: inputs that show a column otherwise than as
   // bound, lists that follow a loaded key. Steps run in the order given.
   Record& loaded(std::function<void(data::Dataset& row)> step);
@@ -94,7 +97,10 @@ class Record : public FieldBindings {
   data::Param value(std::string_view column) const;
   void journal(data::Dataset& scratch, long long key, const std::optional<std::string>& before) const;
 
+  std::string withKept(data::Dataset& scratch, std::string row, long long key) const;
+
   std::string table_, key_, what_, nameColumn_;
+  std::vector<std::pair<std::string, std::string>> kept_;
   RecordTexts texts_;
   std::vector<Unique> unique_;
   std::vector<std::pair<std::string, data::Param>> fixed_;
