@@ -5,6 +5,7 @@
 
 #include "platform/base/Text.hpp"
 #include "platform/data/Collation.hpp"
+#include "session/Roles.hpp"
 
 namespace search {
 namespace {
@@ -66,7 +67,9 @@ std::string startsWith(std::string_view text) {
 
 const char* caption(Kind kind) { return Queries[bit(kind)].caption; }
 
-Kinds visibleKinds(const ScreenContext&) { return Kinds().set(); }
+Kinds visibleKinds(const ScreenContext& ctx) {
+  return ctx.session().holds(rights::read) ? Kinds().set() : Kinds();
+}
 
 std::string fold(std::string_view typed) {
   std::string out;

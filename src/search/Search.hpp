@@ -27,7 +27,7 @@ inline constexpr std::size_t bit(Kind k) { return static_cast<std::size_t>(k); }
 const char* caption(Kind kind);
 
 // The kinds the session's user may see: the one place where a role limits the search. Every
-// kind today.
+// register is a list that each role may read; a session without the right to read sees none.
 Kinds visibleKinds(const ScreenContext& ctx);
 
 // Hits shown per kind at most.
