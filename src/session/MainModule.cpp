@@ -27,6 +27,7 @@ std::string readScript(const std::filesystem::path& file) {
 }  // namespace
 
 TUniMainModule::TUniMainModule(const Settings& settings) : settings(settings), dm(settings) {
+  ConfigureTrail(settings);
   UniGUIMainModuleCreate();
 }
 

@@ -138,6 +138,7 @@ void TUniLoginForm1::girisiYaz(const char* islem, const std::string& ozet) const
   // Before the login the session has no database connection: the entry takes one of its own. A
   // database that cannot take it does not change the answer to the attempt.
   try {
+    ConfigureTrail(settings_);
     data::Connection baglanti(settings_.connection());
     data::journal(baglanti, {islem, "", std::nullopt, ozet, std::nullopt, std::nullopt},
                   {txtKullanici.text, session().address()});
