@@ -54,17 +54,7 @@ class Roles : public ::testing::Test {
     host.fire(b, "UniTreeMenu1", "click", host.node(b, entry));
   }
   // The texts of the waiting dialogs, each answered "no": a question allowed to appear deletes nothing.
-  std::vector<std::string> messages(const Browser& b) {
-    std::vector<std::string> out;
-    auto s = host.session(b);
-    if (!s) return out;
-    std::lock_guard lock(s->mutex());
-    while (auto* d = s->dialog()) {
-      out.push_back(d->text);
-      s->answer(false);
-    }
-    return out;
-  }
+  std::vector<std::string> messages(const Browser& b) { return host.messages(b, false); }
   bool refused(const Browser& b) {
     const auto m = messages(b);
     return std::find(m.begin(), m.end(), Refused) != m.end();
