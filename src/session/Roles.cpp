@@ -9,7 +9,6 @@
 
 #include "platform/data/Journal.hpp"
 #include "platform/web/Controls.hpp"
-#include "platform/web/Grid.hpp"
 #include "session/AccountsStore.hpp"
 #include "session/Trail.hpp"
 

@@ -146,9 +146,8 @@ void TMainForm::MenuCikisClick() {
   modul.cikisYazildi = true;
   session().terminate();
   try {
-    data::journal(modul.dm.baglanti,
-                  {Islem::Cikis, "", std::nullopt, "'" + modul.oturum.user + "' çıkış yaptı.", std::nullopt,
-                   std::nullopt});
+    data::journal(modul.dm.baglanti, {Islem::Cikis, "", std::nullopt, "'" + modul.oturum.user + "' çıkış yaptı.",
+                                      std::nullopt, std::nullopt});
   } catch (const data::Error& e) {
     std::cerr << "Çıkış işlem geçmişine yazılamadı: " << data::detailOf(e) << "\n";
   }

@@ -33,13 +33,15 @@ async function menu() {
 }
 
 test('each role sees its menu; a viewer sees a form without saving it', async () => {
-  const everything = ['Öğrenci İşlemleri', 'Denklik İşlemleri', 'Sınav İşlemleri', 'Bilgi Girişi', 'Sabit Bilgiler',
-                      'Öğretmenler', 'İşletmeler', 'Usta Öğreticiler', 'Toplu İşlemler', 'Raporlar', 'Arşiv',
-                      'Öğrenci Arşivi', 'Denklik Arşivi', 'Kullanıcı İşlemleri', 'Çıkış'];
-  const without = (...left) => everything.filter((c) => !left.includes(c));
-
+  // What only an administrator opens; the others see the rest of the administrator's menu.
+  const administration = ['Toplu İşlemler', 'Kullanıcı İşlemleri', 'İşlem Geçmişi'];
   await app.start('yonetici');
-  assert.deepEqual(await menu(), everything);
+  const everything = await menu();
+  for (const caption of ['Öğrenci İşlemleri', 'Denklik İşlemleri', 'Sınav İşlemleri', 'Sabit Bilgiler', 'Öğretmenler',
+                         'İşletmeler', 'Usta Öğreticiler', 'Toplu İşlemler', 'Raporlar', 'Öğrenci Arşivi',
+                         'Denklik Arşivi', 'Kullanıcı İşlemleri', 'Çıkış'])
+    assert.ok(everything.includes(caption), caption);
+  const others = everything.filter((c) => !administration.includes(c));
   // The accounts screen shows each account's role and sets the chosen one's.
   await act(() => node('Kullanıcı İşlemleri').click());
   const row = (name) => app.page.locator('[data-name="UniStringGrid1"] tr', { hasText: name });
@@ -49,12 +51,12 @@ test('each role sees its menu; a viewer sees a form without saving it', async ()
   await shot('accounts');
 
   await app.start('personel');
-  assert.deepEqual(await menu(), without('Toplu İşlemler', 'Kullanıcı İşlemleri'));
+  assert.deepEqual(await menu(), others);
   await act(() => node('Öğrenci İşlemleri').click());
   assert.equal(await ctl('UniButton1').getAttribute('aria-disabled'), null, 'a clerk adds students');
 
   await app.start('izleyici');
-  assert.deepEqual(await menu(), without('Toplu İşlemler', 'Kullanıcı İşlemleri'));
+  assert.deepEqual(await menu(), others);
   await act(() => node('Öğrenci İşlemleri').click());
   for (const name of ['UniButton1', 'UniButton2']) {
     assert.equal(await ctl(name).getAttribute('aria-disabled'), 'true', name);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/web/Grid.hpp"
 #include "reference/BilgiGirisi.hpp"
 #include "session/Roles.hpp"
 #include "support/TestEnvironment.hpp"
@@ -53,17 +54,7 @@ class Roles : public ::testing::Test {
     host.fire(b, "UniTreeMenu1", "click", host.node(b, entry));
   }
   // The texts of the waiting dialogs, each answered "no": a question allowed to appear deletes nothing.
-  std::vector<std::string> messages(const Browser& b) {
-    std::vector<std::string> out;
-    auto s = host.session(b);
-    if (!s) return out;
-    std::lock_guard lock(s->mutex());
-    while (auto* d = s->dialog()) {
-      out.push_back(d->text);
-      s->answer(false);
-    }
-    return out;
-  }
+  std::vector<std::string> messages(const Browser& b) { return host.messages(b, false); }
   bool refused(const Browser& b) {
     const auto m = messages(b);
     return std::find(m.begin(), m.end(), Refused) != m.end();
@@ -177,9 +168,13 @@ TEST_F(Roles, EachRoleMaySendWhatItsRoleAllowsAndNothingElse) {
 TEST_F(Roles, AViewersRawSaveChangesNothingAndItsPageShowsWhatItMayDo) {
   const auto b = login("izleyici", "g1");
   host.fire(b, "UniTreeMenu1", "click", host.node(b, "MenuOgrenci"));
+  const auto id = [&] {
+    auto s = host.session(b);
+    std::lock_guard lock(s->mutex());
+    return dynamic_cast<web::Grid&>(*s->findControl("UniDBGrid1")).row(0).text(0);
+  }();
   host.fire(b, "UniDBGrid1", "dblclick", "0");
   ASSERT_NE(topForm(b), nullptr);
-  const auto id = demo().scalar("SELECT id FROM MepOgrenci WHERE arsiv=0 ORDER BY id LIMIT 1");
   const auto adi = demo().scalar("SELECT AdiSoyadi FROM MepOgrenci WHERE id=" + id);
   auto* form = topForm(b);
   ASSERT_EQ(dynamic_cast<web::Edit&>(*form->find("Adi")).text, adi) << "the form shows the record";

@@ -122,15 +122,15 @@ class TestHost {
     return fire(b, control, "click", {}, values);
   }
 
-  // The texts of the dialogs waiting in the session, each answered.
-  std::vector<std::string> messages(const Browser& b) {
+  // The texts of the dialogs waiting in the session, each answered (`yes` or no).
+  std::vector<std::string> messages(const Browser& b, bool yes = true) {
     std::vector<std::string> out;
     auto s = session(b);
     if (!s) return out;
     std::lock_guard lock(s->mutex());
     while (auto* d = s->dialog()) {
       out.push_back(d->text);
-      s->answer(true);
+      s->answer(yes);
     }
     return out;
   }
