@@ -1,7 +1,7 @@
 // Writes, as SQL on stdout, the registers of a large centre for the benchmarks: 10,000 apprentice
 // students, 5,000 equivalence candidates with their documents, 1,000 exams with 4 duties each,
 // 500 teachers, 2,000 workplaces, 1,000 master instructors, and the fields, branches, courses,
-// education years, periods and classes they point at. Load it into a database made from
+// education years, periods and classes they point at, and 1,000,000 entries of the trail. Load it into a database made from
 // db/schema.sql and db/reference.sql (no demo data):
 //
 //   generate_centre [SCALE] | scripts/db.sh sql DIR tuvek
@@ -423,6 +423,57 @@ int main(int argc, char** argv) {
            "  SET a.KoordOgr_id=IF(a.id % 2 = 1, k.Ikinci, k.Birinci);\n"
            "UPDATE MepOgrenci SET KoordOgr_id=0 WHERE Isletme_id=0;\n"
            "DROP TEMPORARY TABLE Koordinatorler;\n";
+  }
+  {
+    // The trail of two years' work: 1,000,000 entries (logins and logouts, saves of students and
+    // candidates with their rows before and after, prints, exports, a delete now and then), with
+    // a generator of its own so that the rows above stay as they were. The entries are not
+    // chained: their hashes are zeros, which the chain check reports at the first of them.
+    Random t(20261214);
+    constexpr std::array<std::string_view, 12> users{"yonetici", "mudur",     "personel1", "personel2",
+                                                     "personel3", "personel4", "personel5", "personel6",
+                                                     "personel7", "personel8", "sekreter",  "koordinator"};
+    const std::string zeros = q(std::string(64, '0'));
+    const auto row = [](int id, const char* tc, const std::string& name, int phone) {
+      return "{\"id\":\"" + n(id) + "\",\"TcNo\":\"" + tc + "\",\"AdiSoyadi\":\"" + name +
+             "\",\"Telefon\":\"0532" + n(1000000 + phone) + "\",\"Alan_id\":\"" + n(phone % 30 + 1) + "\"}";
+    };
+    Inserter ins(out,
+                 "INSERT INTO IslemGecmisi (id, zaman, kullanici, adres, islem, tablo, kayit_id, ozet, once, sonra, "
+                 "onceki_hash, hash) VALUES");
+    long long second = 0;  // from 2024-01-01 08:00:00
+    for (int e = 1, entries = count(1000000); e <= entries; ++e) {
+      second += t.between(1, 120);
+      const int user = t.between(0, static_cast<int>(users.size()) - 1);
+      const std::string when = "'2024-01-01 08:00:00' + INTERVAL " + std::to_string(second) + " SECOND";
+      const std::string who = q(users[user]) + ", " + q("10.0.0." + n(user + 10));
+      const int kind = t.between(1, 100);
+      std::string what;
+      if (kind <= 40) {
+        what = kind % 2 ? "'Giriş', '', NULL, 'Oturum açıldı.', NULL, NULL" : "'Çıkış', '', NULL, 'Oturum kapandı.', NULL, NULL";
+      } else if (kind <= 75) {
+        const bool student = kind <= 60;
+        const int id = student ? t.between(1, students) : t.between(1, candidates);
+        const auto tc = digits(t, 11);
+        const std::string name = std::string(t.pick(kMaleNames)) + " " + std::string(t.pick(kSurnames));
+        const int phone = t.between(0, 8999999);
+        what = std::string(student ? "'Güncelleme', 'MepOgrenci', " : "'Güncelleme', 'DenklikOgrenci', ") + n(id) +
+               ", " + q(std::string(student ? "Öğrenci" : "Denklik adayı") + " '" + name + "' güncellendi.") + ", " +
+               q(row(id, tc.c_str(), name, phone)) + ", " + q(row(id, tc.c_str(), name, phone + 1));
+      } else if (kind <= 90) {
+        what = "'Yazdırma', 'MepOgrenci', " + n(t.between(1, students)) + ", 'Öğrenci kayıt formu yazdırıldı.', NULL, " +
+               q("{\"kayitlar\":[\"" + n(t.between(1, students)) + "\"]}");
+      } else if (kind <= 99) {
+        what = "'Excel''e Aktarma', '', NULL, 'Öğrenci listesi Excel''e aktarıldı.', NULL, NULL";
+      } else {
+        const int id = students + e;  // a student deleted long ago: its id is free
+        const auto tc = digits(t, 11);
+        const std::string name = std::string(t.pick(kFemaleNames)) + " " + std::string(t.pick(kSurnames));
+        what = "'Silme', 'MepOgrenci', " + n(id) + ", " + q("Öğrenci '" + name + "' silindi.") + ", " +
+               q(row(id, tc.c_str(), name, e)) + ", NULL";
+      }
+      ins.row(n(e) + ", " + when + ", " + who + ", " + what + ", " + zeros + ", " + zeros);
+    }
   }
   out << "COMMIT;\nSET unique_checks=1;\nSET autocommit=1;\n";
   out.flush();

@@ -2,10 +2,10 @@
 
 #include <atomic>
 
-GridTablosu GridIcerigi(const web::Grid& grid) {
+GridTablosu GridIcerigi(const web::Grid& grid, const web::RowSource* satirlar) {
   GridTablosu t;
   std::vector<int> alanlar;
-  const auto* src = grid.source;
+  const auto* src = satirlar ? satirlar : grid.source;
   for (const auto& c : grid.columns()) {
     if (!c.visible) continue;
     t.basliklar.push_back(c.title);
@@ -24,10 +24,11 @@ GridTablosu GridIcerigi(const web::Grid& grid) {
 }
 
 std::filesystem::path GridExcelAktar(web::Session& session, const web::Grid& grid,
-                                     const std::string& dosyaAdi, const std::string& baslik) {
+                                     const std::string& dosyaAdi, const std::string& baslik,
+                                     const web::RowSource* satirlar) {
   static std::atomic<unsigned> sayac{0};
   const auto dosya = session.cacheDir() / (dosyaAdi + "-" + std::to_string(++sayac) + ".xlsx");
-  const auto tablo = GridIcerigi(grid);
+  const auto tablo = GridIcerigi(grid, satirlar);
   sheet::writeList(dosya, baslik, tablo.basliklar, tablo.satirlar);
   session.download(dosya, dosyaAdi + ".xlsx");
   return dosya;

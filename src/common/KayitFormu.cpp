@@ -1,5 +1,7 @@
 #include "common/KayitFormu.hpp"
 
+#include "audit/Gecmis.hpp"
+#include "audit/KayitGecmisi.hpp"
 #include "common/EkranOrtak.hpp"
 #include "common/Ortak.hpp"
 #include "platform/web/DatasetSource.hpp"
@@ -25,6 +27,22 @@ web::Button& dugme(web::Control& parent, const char* name, const char* caption, 
   auto& b = parent.add<web::Button>(name, caption);
   b.cssClass = sinif;
   b.onClick = std::move(tikla);
+  return b;
+}
+
+web::Button& gecmisDugmesi(web::Form& form, web::Control& parent, const ScreenContext& ctx, const web::Record& kayit,
+                           std::function<long long()> id, const char* name) {
+  etiketleriKaydet(kayit.table(), kayit);
+  auto& b = dugme(parent, name, "Geçmiş", buton::Liste, [ctx, &kayit, id] {
+    if (const auto k = id(); k > 0) KayitGecmisi(ctx, kayit.table(), k);
+  });
+  b.icon = "clock-history";
+  // The form's own show handler is set before this, and runs first.
+  form.onShow = [&b, id, onceki = std::move(form.onShow)] {
+    if (onceki) onceki();
+    b.enabled = id() > 0;
+    b.hint = b.enabled ? "Bu kaydın işlem geçmişi" : "Yeni kaydın geçmişi kaydedildikten sonra görülür.";
+  };
   return b;
 }
 

@@ -85,6 +85,7 @@ TFrmYeniSinav::TFrmYeniSinav(const ScreenContext& ctx)
     gorevliler(sinav);
   };
   onShow = [this] { UniFormShow(); };
+  gecmisDugmesi(*this, g, ctx_, sinav_, [this] { return mode == 2 ? id : 0u; });
 }
 
 // Times from 08:00 to 20:00 in steps of half an hour; required, blank until chosen.

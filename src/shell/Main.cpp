@@ -1,5 +1,6 @@
 #include "shell/Main.hpp"
 
+#include "audit/IslemGecmisi.hpp"
 #include "equivalence/Arsiv_Denklik.hpp"
 #include "equivalence/Denklik_islemleri.hpp"
 #include "exams/Sinavlar.hpp"
@@ -39,6 +40,8 @@ const std::vector<MenuItem>& MenuItems() {
       {"OgrenciArsivi", "Öğrenci Arşivi", "Öğrenci Arşivi", 1, screen<TFrmArsiv>()},
       {"DenklikArsivi", "Denklik Arşivi", "Denklik Arşivi", 1, screen<TFrmArsivDenklik>()},
       {"Kullanclemleri1", "Kullanıcı İşlemleri", "Kullanıcı İşlemleri", 0, screen<TFrmKullaniciislemleri>()},
+      // For administrators only, once accounts have roles; shown to every account until then.
+      {"MenuIslemGecmisi", "İşlem Geçmişi", "İşlem Geçmişi", 0, screen<TFrmIslemGecmisi>()},
       {"MenuCikis", "Çıkış", "", 0, {}},
   };
   return items;

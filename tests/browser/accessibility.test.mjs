@@ -90,6 +90,14 @@ const screens = [
   ['student archive', menu('Arşiv', 'Öğrenci Arşivi')],
   ['equivalence archive', menu('Denklik Arşivi')],
   ['accounts', menu('Kullanıcı İşlemleri')],
+  ['trail', menu('İşlem Geçmişi')],
+  ['trail entry', steps(() => sql(`INSERT INTO IslemGecmisi (zaman, kullanici, adres, islem, tablo, kayit_id, ozet,
+                                     once, sonra, onceki_hash, hash) VALUES (NOW(3), 'erisim', '', 'Güncelleme',
+                                     'Ogretmenler', 1, 'Öğretmen güncellendi.', '{"AdiSoyadi":"A"}',
+                                     '{"AdiSoyadi":"B"}', REPEAT('0', 64), REPEAT('0', 64))`),
+                        click('Suz'),
+                        () => act(() => app.page.locator('.tv-frame-view:visible button[aria-label="Ayrıntılar"]')
+                          .first().click()))],
 ];
 
 for (const [name, open] of screens)

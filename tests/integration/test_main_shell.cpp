@@ -54,7 +54,8 @@ TEST_F(MainShell, PageShowsTheMenuTreeAndTheFirstTab) {
   for (auto& n : main->UniTreeMenu1.node("Ariv1")->children) arsiv.push_back(n.caption);
   EXPECT_EQ(top,
             (std::vector<std::string>{"Öğrenci İşlemleri", "Denklik İşlemleri", "Sınav İşlemleri",
-                                      "Bilgi Girişi", "Raporlar", "Arşiv", "Kullanıcı İşlemleri", "Çıkış"}));
+                                      "Bilgi Girişi", "Raporlar", "Arşiv", "Kullanıcı İşlemleri", "İşlem Geçmişi",
+                                      "Çıkış"}));
   EXPECT_EQ(bilgi, (std::vector<std::string>{"Sabit Bilgiler", "Öğretmenler", "İşletmeler",
                                              "Usta Öğreticiler", "Toplu İşlemler"}));
   EXPECT_EQ(arsiv, (std::vector<std::string>{"Öğrenci Arşivi", "Denklik Arşivi"}));

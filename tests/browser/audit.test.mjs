@@ -1,0 +1,79 @@
+// The trail in the real browser: "İşlem Geçmişi" filtered by user and by a person's name, paged,
+// an entry's details with the changed fields by their labels; and the student form's "Geçmiş",
+// disabled for a new student, listing an edited student's entries. The entries are put in the
+// tests' database directly.
+import { test, before } from 'node:test';
+import assert from 'node:assert/strict';
+import { useProgram } from './browser.mjs';
+import { sql } from './sql.mjs';
+
+const app = useProgram('audit', {
+  institution: 'Deneme MEM',
+  users: { ogretmen: 'gecmis-sifre' },
+  viewport: { width: 1600, height: 1000 },
+});
+const { ctl, act } = app;
+const user = `denetim${process.pid}`;
+const name = `GEÇMİŞ DENEME ${process.pid}`;
+let student;
+
+before(() => {
+  sql(`INSERT INTO MepOgrenci (TcNo, AdiSoyadi, DogumTarihi, Alan_id, Dal_id, Egt_id)
+       VALUES ('', '${name}', '05.04.2008', 1, 1, 4)`);
+  student = sql('SELECT MAX(id) FROM MepOgrenci').trim();
+  // 150 logins of the user, then an update of the student's name and address.
+  sql(`INSERT INTO IslemGecmisi (zaman, kullanici, adres, islem, tablo, kayit_id, ozet, once, sonra, onceki_hash, hash)
+       SELECT '2024-05-06 09:00:00' + INTERVAL seq SECOND, '${user}', '10.1.1.1', 'Giriş', '', NULL,
+              CONCAT('Oturum ', seq), NULL, NULL, REPEAT('0', 64), REPEAT('0', 64) FROM seq_1_to_150;
+       INSERT INTO IslemGecmisi (zaman, kullanici, adres, islem, tablo, kayit_id, ozet, once, sonra, onceki_hash, hash)
+       VALUES ('2024-05-06 10:00:00', '${user}', '10.1.1.1', 'Güncelleme', 'MepOgrenci', ${student},
+               'Öğrenci güncellendi.', '{"id":"${student}","AdiSoyadi":"ESKİ AD","Adres":"Eski Sk."}',
+               '{"id":"${student}","AdiSoyadi":"${name}","Adres":"Yeni Sk."}', REPEAT('0', 64), REPEAT('0', 64))`);
+});
+
+const node = (caption) => app.page.locator('.tv-node', { hasText: caption }).first();
+const grid = () => app.page.locator('.tv-frame-view:visible [data-name="UniDBGrid1"]').first();
+const overlay = () => app.page.locator('.tv-overlay:not(.tv-message)').last();
+
+test('the trail screen: filter, pages and an entry\'s details', async () => {
+  const { page } = app;
+  await app.start();
+  await act(() => node('İşlem Geçmişi').click());
+  await ctl('Kullanici').selectOption(user);
+  await act(() => ctl('Suz').click());
+  assert.equal(await ctl('Sayi').innerText(), '151 işlem');
+  assert.equal(await grid().locator('tbody tr').count(), 100);
+  assert.match(await grid().locator('tbody tr').first().innerText(), /Güncelleme/);
+  await act(() => grid().locator('.tv-pager button').last().click());
+  assert.equal(await grid().locator('tbody tr').count(), 51);
+  assert.match(await grid().locator('tbody tr').last().innerText(), /Oturum 1\b/);
+
+  // The name finds the student's entry alone.
+  await ctl('Kisi').fill(name.toLowerCase());
+  await act(() => ctl('Suz').click());
+  assert.equal(await ctl('Sayi').innerText(), '1 işlem');
+  await act(() => grid().getByRole('button', { name: 'Ayrıntılar' }).first().click());
+  const changes = overlay().locator('[data-name="Degisiklikler"] tbody tr');
+  assert.deepEqual(await changes.allInnerTexts(), [`Adı SOYADI\tESKİ AD\t${name}`, 'Adres\tEski Sk.\tYeni Sk.']);
+  await act(() => overlay().getByRole('button', { name: 'Kapat' }).click());
+  assert.equal(await page.locator('.tv-overlay:not(.tv-message)').count(), 0);
+});
+
+test('"Geçmiş" of the student form', async () => {
+  const { page } = app;
+  await app.start();
+  await act(() => node('Öğrenci İşlemleri').click());
+  await act(() => page.getByRole('button', { name: 'Yeni Öğrenci Ekle' }).click());
+  assert.equal(await overlay().getByRole('button', { name: 'Geçmiş' }).isDisabled(), true);
+  await act(() => overlay().locator('[data-escape]').last().click());
+
+  await ctl('AraAdiSoyadi').fill(name);
+  await act(() => ctl('AraAdiSoyadi').press('E'));
+  await act(() => grid().getByRole('button', { name: 'Düzenle' }).first().click());
+  await act(() => overlay().getByRole('button', { name: 'Geçmiş' }).click());
+  assert.match(await overlay().locator('.tv-dialog-head').innerText(), new RegExp(`Kayıt Geçmişi: Öğrenci ${student}`));
+  const rows = overlay().locator('[data-name="UniDBGrid1"] tbody tr');
+  assert.equal(await rows.count(), 1);
+  await act(() => rows.first().dblclick());
+  assert.match(await overlay().locator('[data-name="Degisiklikler"]').innerText(), /ESKİ AD/);
+});
