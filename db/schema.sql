@@ -40,6 +40,8 @@ DROP TABLE IF EXISTS OgretmenGorevCesitleri;
 DROP TABLE IF EXISTS ProgramTurleri;
 DROP TABLE IF EXISTS SinavGorevCesitleri;
 DROP TABLE IF EXISTS SinavSekilleri;
+DROP TABLE IF EXISTS IslemGecmisi;
+DROP TABLE IF EXISTS IslemGecmisiSonu;
 
 -- Registers ---------------------------------------------------------------------------------
 
@@ -361,3 +363,34 @@ CREATE TABLE SinavSekilleri (
   SinavSekli    VARCHAR(100) NOT NULL DEFAULT '',
   PRIMARY KEY (SinavSekli_id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- The audit trail ---------------------------------------------------------------------------
+
+-- One entry per change, login, print and export, written in the change's own transaction
+-- (platform/data/Journal.hpp gives the hash over each entry's content and the one before it).
+-- The program adds entries and its retention purge deletes the oldest; nothing else changes them.
+-- A database made before the trail gets both tables when the program starts.
+CREATE TABLE IslemGecmisi (
+  id          BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  zaman       DATETIME(3) NOT NULL,
+  kullanici   VARCHAR(64) NOT NULL,
+  adres       VARCHAR(64) NOT NULL,
+  islem       VARCHAR(40) NOT NULL,
+  tablo       VARCHAR(64) NOT NULL,
+  kayit_id    BIGINT NULL,
+  ozet        VARCHAR(500) NOT NULL,
+  once        LONGTEXT NULL,
+  sonra       LONGTEXT NULL,
+  onceki_hash CHAR(64) NOT NULL,
+  hash        CHAR(64) NOT NULL,
+  KEY (zaman), KEY (tablo, kayit_id), KEY (kullanici, zaman), KEY (islem, zaman)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci;
+
+-- The trail's last entry (one row): its lock serialises the writers, so the chain has no fork,
+-- and an entry removed from the end is still found.
+CREATE TABLE IslemGecmisiSonu (
+  id       TINYINT UNSIGNED NOT NULL PRIMARY KEY,
+  son_id   BIGINT UNSIGNED NOT NULL,
+  son_hash CHAR(64) NOT NULL
+) ENGINE=InnoDB DEFAULT CHARSET=ascii;
+INSERT INTO IslemGecmisiSonu (id, son_id, son_hash) VALUES (1, 0, REPEAT('0', 64));

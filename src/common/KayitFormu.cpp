@@ -85,6 +85,7 @@ web::LookupCombo& secim(web::Control& grup, const char* name, data::Dataset& ds,
 
 web::ContainerPanel& kisiBilgileri(web::Form& form, web::Record& r, Tdm& dm, bool ogrenci, KisiGirdileri g) {
   form.color = "#E3E9F1";
+  r.describedAs(ogrenci ? "Öğrenci" : "Denklik adayı", "AdiSoyadi");
   auto& govde = form.add<web::ContainerPanel>("UniContainerPanel1");
   govde.row = true;
   govde.style = "position:relative;gap:12px;align-items:flex-start;";

@@ -78,7 +78,7 @@ TFrmYeniSinav::TFrmYeniSinav(const ScreenContext& ctx)
     return anahtar(Donem) + "-" + anahtar(Seviye) + "-" + anahtar(Ders) + "-" + SinTarihi->text();
   });
   sinav_.unique({"Kontrol"}, "Belirtilen Sınav Tarihinde bu derse ait sınav zaten kayıtlı!").newRecordsOnly();
-  sinav_.shownIn({&dm_.SinavListesi});
+  sinav_.shownIn({&dm_.SinavListesi}).describedAs("Sınav", "Kontrol");
   // The staff are written again with the exam, in the same transaction.
   sinav_.afterWrite = [this](long long sinav) {
     if (mode == 2) dm_.genel.exec("DELETE FROM SinavGorevlileri WHERE Sinav_id=?", {sinav});

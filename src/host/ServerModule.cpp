@@ -10,6 +10,7 @@
 #include "platform/web/Texts.hpp"
 #include "session/AccountsStore.hpp"
 #include "session/ScreenContext.hpp"
+#include "session/Trail.hpp"
 #include "shell/giris.hpp"
 
 namespace {
@@ -97,12 +98,19 @@ void SetHostTexts() {
   d.lockBusy = "Aynı kayıt başka bir oturumda kaydediliyor; lütfen tekrar deneyiniz.";
   d.reconnected = "Veritabanı bağlantısı yeniden kuruldu. Lütfen işlemi tekrarlayınız.";
   d.unreachable = "Veritabanına bağlanılamıyor. Lütfen biraz sonra tekrar deneyiniz.";
+  d.journalInsert = Islem::Ekleme;
+  d.journalUpdate = Islem::Guncelleme;
+  d.journalDelete = Islem::Silme;
+  d.journalInserted = "{what} '{name}' eklendi.";
+  d.journalUpdated = "{what} '{name}' güncellendi.";
+  d.journalDeleted = "{what} '{name}' silindi.";
   data::setTexts(std::move(d));
   sheet::Texts x;
   x.cannotCreate = "Excel dosyası oluşturulamadı.";
   x.cannotWrite = "Excel dosyası yazılamadı.";
   x.cannotRead = "Excel dosyası okunamadı: ";
   sheet::setTexts(std::move(x));
+  ConfigureTrail(Settings::fromEnvironment());
 }
 
 std::string ErrorPage(const std::string& message, const std::string& url) { return page(true, message, url); }

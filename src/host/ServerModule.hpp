@@ -17,7 +17,8 @@ std::string SessionEndedPage(const std::string& message, const std::string& url)
 // The toolkit's texts in this system's words (set by the server module; tests of bare servers
 // set them too).
 web::Texts HostTexts();
-// Every layer's texts (web, data, sheet) in this system's words; once, before serving.
+// Every layer's texts (web, data, sheet) in this system's words, and the audit trail's tables and
+// switch (TUVEK_AUDIT); once, before serving.
 void SetHostTexts();
 
 // The first page of every new session (the login page); registered once, before serving.

@@ -1,14 +1,18 @@
 #include "host/ServiceModule.hpp"
 
+#include <condition_variable>
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "host/ServerModule.hpp"
 #include "platform/base/Files.hpp"
 #include "platform/report/WarmUp.hpp"
 #include "platform/service/Backup.hpp"
 #include "platform/service/Service.hpp"
+#include "session/Trail.hpp"
 #include "shell/giris.hpp"
 
 extern char** environ;
@@ -176,6 +180,54 @@ int TTuvekOtomasyonService::Restore(const Settings& settings, const fs::path& ar
   }
 }
 
+namespace {
+// Keeps the audit trail: its tables are made when missing (a database older than the trail) as
+// the program starts, and its old entries are purged then and every 24 hours. A database that
+// cannot be reached is tried again a minute later.
+class TrailKeeper {
+ public:
+  explicit TrailKeeper(const Settings& settings) : settings_(settings), thread_([this] { run(); }) {}
+  ~TrailKeeper() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  void run() {
+    std::unique_lock lock(mutex_);
+    while (!stop_) {
+      bool done = false;
+      try {
+        data::Connection connection(settings_.connection());
+        data::ensureJournal(connection);
+        if (const auto purged = EskiKayitlariSil(connection, settings_.auditRetentionDays))
+          std::cout << "Tuvek Otomasyon: " << purged << " işlem geçmişi kaydı saklama süresini ("
+                    << settings_.auditRetentionDays << " gün) aştığı için silindi." << std::endl;
+        done = true;
+      } catch (const data::Error& e) {
+        std::cerr << "Tuvek Otomasyon: işlem geçmişinin bakımı yapılamadı: " << data::detailOf(e) << std::endl;
+      }
+      wake_.wait_for(lock, done ? std::chrono::hours(24) : std::chrono::minutes(1), [this] { return stop_; });
+    }
+  }
+
+  Settings settings_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stop_ = false;
+  std::thread thread_;  // last: starts when the rest is ready
+};
+}  // namespace
+
+int TTuvekOtomasyonService::VerifyAudit(const Settings& settings) {
+  SetHostTexts();
+  return IslemGecmisiDogrula(settings, std::cout);
+}
+
 int TTuvekOtomasyonService::Run(const Settings& settings) {
   service::StopSignals signals;  // before any thread starts, so that only wait() receives them
   // What an older version wrote readable by every local account, and what a killed backup left.
@@ -189,6 +241,7 @@ int TTuvekOtomasyonService::Run(const Settings& settings) {
               << std::endl;
   TUniServerModule server(settings);
   RegisterLoginPage(server.server().sessions(), settings);
+  const TrailKeeper trail(settings);
   try {
     // The first report after a start is as quick as the next: fonts are ready before the first user.
     report::warmUp();

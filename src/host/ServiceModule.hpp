@@ -17,6 +17,10 @@ class TTuvekOtomasyonService {
   static int Backup(const Settings& settings, const std::filesystem::path& folder);
   static int Restore(const Settings& settings, const std::filesystem::path& archive, bool force);
 
+  // --verify-audit: checks the audit trail's chain; 0 when intact, 1 when an entry was changed or
+  // removed (named in Turkish).
+  static int VerifyAudit(const Settings& settings);
+
   // Serves in the foreground until SIGTERM or SIGINT; a start failure returns non-zero.
   static int Run(const Settings& settings);
 };

@@ -1,6 +1,7 @@
 // Tuvek Otomasyon: the server program. Without switches it serves in the foreground (as the
 // systemd unit runs it); INSTALL and UNINSTALL manage the unit; --create-accounts NAME makes the
-// accounts store of a first start; --backup and --restore save and put back an installation.
+// accounts store of a first start; --backup and --restore save and put back an installation;
+// --verify-audit checks the audit trail's chain.
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
   if (switches.unknown.size() == 2 && switches.unknown[0] == "--create-accounts")
     return CreateAccountsStore(Settings::fromEnvironment(argv[0]), switches.unknown[1], std::cout);
   const auto& args = switches.unknown;
+  if (args.size() == 1 && args[0] == "--verify-audit")
+    return TTuvekOtomasyonService::VerifyAudit(Settings::fromEnvironment(argv[0]));
   const bool force = args.size() == 3 && args[2] == "--force";
   if ((args.size() == 2 || force) && (args[0] == "--backup" || args[0] == "--restore")) {
     const auto settings = Settings::fromEnvironment(argv[0]);
@@ -29,7 +32,7 @@ int main(int argc, char** argv) {
   if (!switches.unknown.empty()) {
     std::cerr << "Usage: " << argv[0]
               << " [/INSTALL | /UNINSTALL] [/SILENT] | --create-accounts INSTITUTION | --backup FOLDER |"
-                 " --restore ARCHIVE [--force]\n";
+                 " --restore ARCHIVE [--force] | --verify-audit\n";
     return 2;
   }
   return TTuvekOtomasyonService::Run(Settings::fromEnvironment(argv[0]));

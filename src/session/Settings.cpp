@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
 
 namespace {
 const char* env(const char* name) {
@@ -34,6 +35,8 @@ Settings Settings::fromEnvironment(const std::filesystem::path& executable) {
   s.backups = env("TUVEK_BACKUP_DIR") ? std::filesystem::path(env("TUVEK_BACKUP_DIR"))
                                       : s.home.parent_path() / "backups";
   if (auto v = env("TUVEK_SERVICE_USER")) s.serviceUser = v;
+  if (auto v = env("TUVEK_AUDIT")) s.audit = std::string_view(v) != "0";
+  if (auto v = env("TUVEK_AUDIT_RETENTION_DAYS"); v && std::atoi(v) > 0) s.auditRetentionDays = std::atoi(v);
   if (auto v = env("TUVEK_ANNOUNCEMENTS_URL")) s.announcementsUrl = v;
   if (auto v = env("TUVEK_SESSION_TIMEOUT_MS")) s.sessionTimeout = std::chrono::milliseconds(std::atoll(v));
   if (auto v = env("TUVEK_LOGIN_IDLE_TIMEOUT_MS"))

@@ -33,6 +33,10 @@ struct Settings {
          documentMaxBytes = 20 * 1024 * 1024;
   std::filesystem::path backups;      // where the scheduled backup writes its archives
   std::string serviceUser = "tuvek";  // the system user the installed service runs as
+  // The audit trail: entries older than the retention are purged daily. Turning it off is for
+  // measuring what it costs, never for a centre.
+  bool audit = true;
+  int auditRetentionDays = 730;
 
   // The database connection these settings name (character set utf8).
   data::ConnectionParams connection() const;

@@ -38,7 +38,7 @@ void isletmeGirdileri(web::Control& grup, web::Record& r, Tdm& dm, const char* t
       .text(*g.vergi, "Vergi", Rule().length(20))
       .text(*g.sicil, "Sicil", Rule().length(40))
       .text(*g.iban, "IsletmeIBAN", Rule().length(32));
-  r.shownIn({&dm.Tbl_Isletmeler});
+  r.shownIn({&dm.Tbl_Isletmeler}).describedAs("İşletme", "IsletmeAdi");
 }
 
 void ustaGirdileri(web::Control& grup, web::Record& r, Tdm& dm, bool zorunlu, UstaGirdileri g) {
@@ -52,7 +52,7 @@ void ustaGirdileri(web::Control& grup, web::Record& r, Tdm& dm, bool zorunlu, Us
       .text(*g.telefon, "Telefon", Rule().length(50))
       .number(*g.sayi, "Personel_Sayisi",
               Rule().check(tamSayiVeyaBos, "Personel Sayısı bir sayı olmalıdır."));
-  r.shownIn({&dm.Tbl_UstaOgreticiler});
+  r.shownIn({&dm.Tbl_UstaOgreticiler}).describedAs("Usta öğretici", "UstaAdi");
 }
 
 void ogretmenGirdileri(web::Control& grup, web::Record& r, Tdm& dm, const char* alanAdi, bool zorunlu,
@@ -69,5 +69,5 @@ void ogretmenGirdileri(web::Control& grup, web::Record& r, Tdm& dm, const char* 
       .text(*g.adi, "AdiSoyadi", Rule().length(80))
       .key(*g.alan, "Alan_id")
       .key(*g.gorev, "Gorev_id");
-  r.shownIn({&dm.OgretmenListesi});
+  r.shownIn({&dm.OgretmenListesi}).describedAs("Öğretmen", "AdiSoyadi");
 }

@@ -167,7 +167,7 @@ void TFrmYeniOgrenciKayit::paneller() {
   p.butonlar(*Siniflar, "SinifVazgec", "SinifKaydet", kaydet(sinif_));
   sinif_.text(*SinifSeviye, "Sinif", Rule().check(tamSayiVeyaBos, "Sınıf Seviyesi bir sayı olmalıdır."))
       .text(*SubeAdi, "Sube", Rule().length(20).required());
-  sinif_.shownIn({&dm_.SinifListesi});
+  sinif_.shownIn({&dm_.SinifListesi}).describedAs("Sınıf", "Sube");
   sinif_.unique({"Sinif", "Sube"}, "Bu Sınıf zaten kayıtlı!").endsTheForm();
   Sinifi->onTrigger = [this](int i) {
     if (i == 0) paneller_->ac(*Siniflar);

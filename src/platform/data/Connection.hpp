@@ -130,6 +130,7 @@ class Connection {
   // Used by Transaction: one at a time; commit or roll back the open one.
   void beginTransaction();
   void endTransaction(bool commit);
+  bool inTransaction() const { return inTransaction_; }
   // Used by NamedLock: while one is held, nothing is run again on a new connection.
   void lockTaken() { ++locks_; }
   void lockReleased() { --locks_; }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/data/Collation.hpp"
+#include "platform/data/Journal.hpp"
 #include "platform/data/Texts.hpp"
 
 namespace data {
@@ -642,6 +643,9 @@ void Dataset::cancel() {
 void Dataset::post() {
   if (state_ != State::Edit && state_ != State::Insert) return;
   const std::string table = baseTable();
+  // A journalled change and its entry are one transaction.
+  std::optional<Transaction> transaction;
+  if (journal_ && journalSettings().enabled && !connection_.inTransaction()) transaction.emplace(connection_);
   std::size_t rowIndex;
   if (state_ == State::Edit) {
     rowIndex = view_[pos_];
@@ -650,10 +654,13 @@ void Dataset::post() {
       if (changed_[i])
         set += (set.empty() ? "" : ",") + identifier(fields_[i].origName) + "=" +
                connection_.literal(buffer_[i]);
-    if (!set.empty())
-      rowsAffected_ =
-          connection_.run("UPDATE " + table + " SET " + set + " WHERE " + whereKey(keyOf(rows_[rowIndex])))
-              .affectedRows;
+    const auto key = keyOf(rows_[rowIndex]);
+    if (!set.empty()) {
+      const auto before = storedRow(whereKey(key) + " FOR UPDATE");
+      rowsAffected_ = connection_.run("UPDATE " + table + " SET " + set + " WHERE " + whereKey(key)).affectedRows;
+      journalChange(key, before, storedRow(whereKey(key)));
+    }
+    if (transaction) transaction->commit();
     rows_.replace(rowIndex, buffer_);
   } else {
     std::string columns, values;
@@ -678,6 +685,8 @@ void Dataset::post() {
     if (back.rows.size() == 1)
       for (std::size_t i = 0, j = 0; i < fields_.size(); ++i)
         if (fields_[i].writable) buffer_[i] = back.rows[0][j++];
+    journalChange(key, std::nullopt, storedRow(whereKey(key)));
+    if (transaction) transaction->commit();
     rows_.push_back(buffer_);
     rowIndex = rows_.size() - 1;
   }
@@ -695,12 +704,40 @@ void Dataset::remove() {
   cancel();
   if (view_.empty()) throw Refusal(texts().nothingToDelete);
   const std::size_t rowIndex = view_[pos_];
-  rowsAffected_ = connection_.run("DELETE FROM " + baseTable() + " WHERE " + whereKey(keyOf(rows_[rowIndex])))
-                      .affectedRows;
+  std::optional<Transaction> transaction;
+  if (journal_ && journalSettings().enabled && !connection_.inTransaction()) transaction.emplace(connection_);
+  const auto key = keyOf(rows_[rowIndex]);
+  const auto before = storedRow(whereKey(key) + " FOR UPDATE");
+  rowsAffected_ = connection_.run("DELETE FROM " + baseTable() + " WHERE " + whereKey(key)).affectedRows;
+  if (rowsAffected_ > 0) journalChange(key, before, std::nullopt);
+  if (transaction) transaction->commit();
   rows_.erase(rowIndex);
   rebuildView();
   resetCursor(pos_);
   notify(Change::Rows);
+}
+
+void Dataset::journalAs(std::string what, std::string nameColumn) {
+  journal_.emplace(std::move(what), std::move(nameColumn));
+}
+
+std::optional<std::string> Dataset::storedRow(const std::string& where) {
+  if (!journal_ || !journalSettings().enabled) return std::nullopt;
+  const Result r = connection_.run("SELECT * FROM " + baseTable() + " WHERE " + where);
+  if (r.rows.empty()) return std::nullopt;
+  return rowJson(r.columns, r.rows[0]);
+}
+
+void Dataset::journalChange(const std::vector<Value>& key, std::optional<std::string> before,
+                            std::optional<std::string> after) {
+  if (!journal_ || !journalSettings().enabled || before == after) return;
+  std::string name;
+  if (hasField(journal_->second)) {
+    const std::size_t column = indexOf(journal_->second);
+    name = (state_ == State::Browse ? current(column) : ValueView(buffer_[column])).value_or("");
+  }
+  const long long id = key.empty() || !key[0] ? 0 : std::atoll(key[0]->c_str());
+  journal(connection_, changeEntry(journal_->first, name, baseTable(), id, std::move(before), std::move(after)));
 }
 
 // ---- listeners ----

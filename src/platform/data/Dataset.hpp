@@ -177,6 +177,9 @@ class Dataset {
   void post();  // writes the changed fields; a no-op in Browse state
   void cancel();
   void remove();  // deletes the current row from its table and from the loaded rows
+  // Makes post() and remove() write the journal's entry of each change (Journal.hpp) in the
+  // change's transaction: `what` names the kind of record, `nameColumn` the column naming it.
+  void journalAs(std::string what, std::string nameColumn);
   std::uint64_t rowsAffected() const { return rowsAffected_; }
 
   // Change listeners; the listener runs after the change is complete.
@@ -206,6 +209,9 @@ class Dataset {
   std::vector<Value> keyOf(const Rows::Row& row) const;
   std::string whereKey(const std::vector<Value>& key) const;  // key: the values of keyColumns()
   std::string baseTable() const;
+  std::optional<std::string> storedRow(const std::string& where);  // the base table's row, as JSON
+  void journalChange(const std::vector<Value>& key, std::optional<std::string> before,
+                     std::optional<std::string> after);
   void notify(Change change);
 
   Connection& connection_;
@@ -227,6 +233,7 @@ class Dataset {
   std::string indexName_;
   std::optional<std::pair<std::string, std::string>> contains_;  // field, text of filterContains
   std::uint64_t rowsAffected_ = 0;
+  std::optional<std::pair<std::string, std::string>> journal_;  // what, name column
   std::shared_ptr<detail::Listeners> listeners_;
 };
 

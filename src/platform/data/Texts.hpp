@@ -18,6 +18,11 @@ struct Texts {
   std::string reconnected = "The database connection was made anew. Please repeat the operation.";
   // A connection that worked before cannot be made again (the server is down).
   std::string unreachable = "The database cannot be reached. Please try again later.";
+  // The journal's entries of a record's save and of a dataset's edits: the actions, and the
+  // summaries with {what} (what the record is: "Student") and {name} (its name or key).
+  std::string journalInsert = "Insert", journalUpdate = "Update", journalDelete = "Delete";
+  std::string journalInserted = "{what} '{name}' was added.", journalUpdated = "{what} '{name}' was changed.",
+              journalDeleted = "{what} '{name}' was deleted.";
 };
 
 const Texts& texts();

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/base/Text.hpp"
+#include "platform/data/Journal.hpp"
 #include "platform/data/Statement.hpp"
 #include "platform/web/Faults.hpp"
 
@@ -18,7 +19,13 @@ bool unset(const data::Param& p) {
 }  // namespace
 
 Record::Record(std::string table, std::string key, RecordTexts texts)
-    : table_(std::move(table)), key_(std::move(key)), texts_(std::move(texts)) {}
+    : table_(std::move(table)), key_(std::move(key)), what_(table_), nameColumn_(key_), texts_(std::move(texts)) {}
+
+Record& Record::describedAs(std::string what, std::string nameColumn) {
+  what_ = std::move(what);
+  nameColumn_ = std::move(nameColumn);
+  return *this;
+}
 
 Record::Unique& Record::unique(std::vector<std::string> columns, std::string message) {
   return unique(std::move(columns), [message = std::move(message)](data::Dataset&) { return message; });
@@ -116,10 +123,12 @@ Record::Outcome Record::write(View& form, data::Dataset& scratch, long long key)
   if (std::any_of(unique_.begin(), unique_.end(), [key](const Unique& u) { return key == 0 || !u.onlyNew; }))
     lock.emplace(connection, lockName());
   data::Transaction transaction(connection);
-  if (key != 0 &&
-      scratch.open("SELECT " + key_ + " FROM " + table_ + " WHERE " + key_ + "=? FOR UPDATE", {key})
-          .isEmpty())
-    return Outcome::Gone;
+  std::optional<std::string> before;
+  if (key != 0) {
+    auto& row = scratch.open("SELECT * FROM " + table_ + " WHERE " + key_ + "=? FOR UPDATE", {key});
+    if (row.isEmpty()) return Outcome::Gone;
+    before = data::rowJson(row);
+  }
   if (const auto* u = duplicate(form, scratch, key)) return u->ends ? Outcome::Ended : Outcome::Refused;
   fillEmpty();
   auto values = FieldBindings::values();
@@ -131,9 +140,19 @@ Record::Outcome Record::write(View& form, data::Dataset& scratch, long long key)
                    [this](std::string_view column) { return input(column); }, texts_.refused);
   const long long saved = key == 0 ? static_cast<long long>(connection.insertId()) : key;
   if (afterWrite) afterWrite(saved);
+  journal(scratch, saved, before);
   transaction.commit();
   if (afterSave) afterSave(saved);
   return Outcome::Saved;
+}
+
+void Record::journal(data::Dataset& scratch, long long key, const std::optional<std::string>& before) const {
+  if (!data::journalSettings().enabled) return;
+  auto& row = scratch.open("SELECT * FROM " + table_ + " WHERE " + key_ + "=?", {key});
+  const auto after = data::rowJson(row);
+  if (before == after) return;  // a save that changed nothing leaves no entry
+  const std::string name = row.hasField(nameColumn_) ? row.fieldByName(nameColumn_).asString() : std::to_string(key);
+  data::journal(scratch.connection(), data::changeEntry(what_, name, table_, key, before, after));
 }
 
 bool Record::valid(View& form) const {

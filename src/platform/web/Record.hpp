@@ -5,8 +5,10 @@
 //   required check (tint, message) -> the inputs' own checks -> named lock when a unique rule
 //   exists -> transaction -> record still there (edit) -> unique rules -> defaults into blank
 //   inputs -> the statement (a refused value names its input) -> the form's own writes -> commit
+//   -> the journal's entry (the row before and after; none when nothing changed) -> commit
 //   -> the form's own steps after the commit -> lock let go -> lists read again.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,9 @@ class Record : public FieldBindings {
   Record& fixed(std::string column, data::Param value);
   // A value computed from the inputs at the save, written by INSERT and UPDATE.
   Record& computed(std::string column, std::function<data::Param()> value);
+  // What the record is ("Student") and the column that names it, for the journal's summary of a
+  // save (default: the table and the key).
+  Record& describedAs(std::string what, std::string nameColumn);
   // The datasets that show the table: read again after a save and when the record is gone.
   Record& shownIn(std::vector<data::Dataset*> lists);
   // Steps of the form's own with the record's key (the new one for an insert): writes inside the
@@ -84,8 +89,9 @@ class Record : public FieldBindings {
   Outcome write(View& form, data::Dataset& scratch, long long key) const;
   const Unique* duplicate(View& form, data::Dataset& scratch, long long key) const;
   data::Param value(std::string_view column) const;
+  void journal(data::Dataset& scratch, long long key, const std::optional<std::string>& before) const;
 
-  std::string table_, key_;
+  std::string table_, key_, what_, nameColumn_;
   RecordTexts texts_;
   std::vector<Unique> unique_;
   std::vector<std::pair<std::string, data::Param>> fixed_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/data/Journal.hpp"
 #include "platform/data/Texts.hpp"
 #include "platform/web/Controls.hpp"
 #include "platform/web/Faults.hpp"
@@ -132,6 +133,8 @@ Control* Session::findControl(std::string_view name) const {
 }
 
 void Session::handle(const Event& event) {
+  // What the event changes is journalled as this session's user at its address.
+  const data::ActorScope actor({userName, address_});
   touch();
   used = true;
   download_.clear();

@@ -1,0 +1,59 @@
+#include "common/IslemKaydi.hpp"
+
+#include "platform/data/Statement.hpp"
+
+namespace {
+std::optional<std::string> satir(data::Dataset& genel, const KayitDegisikligi& d, bool kilitle) {
+  auto& r = genel.open("SELECT * FROM " + d.tablo + " WHERE " + d.anahtar + "=?" + (kilitle ? " FOR UPDATE" : ""),
+                       {d.id});
+  if (r.isEmpty()) return std::nullopt;
+  return data::rowJson(r);
+}
+
+// The rows of a statement as a JSON array of objects.
+std::string satirlar(data::Dataset& genel, const std::string& sql, const std::vector<data::Param>& degerler) {
+  auto& r = genel.open(sql, degerler);
+  std::string out = "[";
+  for (r.first(); !r.eof(); r.next()) out += (out.size() > 1 ? "," : "") + data::rowJson(r);
+  return out + "]";
+}
+}  // namespace
+
+void KayitDegistir(data::Dataset& genel, const KayitDegisikligi& d, const std::function<void()>& degistir) {
+  if (!data::journalSettings().enabled) return degistir();
+  data::Transaction islem(genel.connection());
+  auto once = satir(genel, d, true);
+  if (once && !d.bagli.empty()) {
+    std::string bagli;
+    for (const auto& [tablo, sutun] : d.bagli)
+      bagli += (bagli.empty() ? "" : ",") + data::jsonString(tablo) + ":" +
+               satirlar(genel, "SELECT * FROM " + tablo + " WHERE " + sutun + "=?", {d.id});
+    once->pop_back();
+    *once += ",\"_bagli\":{" + bagli + "}}";
+  }
+  degistir();
+  const auto sonra = satir(genel, d, false);
+  if (once != sonra)
+    data::journal(genel.connection(), {d.islem, d.tablo, d.id, d.ozet, std::move(once), sonra});
+  islem.commit();
+}
+
+void TopluDegistir(data::Dataset& genel, const std::string& tablo, const std::string& anahtar,
+                   const std::vector<long long>& idler, std::string ozet, const std::function<void()>& degistir) {
+  if (!data::journalSettings().enabled || idler.empty()) return degistir();
+  std::vector<data::Param> anahtarlar(idler.begin(), idler.end());
+  data::Transaction islem(genel.connection());
+  const auto once = "{\"kayitlar\":" +
+                    satirlar(genel, "SELECT * FROM " + tablo + " WHERE " + anahtar + " IN (?) FOR UPDATE",
+                             {data::Param::list(std::move(anahtarlar))}) +
+                    "}";
+  degistir();
+  data::journal(genel.connection(), {Islem::TopluDegisiklik, tablo, std::nullopt, std::move(ozet), once,
+                                     KayitlarJson(idler)});
+  islem.commit();
+}
+
+void KayitlariYaz(data::Connection& baglanti, const char* islem, std::string tablo, std::string ozet,
+                  const std::vector<long long>& idler) {
+  data::journal(baglanti, {islem, std::move(tablo), std::nullopt, std::move(ozet), std::nullopt, KayitlarJson(idler)});
+}
