@@ -96,7 +96,8 @@ int main(int argc, char** argv) {
     openTab();
     const std::string suz = host.id("Suz"), kullanici = host.id("Kullanici"), bas = host.id("Baslangic"),
                       bit = host.id("Bitis"), kisi = host.id("Kisi"), grid = host.id("UniDBGrid1");
-    const auto filter = [&](web::Event::Values v) { return [&, v] { answer(host, event(suz, "click", {}, v)); }; };
+    using Values = std::vector<std::pair<std::string, std::string>>;
+    const auto filter = [&](Values v) { return [&, v] { answer(host, event(suz, "click", {}, v)); }; };
     met("filter by a user", "count + page, kullanici = ?",
         interleave(runs, filter({{kullanici, "personel3"}, {bas, ""}, {bit, ""}, {kisi, ""}}),
                    [&] { sink = bare(ds, "1=1 AND kullanici = ?", {"personel3"}, 0); }));

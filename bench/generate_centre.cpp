@@ -15,10 +15,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <sodium.h>
 
 namespace {
 
@@ -191,6 +194,45 @@ std::string join(std::initializer_list<std::string> values) {
 std::string n(long value) { return std::to_string(value); }
 
 }  // namespace
+
+// "YYYY-MM-DD hh:mm:ss.000" of `second` seconds after 2024-01-01 08:00:00, as the server prints a
+// DATETIME(3).
+std::string moment(long long second) {
+  long long day = (second + 8 * 3600) / 86400, rest = (second + 8 * 3600) % 86400;
+  int year = 2024, month = 1;
+  const auto leap = [](int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; };
+  for (;;) {
+    const int days[] = {31, leap(year) ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (day < days[month - 1]) break;
+    day -= days[month - 1];
+    if (++month > 12) {
+      month = 1;
+      ++year;
+    }
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02lld:%02lld:%02lld.000", year, month, static_cast<int>(day + 1),
+                rest / 3600, rest / 60 % 60, rest % 60);
+  return text;
+}
+
+// The entry's hash as the trail's writer makes it: SHA-256 over the previous hash and the fields,
+// each as its length, ':' and its bytes, a NULL as '-'.
+std::string chained(const std::string& previous, std::initializer_list<std::optional<std::string>> fields) {
+  crypto_hash_sha256_state state;
+  crypto_hash_sha256_init(&state);
+  const auto part = [&](const std::optional<std::string>& v) {
+    const std::string text = v ? std::to_string(v->size()) + ":" + *v : "-";
+    crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  };
+  part(previous);
+  for (const auto& f : fields) part(f);
+  unsigned char digest[crypto_hash_sha256_BYTES];
+  crypto_hash_sha256_final(&state, digest);
+  char hex[2 * crypto_hash_sha256_BYTES + 1];
+  sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+  return hex;
+}
 
 int main(int argc, char** argv) {
   double scale = 1;
@@ -427,53 +469,70 @@ int main(int argc, char** argv) {
   {
     // The trail of two years' work: 1,000,000 entries (logins and logouts, saves of students and
     // candidates with their rows before and after, prints, exports, a delete now and then), with
-    // a generator of its own so that the rows above stay as they were. The entries are not
-    // chained: their hashes are zeros, which the chain check reports at the first of them.
+    // a generator of its own so that the rows above stay as they were. The entries are chained as
+    // the program chains them (platform/data/Journal.hpp), and the head names the last.
     Random t(20261214);
     constexpr std::array<std::string_view, 12> users{"yonetici", "mudur",     "personel1", "personel2",
                                                      "personel3", "personel4", "personel5", "personel6",
                                                      "personel7", "personel8", "sekreter",  "koordinator"};
-    const std::string zeros = q(std::string(64, '0'));
-    const auto row = [](int id, const char* tc, const std::string& name, int phone) {
+    const auto row = [](int id, const std::string& tc, const std::string& name, int phone) {
       return "{\"id\":\"" + n(id) + "\",\"TcNo\":\"" + tc + "\",\"AdiSoyadi\":\"" + name +
              "\",\"Telefon\":\"0532" + n(1000000 + phone) + "\",\"Alan_id\":\"" + n(phone % 30 + 1) + "\"}";
     };
+    const auto opt = [](const std::optional<std::string>& v) { return v ? q(*v) : std::string("NULL"); };
     Inserter ins(out,
                  "INSERT INTO IslemGecmisi (id, zaman, kullanici, adres, islem, tablo, kayit_id, ozet, once, sonra, "
                  "onceki_hash, hash) VALUES");
+    std::string previous(64, '0');
     long long second = 0;  // from 2024-01-01 08:00:00
-    for (int e = 1, entries = count(1000000); e <= entries; ++e) {
+    const int entries = count(1000000);
+    for (int e = 1; e <= entries; ++e) {
       second += t.between(1, 120);
       const int user = t.between(0, static_cast<int>(users.size()) - 1);
-      const std::string when = "'2024-01-01 08:00:00' + INTERVAL " + std::to_string(second) + " SECOND";
-      const std::string who = q(users[user]) + ", " + q("10.0.0." + n(user + 10));
       const int kind = t.between(1, 100);
-      std::string what;
+      std::string islem, tablo, ozet;
+      std::optional<std::string> kayit, once, sonra;
       if (kind <= 40) {
-        what = kind % 2 ? "'Giriş', '', NULL, 'Oturum açıldı.', NULL, NULL" : "'Çıkış', '', NULL, 'Oturum kapandı.', NULL, NULL";
+        islem = kind % 2 ? "Giriş" : "Çıkış";
+        ozet = kind % 2 ? "Oturum açıldı." : "Oturum kapandı.";
       } else if (kind <= 75) {
         const bool student = kind <= 60;
         const int id = student ? t.between(1, students) : t.between(1, candidates);
         const auto tc = digits(t, 11);
         const std::string name = std::string(t.pick(kMaleNames)) + " " + std::string(t.pick(kSurnames));
         const int phone = t.between(0, 8999999);
-        what = std::string(student ? "'Güncelleme', 'MepOgrenci', " : "'Güncelleme', 'DenklikOgrenci', ") + n(id) +
-               ", " + q(std::string(student ? "Öğrenci" : "Denklik adayı") + " '" + name + "' güncellendi.") + ", " +
-               q(row(id, tc.c_str(), name, phone)) + ", " + q(row(id, tc.c_str(), name, phone + 1));
+        islem = "Güncelleme";
+        tablo = student ? "MepOgrenci" : "DenklikOgrenci";
+        kayit = n(id);
+        ozet = std::string(student ? "Öğrenci" : "Denklik adayı") + " '" + name + "' güncellendi.";
+        once = row(id, tc, name, phone);
+        sonra = row(id, tc, name, phone + 1);
       } else if (kind <= 90) {
-        what = "'Yazdırma', 'MepOgrenci', " + n(t.between(1, students)) + ", 'Öğrenci kayıt formu yazdırıldı.', NULL, " +
-               q("{\"kayitlar\":[\"" + n(t.between(1, students)) + "\"]}");
+        islem = "Yazdırma";
+        tablo = "MepOgrenci";
+        kayit = n(t.between(1, students));
+        ozet = "Öğrenci kayıt formu yazdırıldı.";
+        sonra = "{\"kayitlar\":[\"" + *kayit + "\"]}";
       } else if (kind <= 99) {
-        what = "'Excel''e Aktarma', '', NULL, 'Öğrenci listesi Excel''e aktarıldı.', NULL, NULL";
+        islem = "Excel'e Aktarma";
+        ozet = "Öğrenci listesi Excel'e aktarıldı.";
       } else {
         const int id = students + e;  // a student deleted long ago: its id is free
-        const auto tc = digits(t, 11);
         const std::string name = std::string(t.pick(kFemaleNames)) + " " + std::string(t.pick(kSurnames));
-        what = "'Silme', 'MepOgrenci', " + n(id) + ", " + q("Öğrenci '" + name + "' silindi.") + ", " +
-               q(row(id, tc.c_str(), name, e)) + ", NULL";
+        islem = "Silme";
+        tablo = "MepOgrenci";
+        kayit = n(id);
+        ozet = "Öğrenci '" + name + "' silindi.";
+        once = row(id, digits(t, 11), name, e);
       }
-      ins.row(n(e) + ", " + when + ", " + who + ", " + what + ", " + zeros + ", " + zeros);
+      const std::string zaman = moment(second);
+      const std::string hash = chained(previous, {n(e), zaman, std::string(users[user]), "10.0.0." + n(user + 10),
+                                                  islem, tablo, kayit, ozet, once, sonra});
+      ins.row(join({n(e), q(zaman), q(std::string(users[user])), q("10.0.0." + n(user + 10)), q(islem), q(tablo),
+                    kayit ? *kayit : "NULL", q(ozet), opt(once), opt(sonra), q(previous), q(hash)}));
+      previous = hash;
     }
+    out << "UPDATE IslemGecmisiSonu SET son_id=" << entries << ", son_hash=" << q(previous) << " WHERE id=1;\n";
   }
   out << "COMMIT;\nSET unique_checks=1;\nSET autocommit=1;\n";
   out.flush();

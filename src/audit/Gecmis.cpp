@@ -8,6 +8,7 @@
 #include "exams/YeniSinav.hpp"
 #include "platform/base/Text.hpp"
 #include "session/ScreenContext.hpp"
+#include "session/Trail.hpp"
 #include "staff/Yeni_Usta_Isletme.hpp"
 #include "students/YeniOgrenciKayit.hpp"
 
@@ -101,7 +102,9 @@ void IslemListesi::suz(const IslemSuzgeci& s) {
     k += " AND zaman < STR_TO_DATE(?, '%d.%m.%Y') + INTERVAL 1 DAY";
     d.emplace_back(s.bitis);
   }
-  for (auto [sutun, deger] : {std::pair{"kullanici", &s.kullanici}, {"islem", &s.islem}, {"tablo", &s.tablo}}) {
+  const std::pair<const char*, const std::string*> esitler[] = {
+      {"kullanici", &s.kullanici}, {"islem", &s.islem}, {"tablo", &s.tablo}};
+  for (const auto& [sutun, deger] : esitler) {
     if (deger->empty()) continue;
     k += std::string(" AND ") + sutun + " = ?";
     d.emplace_back(*deger);
@@ -125,10 +128,10 @@ void IslemListesi::suz(const IslemSuzgeci& s) {
     }
     std::vector<data::Param> tablolar;
     for (const auto& t : kisiTablolari) tablolar.emplace_back(t.tablo);
-    ds_.open(std::string("SELECT tablo, kayit_id FROM IslemGecmisi WHERE islem = 'Silme' AND tablo IN (?) AND ") +
+    ds_.open(std::string("SELECT tablo, kayit_id FROM IslemGecmisi WHERE islem = ? AND tablo IN (?) AND ") +
                  (tc ? "once LIKE ?" : "ozet LIKE ?") + " AND kayit_id IS NOT NULL LIMIT " +
                  std::to_string(KisiKayitSiniri),
-             {data::Param::list(tablolar), tc ? icinde("\"" + kisi + "\"") : icinde(kisi)});
+             {Islem::Silme, data::Param::list(tablolar), tc ? icinde("\"" + kisi + "\"") : icinde(kisi)});
     for (std::size_t r = 0; r < ds_.recordCount(); ++r)
       kayitlar[std::string(ds_.viewAt(r, 0).value_or(""))].emplace_back(std::string(ds_.viewAt(r, 1).value_or("0")));
     ds_.close();
@@ -175,11 +178,11 @@ std::string tabloAdi(const std::string& tablo) {
 }
 
 const std::vector<std::string>& islemAdlari() {
+  using namespace Islem;
   static const std::vector<std::string> adlar = {
-      "Ekleme",           "Güncelleme",        "Silme",         "Arşivleme",       "Arşivden Çıkarma",
-      "Toplu Değişiklik", "Toplu Ekleme",      "Hesap Değişikliği", "Giriş",       "Hatalı Giriş",
-      "Çıkış",            "Oturum Sonu",       "Yedekleme",     "Geri Yükleme",    "Yazdırma",
-      "Excel'e Aktarma",  "Silineni Geri Alma", "Reddedilen İşlem", "Eski Kayıtların Silinmesi"};
+      Ekleme, Guncelleme, Silme,     Arsivleme,   ArsivdenCikarma, TopluDegisiklik,  TopluEkleme,
+      HesapDegisikligi,   Giris,     HataliGiris, Cikis,           OturumSonu,       Yedekleme,
+      GeriYukleme,        Yazdirma,  ExceleAktarma, SilineniGeriAlma, ReddedilenIslem, EskiKayitlarinSilinmesi};
   return adlar;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/base/Text.hpp"
 #include "platform/data/Journal.hpp"
 #include "platform/web/Control.hpp"
+#include "session/Trail.hpp"
 
 namespace {
 
@@ -87,8 +88,8 @@ bool bos(const std::string& deger) { return deger.empty() || deger == "0"; }
 // An entry undone already: a later "Silineni Geri Alma" of the same record.
 bool geriAlinmis(data::Dataset& ds, long long islemId, const std::string& tablo, const std::string& kayitId) {
   return ds.scalar("SELECT COUNT(*) FROM IslemGecmisi WHERE tablo = ? AND kayit_id = ? AND "
-                   "islem = 'Silineni Geri Alma' AND id > ?",
-                   {tablo, data::Param::key(kayitId), islemId})
+                   "islem = ? AND id > ?",
+                   {tablo, data::Param::key(kayitId), Islem::SilineniGeriAlma, islemId})
              .value_or("0") != "0";
 }
 
@@ -131,7 +132,7 @@ void geriYaz(data::Dataset& ds, const char* tablo, const char* anahtar, const Js
 GeriYuklemeDurumu geriYuklemeDurumu(data::Dataset& ds, long long islemId) {
   ds.open("SELECT islem, tablo, kayit_id FROM IslemGecmisi WHERE id = ?", {islemId});
   GeriYuklemeDurumu d;
-  if (ds.recordCount() == 1 && ds.fieldByName("islem").asString() == "Silme" &&
+  if (ds.recordCount() == 1 && ds.fieldByName("islem").asString() == Islem::Silme &&
       kayitTuru(ds.fieldByName("tablo").asString()) && !ds.fieldByName("kayit_id").isNull()) {
     const auto tablo = ds.fieldByName("tablo").asString(), kayitId = ds.fieldByName("kayit_id").asString();
     d.silme = true;
@@ -145,7 +146,7 @@ std::string geriYukle(Tdm& dm, long long islemId) {
   data::Dataset ds(dm.baglanti);
   ds.open("SELECT islem, tablo, kayit_id, once FROM IslemGecmisi WHERE id = ?", {islemId});
   const auto* tur = ds.recordCount() == 1 ? kayitTuru(ds.fieldByName("tablo").asString()) : nullptr;
-  if (!tur || ds.fieldByName("islem").asString() != "Silme" || ds.fieldByName("once").isNull())
+  if (!tur || ds.fieldByName("islem").asString() != Islem::Silme || ds.fieldByName("once").isNull())
     engel("Bu işlem bir kayıt silme işlemi değil.");
   const auto onceMetni = ds.fieldByName("once").asString();
   auto once = Json::parse(onceMetni, nullptr, false);
@@ -187,7 +188,7 @@ std::string geriYukle(Tdm& dm, long long islemId) {
     }
     ozet = "Silinen " + std::string(tur->ad) + " kaydı '" + ad + "' geri yüklendi.";
     data::journal(dm.baglanti,
-                  {"Silineni Geri Alma", tur->tablo, base::toInteger(kayitNo), ozet, std::nullopt, onceMetni});
+                  {Islem::SilineniGeriAlma, tur->tablo, base::toInteger(kayitNo), ozet, std::nullopt, onceMetni});
     islem.commit();
   }
   for (auto liste : tur->listeler)

@@ -54,7 +54,7 @@ test('the trail screen: filter, pages and an entry\'s details', async () => {
   assert.equal(await ctl('Sayi').innerText(), '1 işlem');
   await act(() => grid().getByRole('button', { name: 'Ayrıntılar' }).first().click());
   const changes = overlay().locator('[data-name="Degisiklikler"] tbody tr');
-  assert.deepEqual(await changes.allInnerTexts(), [`Adı SOYADI\tESKİ AD\t${name}`, 'Adres\tEski Sk.\tYeni Sk.']);
+  assert.deepEqual(await changes.allInnerTexts(), [`Adı Soyadı\tESKİ AD\t${name}`, 'Adres\tEski Sk.\tYeni Sk.']);
   await act(() => overlay().getByRole('button', { name: 'Kapat' }).click());
   assert.equal(await page.locator('.tv-overlay:not(.tv-message)').count(), 0);
 });

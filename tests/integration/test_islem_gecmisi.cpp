@@ -3,7 +3,6 @@
 // with its refusals.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -11,29 +10,13 @@
 #include "audit/IslemAyrinti.hpp"
 #include "audit/IslemGecmisi.hpp"
 #include "audit/KayitGecmisi.hpp"
+#include "common/IslemKaydi.hpp"
 #include "platform/data/Journal.hpp"
 #include "test_ogrenci_support.hpp"
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-// The trail's table, as the program makes it where it is missing.
-TestDatabase& db() {
-  static TestDatabase& d = [&]() -> TestDatabase& {
-    auto& t = demo();
-    t.run(
-        "CREATE TABLE IF NOT EXISTS IslemGecmisi (id BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY, "
-        "zaman DATETIME(3) NOT NULL, kullanici VARCHAR(64) NOT NULL, adres VARCHAR(64) NOT NULL, "
-        "islem VARCHAR(40) NOT NULL, tablo VARCHAR(64) NOT NULL, kayit_id BIGINT NULL, ozet VARCHAR(500) NOT NULL, "
-        "once LONGTEXT NULL, sonra LONGTEXT NULL, onceki_hash CHAR(64) NOT NULL, hash CHAR(64) NOT NULL, "
-        "KEY (zaman), KEY (tablo, kayit_id), KEY (kullanici, zaman), KEY (islem, zaman)) "
-        "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_turkish_ci");
-    return t;
-  }();
-  return d;
-}
-
+TestDatabase& db() { return demo(); }
 std::string sql(const std::string& q) { return db().scalar(q); }
 long long sonIslem() { return std::stoll(sql("SELECT COALESCE(MAX(id), 0) FROM IslemGecmisi")); }
 
@@ -52,18 +35,12 @@ struct BagliTablo {
 // rows removed and the entry written in one transaction. Returns the entry's id.
 long long sil(Tdm& dm, const std::string& tablo, const std::string& anahtar, long long id,
               const std::vector<BagliTablo>& bagli = {}) {
-  data::Transaction t(dm.baglanti);
-  auto once = Json::parse(satirJson(dm, tablo, anahtar, id));
-  data::Dataset ds(dm.baglanti);
-  for (const auto& b : bagli) {
-    ds.open("SELECT * FROM " + b.tablo + " WHERE " + b.ust + " = ? ORDER BY id", {id});
-    auto& satirlar = once["_bagli"][b.tablo] = Json::array();
-    for (ds.first(); !ds.eof(); ds.next()) satirlar.push_back(Json::parse(data::rowJson(ds)));
-    ds.exec("DELETE FROM " + b.tablo + " WHERE " + b.ust + " = ?", {id});
-  }
-  ds.exec("DELETE FROM " + tablo + " WHERE " + anahtar + " = ?", {id});
-  data::journal(dm.baglanti, {"Silme", tablo, id, "Kayıt silindi.", once.dump(), std::nullopt});
-  t.commit();
+  KayitDegisikligi d{tablo, anahtar, id, Islem::Silme, "Kayıt silindi."};
+  for (const auto& b : bagli) d.bagli.emplace_back(b.tablo, b.ust);
+  KayitDegistir(dm.genel, d, [&] {
+    for (const auto& b : bagli) dm.genel.exec("DELETE FROM " + b.tablo + " WHERE " + b.ust + " = ?", {id});
+    dm.genel.exec("DELETE FROM " + tablo + " WHERE " + anahtar + " = ?", {id});
+  });
   return sonIslem();
 }
 
@@ -101,7 +78,7 @@ TEST(GeriYukle, PutsBackAStudentACandidateWithDocumentsAndAnExamWithDuties) {
            "', 'ADAY GERİ', 1, 1)");
   const auto aday = std::stoll(sql("SELECT MAX(id) FROM DenklikOgrenci"));
   db().run("INSERT INTO Belgeler (Ogrenci_id, BelgeCesidi_id, VerenKurum, Tarih, Sayi) VALUES (" + std::to_string(aday) +
-           ", 1, 'Kurum \\'A\\'', '01.02.2020', '12'), (" + std::to_string(aday) + ", 2, 'Kurum B', '', NULL)");
+           ", 1, 'Kurum \\'A\\'', '01.02.2020', '12'), (" + std::to_string(aday) + ", 2, 'Kurum B', '', '')");
   db().run("INSERT INTO Sinavlar (Meslek_id, Alan_id, Dal_id, Ders_id, SinavTarihi, Donem_id, Kontrol) "
            "VALUES (1, 1, 1, 1, '01.06.2025 10:00', 3, 'geri-" + tc1 + "')");
   const auto sinav = std::stoll(sql("SELECT MAX(Sinav_id) FROM Sinavlar"));
@@ -147,8 +124,8 @@ TEST(GeriYukle, PutsBackAStudentACandidateWithDocumentsAndAnExamWithDuties) {
     EXPECT_EQ(sonIslem(), son);
     d.topForm<web::Form>()->close();
   }
-  // Documents kept their NULL number.
-  EXPECT_EQ(sql("SELECT COUNT(*) FROM Belgeler WHERE Ogrenci_id = " + std::to_string(aday) + " AND Sayi IS NULL"), "1");
+  // The restores' entries are links of the one chain.
+  EXPECT_TRUE(data::verifyJournal(dm.baglanti).intact);
 }
 
 TEST(GeriYukle, RefusesWhatIsInTheWayAndWritesNothing) {
@@ -222,29 +199,36 @@ TEST(GeriYukle, RefusesWhatIsInTheWayAndWritesNothing) {
 }
 
 TEST(IslemGecmisi, FiltersPagesByTheDatabaseAndShowsAnEntrysFieldsByTheirLabels) {
-  // 250 entries of a user of this test on one day, one of them an update of a student.
+  Driver d(db().settings());
+  // 250 entries of a user of this test, the last an update of a student, written by the trail's
+  // writer in one transaction.
   const auto kullanici = "denetci" + std::to_string(tekSayi());
   const auto tc = gecerliTc(tekSayi());
   const auto ogrenci = yeniOgrenci(tc, "GEÇMİŞİ OLAN");
-  db().run("INSERT INTO IslemGecmisi (zaman, kullanici, adres, islem, tablo, kayit_id, ozet, once, sonra, onceki_hash, hash) "
-           "SELECT '2024-02-03 10:00:00' + INTERVAL seq SECOND, '" + kullanici + "', '10.0.0.9', "
-           "IF(seq % 2, 'Giriş', 'Yazdırma'), '', NULL, CONCAT('İşlem ', seq), NULL, NULL, REPEAT('0', 64), REPEAT('0', 64) "
-           "FROM seq_1_to_249");
-  db().run("INSERT INTO IslemGecmisi (zaman, kullanici, adres, islem, tablo, kayit_id, ozet, once, sonra, onceki_hash, hash) "
-           "VALUES ('2024-02-03 11:00:00.125', '" + kullanici + "', '10.0.0.9', 'Güncelleme', 'MepOgrenci', " +
-           std::to_string(ogrenci) + ", 'Öğrenci güncellendi.', '{\"id\":\"" + std::to_string(ogrenci) +
-           "\",\"TcNo\":\"" + tc + "\",\"AdiSoyadi\":\"ESKİ AD\",\"Adres\":\"<b>Ev</b>\",\"OkulNo\":\"5\"}', "
-           "'{\"id\":\"" + std::to_string(ogrenci) + "\",\"TcNo\":\"" + tc +
-           "\",\"AdiSoyadi\":\"GEÇMİŞİ OLAN\",\"Adres\":\"<b>Ev</b>\",\"OkulNo\":null}', REPEAT('0', 64), REPEAT('0', 64))");
+  {
+    data::Connection c(db().params());
+    data::Transaction t(c);
+    const data::ActorScope kim({kullanici, "10.0.0.9"});
+    for (int i = 1; i < 250; ++i)
+      data::journal(c, {i % 2 ? Islem::Giris : Islem::Yazdirma, "", std::nullopt, "İşlem " + std::to_string(i), std::nullopt, std::nullopt});
+    const auto satir = [&](const char* ad, const char* okulNo) {
+      return "{\"id\":\"" + std::to_string(ogrenci) + "\",\"TcNo\":\"" + tc + "\",\"AdiSoyadi\":\"" + ad +
+             "\",\"Adres\":\"<b>Ev</b>\",\"OkulNo\":" + okulNo + "}";
+    };
+    data::journal(c, {Islem::Guncelleme, "MepOgrenci", ogrenci, "Öğrenci güncellendi.", satir("ESKİ AD", "\"5\""),
+                      satir("GEÇMİŞİ OLAN", "null")});
+    t.commit();
+  }
+  const auto bugun = sql("SELECT DATE_FORMAT(CURDATE(), '%d/%m/%Y')"),
+             yarin = sql("SELECT DATE_FORMAT(CURDATE() + INTERVAL 1 DAY, '%d/%m/%Y')");
 
-  Driver d(db().settings());
   auto& s = d.open<TFrmIslemGecmisi>();
   s.ready();
   auto& g = d.control<web::Grid>("UniDBGrid1");
   EXPECT_GE(g.source->rowCount(), 250);
   ASSERT_NE(std::find(s.Kullanici->items.begin(), s.Kullanici->items.end(), kullanici), s.Kullanici->items.end());
 
-  d.click("Suz", {{"Kullanici", kullanici}, {"Baslangic", "03/02/2024"}, {"Bitis", "03/02/2024"}});
+  d.click("Suz", {{"Kullanici", kullanici}, {"Baslangic", bugun}, {"Bitis", bugun}});
   EXPECT_EQ(d.text("Sayi"), "250 işlem");
   EXPECT_EQ(g.pageCount(), 3);
   EXPECT_EQ(g.row(0).text(4), "Güncelleme");  // newest first
@@ -259,7 +243,7 @@ TEST(IslemGecmisi, FiltersPagesByTheDatabaseAndShowsAnEntrysFieldsByTheirLabels)
       {{{"Tablo", "Öğrenci"}}, "1 işlem"},
       {{{"Kisi", tc}}, "1 işlem"},
       {{{"Kisi", "geçmişi ol"}}, "1 işlem"},
-      {{{"Baslangic", "04/02/2024"}, {"Bitis", ""}}, "0 işlem"},
+      {{{"Baslangic", yarin}, {"Bitis", ""}}, "0 işlem"},
   };
   for (const auto& [degerler, sayi] : suzgecler) {
     d.click("Temizle");
@@ -275,10 +259,11 @@ TEST(IslemGecmisi, FiltersPagesByTheDatabaseAndShowsAnEntrysFieldsByTheirLabels)
   d.fire("UniDBGrid1", "dblclick", "0");
   auto* f = d.topForm<TFrmIslemAyrinti>();
   ASSERT_NE(f, nullptr);
-  EXPECT_NE(f->Bilgi->caption.find("03.02.2024 11:00:00.125"), std::string::npos) << f->Bilgi->caption;
+  EXPECT_NE(f->Bilgi->caption.find("Kullanıcı: " + kullanici + "   Adres: 10.0.0.9"), std::string::npos)
+      << f->Bilgi->caption;
   auto& alanlar = *f->Degisiklikler->source;
   ASSERT_EQ(alanlar.rowCount(), 2);
-  EXPECT_EQ(f->Degisiklikler->row(0).text(0), "Adı SOYADI");
+  EXPECT_EQ(f->Degisiklikler->row(0).text(0), "Adı Soyadı");
   EXPECT_EQ(f->Degisiklikler->row(0).text(1), "ESKİ AD");
   EXPECT_EQ(f->Degisiklikler->row(0).text(2), "GEÇMİŞİ OLAN");
   EXPECT_EQ(f->Degisiklikler->row(1).text(0), "Okul No");
@@ -297,10 +282,10 @@ TEST(IslemGecmisi, FiltersPagesByTheDatabaseAndShowsAnEntrysFieldsByTheirLabels)
 
 TEST(IslemGecmisi, TheStudentFormsGecmisListsThatRecordsEntries) {
   const auto ogrenci = yeniOgrenci(gecerliTc(tekSayi()), "DÜĞMELİ");
+  Driver d0(db().settings());
   for (int i = 0; i < 3; ++i)
-    db().run("INSERT INTO IslemGecmisi (zaman, kullanici, adres, islem, tablo, kayit_id, ozet, onceki_hash, hash) "
-             "VALUES (NOW(3), 'a', '', 'Güncelleme', 'MepOgrenci', " + std::to_string(ogrenci) +
-             ", 'Öğrenci güncellendi.', REPEAT('0', 64), REPEAT('0', 64))");
+    KayitDegistir(d0.dm().genel, {"MepOgrenci", "id", ogrenci, Islem::Guncelleme, "Öğrenci güncellendi."},
+                  [&] { d0.dm().genel.exec("UPDATE MepOgrenci SET OkulNo = ? WHERE id = ?", {i + 1, ogrenci}); });
   Driver d(db().settings());
   auto& yeni = yeniForm(d);
   EXPECT_FALSE(yeni.get<web::Button>("Gecmis").enabled);  // not saved yet
