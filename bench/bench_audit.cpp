@@ -8,7 +8,7 @@
 //   filter by a user ("Süz")             the same with kullanici = ?
 //   filter by a user and a day range     the same with the range
 //   page to page 500 (and 499)           the page at OFFSET 49,900
-//   filter by a student's name           the person lookups, the delete entries read, the entries by record
+//   filter by a student's name           the same person lookups, delete entries and entries by record
 //
 //   TUVEK_DB_SOCKET=… TUVEK_DB_PORT=… bench_audit [RUNS]
 //
@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Measure.hpp"
@@ -39,14 +40,18 @@ std::size_t answer(Host& host, const web::Event& ev) {
   return bytes;
 }
 
-// The least the list can cost: the capped count and one page of entries, escaped into a table.
-std::string bare(data::Dataset& ds, const std::string& where, const std::vector<data::Param>& values, int offset) {
-  ds.scalar("SELECT COUNT(*) FROM (SELECT 1 FROM IslemGecmisi WHERE " + where + " LIMIT 100000) t", values);
+// The least the list can cost: the capped count (a new filter) and one page of entries, escaped
+// into a table.
+std::string bare(data::Dataset& ds, const std::string& where, const std::vector<data::Param>& values, int offset,
+                 bool count = true) {
+  if (count)
+    ds.scalar("SELECT COUNT(*) FROM (SELECT 1 FROM IslemGecmisi WHERE " + where + " LIMIT 100000) t", values);
   auto v = values;
   v.emplace_back(100);
   v.emplace_back(offset);
-  ds.open("SELECT id, DATE_FORMAT(zaman, '%d.%m.%Y %H:%i:%s'), kullanici, adres, islem, tablo, kayit_id, ozet "
-          "FROM IslemGecmisi WHERE " + where + " ORDER BY zaman DESC, id DESC LIMIT ? OFFSET ?",
+  ds.open("SELECT g.id, DATE_FORMAT(g.zaman, '%d.%m.%Y %H:%i:%s'), g.kullanici, g.adres, g.islem, g.tablo, "
+          "g.kayit_id, g.ozet FROM IslemGecmisi AS g JOIN (SELECT id FROM IslemGecmisi WHERE " + where +
+              " ORDER BY zaman DESC, id DESC LIMIT ? OFFSET ?) AS s ON s.id = g.id ORDER BY g.zaman DESC, g.id DESC",
           v);
   std::string out = "<table><tbody>";
   for (std::size_t r = 0; r < ds.recordCount(); ++r) {
@@ -111,24 +116,46 @@ int main(int argc, char** argv) {
                    }));
     answer(host, event(suz, "click", {}, {{kullanici, ""}, {bas, ""}, {bit, ""}, {kisi, ""}}));
     int page = 498;
-    met("page to page 500 (and 499)", "the page at that OFFSET", interleave(
+    met("page to page 500 (and 499)", "that page (OFFSET 49,900)", interleave(
                                                                       runs,
                                                                       [&] {
                                                                         page = page == 499 ? 498 : 499;
                                                                         answer(host, event(grid, "page", std::to_string(page)));
                                                                       },
-                                                                      [&] { sink = bare(ds, "1=1", {}, page * 100); }));
-    // A name: the students who hold it and the deleted ones with it, then their entries.
+                                                                      [&] { sink = bare(ds, "1=1", {}, page * 100, false); }));
+    // A name: the people who hold it now (students, candidates, teachers, master instructors) and
+    // the deleted ones whose delete entry names them, then their entries by record.
     const auto name = dm.genel.scalar("SELECT AdiSoyadi FROM MepOgrenci WHERE id = 4321").value_or("");
     const auto byName = [&] {
-      ds.open("SELECT id FROM MepOgrenci WHERE AdiSoyadi LIKE ? LIMIT 1000", {"%" + name + "%"});
-      std::vector<data::Param> ids;
-      for (std::size_t r = 0; r < ds.recordCount(); ++r) ids.emplace_back(std::string(*ds.viewAt(r, 0)));
+      const std::string like = "%" + name + "%";
+      std::string where;
+      std::vector<data::Param> values;
+      const auto add = [&](const std::string& table, std::vector<data::Param> ids) {
+        if (ids.empty()) return;
+        where += (where.empty() ? "(tablo = ? AND kayit_id IN (?))" : " OR (tablo = ? AND kayit_id IN (?))");
+        values.emplace_back(table);
+        values.push_back(data::Param::list(std::move(ids)));
+      };
+      for (const auto& [table, key, column] : {std::tuple{"MepOgrenci", "id", "AdiSoyadi"},
+                                               {"DenklikOgrenci", "id", "AdiSoyadi"},
+                                               {"Ogretmenler", "Ogretmen_id", "AdiSoyadi"},
+                                               {"UstaOgreticiler", "Usta_id", "UstaAdi"}}) {
+        ds.open(std::string("SELECT ") + key + " FROM " + table + " WHERE " + column + " LIKE ? LIMIT 1000", {like});
+        std::vector<data::Param> ids;
+        for (std::size_t r = 0; r < ds.recordCount(); ++r) ids.emplace_back(std::string(*ds.viewAt(r, 0)));
+        add(table, std::move(ids));
+      }
+      ds.open("SELECT kayit_id FROM IslemGecmisi WHERE islem = 'Silme' AND tablo IN ('MepOgrenci', 'DenklikOgrenci', "
+              "'Ogretmenler', 'UstaOgreticiler') AND ozet LIKE ? AND kayit_id IS NOT NULL LIMIT 1000",
+              {like});
+      std::vector<data::Param> deleted;
+      for (std::size_t r = 0; r < ds.recordCount(); ++r) deleted.emplace_back(std::string(*ds.viewAt(r, 0)));
+      add("MepOgrenci", std::move(deleted));
       ds.close();
-      if (ids.empty()) die("no student named " + name);
-      sink = bare(ds, "tablo = 'MepOgrenci' AND kayit_id IN (?)", {data::Param::list(ids)}, 0);
+      if (where.empty()) die("no one named " + name);
+      sink = bare(ds, "(" + where + ")", values, 0);
     };
-    met("filter by a student's name", "students by name, their entries",
+    met("filter by a student's name", "people by name, their entries",
         interleave(runs, filter({{kullanici, ""}, {kisi, name}}), byName));
   }
   std::filesystem::remove_all(settings.home);

@@ -72,10 +72,12 @@ web::PagedSource::Rows IslemListesi::oku(int offset, int limit) {
   auto degerler = degerler_;
   degerler.emplace_back(limit);
   degerler.emplace_back(offset);
+  // The page's ids first, from an index alone (a far page passes over thousands of entries), then
+  // only their rows.
   ds_.open(
-      "SELECT id, DATE_FORMAT(zaman, '%d.%m.%Y %H:%i:%s') AS Zaman, kullanici, adres, islem, tablo, kayit_id, "
-      "ozet FROM IslemGecmisi WHERE " +
-          kosul_ + " ORDER BY zaman DESC, id DESC LIMIT ? OFFSET ?",
+      "SELECT g.id, DATE_FORMAT(g.zaman, '%d.%m.%Y %H:%i:%s') AS Zaman, g.kullanici, g.adres, g.islem, g.tablo, "
+      "g.kayit_id, g.ozet FROM IslemGecmisi AS g JOIN (SELECT id FROM IslemGecmisi WHERE " +
+          kosul_ + " ORDER BY zaman DESC, id DESC LIMIT ? OFFSET ?) AS s ON s.id = g.id ORDER BY g.zaman DESC, g.id DESC",
       degerler);
   web::PagedSource::Rows rows;
   rows.reserve(ds_.recordCount());

@@ -39,10 +39,13 @@ TFrmIslemGecmisi::TFrmIslemGecmisi(const ScreenContext& ctx)
 
 void TFrmIslemGecmisi::UniFrameReady() {
   data::Dataset ds(ctx_.dm().baglanti);
-  ds.open("SELECT DISTINCT kullanici FROM IslemGecmisi ORDER BY kullanici");
+  // The users that made entries, one index seek each: DISTINCT would pass over every entry.
   Kullanici->items = {""};
-  for (std::size_t r = 0; r < ds.recordCount(); ++r)
-    if (auto v = ds.viewAt(r, 0); v && !v->empty()) Kullanici->items.emplace_back(*v);
+  std::string son;
+  while (auto ad = ds.scalar("SELECT MIN(kullanici) FROM IslemGecmisi WHERE kullanici > ?", {son})) {
+    Kullanici->items.push_back(*ad);
+    son = std::move(*ad);
+  }
   SuzClick();
 }
 
