@@ -56,7 +56,6 @@ TFrmIslemAyrinti::TFrmIslemAyrinti(const ScreenContext& ctx)
   alt.style = "gap:8px;justify-content:flex-end;";
   GeriYukle = &dugme(alt, "GeriYukle", "Geri Yükle", buton::Kaydet, [this] { GeriYukleClick(); });
   GeriYukle->visible = false;
-  Kapat = &dugme(alt, "Kapat", "Kapat", buton::Liste, [this] { close(); });
   onShow = [this] { UniFormShow(); };
 }
 

@@ -23,7 +23,7 @@ class TFrmIslemAyrinti : public web::Form {
   web::Label* Bilgi;
   web::Grid* Degisiklikler;
   web::Label* Bagli;
-  web::Button *GeriYukle, *Kapat;
+  web::Button* GeriYukle;
 
  private:
   ScreenContext ctx_;

@@ -21,10 +21,8 @@ TFrmIslemGecmisi::TFrmIslemGecmisi(const ScreenContext& ctx)
   Bitis = &bar.add<web::DatePicker>("Bitis").label("Bitiş Tarihi");
   Kullanici = &bar.add<web::ComboBox>("Kullanici").label("Kullanıcı");
   Islem = &bar.add<web::ComboBox>("Islem").label("İşlem");
-  Islem->items.push_back("");
   for (const auto& a : islemAdlari()) Islem->items.push_back(a);
   Tablo = &bar.add<web::ComboBox>("Tablo").label("Kayıt Türü");
-  Tablo->items.push_back("");
   for (const auto& [t, ad] : tabloAdlari()) Tablo->items.push_back(ad);
   Kisi = &bar.add<web::Edit>("Kisi").label("Ad Soyad veya T.C. Kimlik No");
   Kisi->maxChars = 150;
@@ -40,7 +38,7 @@ TFrmIslemGecmisi::TFrmIslemGecmisi(const ScreenContext& ctx)
 void TFrmIslemGecmisi::UniFrameReady() {
   data::Dataset ds(ctx_.dm().baglanti);
   // The users that made entries, one index seek each: DISTINCT would pass over every entry.
-  Kullanici->items = {""};
+  Kullanici->items.clear();
   std::string son;
   while (auto ad = ds.scalar("SELECT MIN(kullanici) FROM IslemGecmisi WHERE kullanici > ?", {son})) {
     Kullanici->items.push_back(*ad);

@@ -21,12 +21,13 @@ before(() => {
   sql(`INSERT INTO MepOgrenci (TcNo, AdiSoyadi, DogumTarihi, Alan_id, Dal_id, Egt_id)
        VALUES ('', '${name}', '05.04.2008', 1, 1, 4)`);
   student = sql('SELECT MAX(id) FROM MepOgrenci').trim();
-  // 150 logins of the user, then an update of the student's name and address.
+  // 150 logins of the user, then an update of the student's name and address (recent: older
+  // entries are purged). They are put in as rows, outside the chain.
   sql(`INSERT INTO IslemGecmisi (zaman, kullanici, adres, islem, tablo, kayit_id, ozet, once, sonra, onceki_hash, hash)
-       SELECT '2024-05-06 09:00:00' + INTERVAL seq SECOND, '${user}', '10.1.1.1', 'Giriş', '', NULL,
+       SELECT NOW(3) - INTERVAL 200 - seq SECOND, '${user}', '10.1.1.1', 'Giriş', '', NULL,
               CONCAT('Oturum ', seq), NULL, NULL, REPEAT('0', 64), REPEAT('0', 64) FROM seq_1_to_150;
        INSERT INTO IslemGecmisi (zaman, kullanici, adres, islem, tablo, kayit_id, ozet, once, sonra, onceki_hash, hash)
-       VALUES ('2024-05-06 10:00:00', '${user}', '10.1.1.1', 'Güncelleme', 'MepOgrenci', ${student},
+       VALUES (NOW(3), '${user}', '10.1.1.1', 'Güncelleme', 'MepOgrenci', ${student},
                'Öğrenci güncellendi.', '{"id":"${student}","AdiSoyadi":"ESKİ AD","Adres":"Eski Sk."}',
                '{"id":"${student}","AdiSoyadi":"${name}","Adres":"Yeni Sk."}', REPEAT('0', 64), REPEAT('0', 64))`);
 });
@@ -49,13 +50,13 @@ test('the trail screen: filter, pages and an entry\'s details', async () => {
   assert.match(await grid().locator('tbody tr').last().innerText(), /Oturum 1\b/);
 
   // The name finds the student's entry alone.
-  await ctl('Kisi').fill(name.toLowerCase());
+  await ctl('Kisi').fill(name.toLocaleLowerCase('tr'));
   await act(() => ctl('Suz').click());
   assert.equal(await ctl('Sayi').innerText(), '1 işlem');
   await act(() => grid().getByRole('button', { name: 'Ayrıntılar' }).first().click());
   const changes = overlay().locator('[data-name="Degisiklikler"] tbody tr');
   assert.deepEqual(await changes.allInnerTexts(), [`Adı Soyadı\tESKİ AD\t${name}`, 'Adres\tEski Sk.\tYeni Sk.']);
-  await act(() => overlay().getByRole('button', { name: 'Kapat' }).click());
+  await act(() => overlay().locator('[data-escape]').click());
   assert.equal(await page.locator('.tv-overlay:not(.tv-message)').count(), 0);
 });
 
@@ -67,8 +68,8 @@ test('"Geçmiş" of the student form', async () => {
   assert.equal(await overlay().getByRole('button', { name: 'Geçmiş' }).isDisabled(), true);
   await act(() => overlay().locator('[data-escape]').last().click());
 
-  await ctl('AraAdiSoyadi').fill(name);
-  await act(() => ctl('AraAdiSoyadi').press('E'));
+  await ctl('AraAdiSoyadi').fill(name.slice(0, -1));
+  await act(() => ctl('AraAdiSoyadi').press(name.slice(-1)));
   await act(() => grid().getByRole('button', { name: 'Düzenle' }).first().click());
   await act(() => overlay().getByRole('button', { name: 'Geçmiş' }).click());
   assert.match(await overlay().locator('.tv-dialog-head').innerText(), new RegExp(`Kayıt Geçmişi: Öğrenci ${student}`));
