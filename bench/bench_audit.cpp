@@ -42,17 +42,20 @@ std::size_t answer(Host& host, const web::Event& ev) {
 
 // The least the list can cost: the capped count (a new filter) and one page of entries, escaped
 // into a table.
-std::string bare(data::Dataset& ds, const std::string& where, const std::vector<data::Param>& values, int offset,
-                 bool count = true) {
+std::string bare(data::Dataset& ds, const std::string& where, const std::vector<data::Param>& values,
+                 int offset, bool count = true) {
   if (count)
     ds.scalar("SELECT COUNT(*) FROM (SELECT 1 FROM IslemGecmisi WHERE " + where + " LIMIT 100000) t", values);
   auto v = values;
   v.emplace_back(100);
   v.emplace_back(offset);
-  ds.open("SELECT g.id, DATE_FORMAT(g.zaman, '%d.%m.%Y %H:%i:%s'), g.kullanici, g.adres, g.islem, g.tablo, "
-          "g.kayit_id, g.ozet FROM IslemGecmisi AS g JOIN (SELECT id FROM IslemGecmisi WHERE " + where +
-              " ORDER BY zaman DESC, id DESC LIMIT ? OFFSET ?) AS s ON s.id = g.id ORDER BY g.zaman DESC, g.id DESC",
-          v);
+  ds.open(
+      "SELECT g.id, DATE_FORMAT(g.zaman, '%d.%m.%Y %H:%i:%s'), g.kullanici, g.adres, g.islem, g.tablo, "
+      "g.kayit_id, g.ozet FROM IslemGecmisi AS g JOIN (SELECT id FROM IslemGecmisi WHERE " +
+          where +
+          " ORDER BY zaman DESC, id DESC LIMIT ? OFFSET ?) AS s ON s.id = g.id ORDER BY g.zaman DESC, g.id "
+          "DESC",
+      v);
   std::string out = "<table><tbody>";
   for (std::size_t r = 0; r < ds.recordCount(); ++r) {
     out += "<tr>";
@@ -96,7 +99,8 @@ int main(int argc, char** argv) {
       answer(host, event(pages, "close", host.main().UniPageControl1.activePage()->id()));
     };
     met("open \"İşlem Geçmişi\"", "count + 100 newest",
-        interleave(runs, openTab, [&] { sink = bare(ds, "1=1", {}, 0); }, {}, closeTab));
+        interleave(
+            runs, openTab, [&] { sink = bare(ds, "1=1", {}, 0); }, {}, closeTab));
 
     openTab();
     const std::string suz = host.id("Suz"), kullanici = host.id("Kullanici"), bas = host.id("Baslangic"),
@@ -107,7 +111,8 @@ int main(int argc, char** argv) {
         interleave(runs, filter({{kullanici, "personel3"}, {bas, ""}, {bit, ""}, {kisi, ""}}),
                    [&] { sink = bare(ds, "1=1 AND kullanici = ?", {"personel3"}, 0); }));
     met("filter by a user and a month", "count + page, user and range",
-        interleave(runs, filter({{kullanici, "personel3"}, {bas, "01/03/2025"}, {bit, "31/03/2025"}, {kisi, ""}}),
+        interleave(runs,
+                   filter({{kullanici, "personel3"}, {bas, "01/03/2025"}, {bit, "31/03/2025"}, {kisi, ""}}),
                    [&] {
                      sink = bare(ds,
                                  "1=1 AND zaman >= STR_TO_DATE(?, '%d.%m.%Y') AND zaman < STR_TO_DATE(?, "
@@ -116,13 +121,14 @@ int main(int argc, char** argv) {
                    }));
     answer(host, event(suz, "click", {}, {{kullanici, ""}, {bas, ""}, {bit, ""}, {kisi, ""}}));
     int page = 498;
-    met("page to page 500 (and 499)", "that page (OFFSET 49,900)", interleave(
-                                                                      runs,
-                                                                      [&] {
-                                                                        page = page == 499 ? 498 : 499;
-                                                                        answer(host, event(grid, "page", std::to_string(page)));
-                                                                      },
-                                                                      [&] { sink = bare(ds, "1=1", {}, page * 100, false); }));
+    met("page to page 500 (and 499)", "that page (OFFSET 49,900)",
+        interleave(
+            runs,
+            [&] {
+              page = page == 499 ? 498 : 499;
+              answer(host, event(grid, "page", std::to_string(page)));
+            },
+            [&] { sink = bare(ds, "1=1", {}, page * 100, false); }));
     // A name: the people who hold it now (students, candidates, teachers, master instructors) and
     // the deleted ones whose delete entry names them, then their entries by record.
     const auto name = dm.genel.scalar("SELECT AdiSoyadi FROM MepOgrenci WHERE id = 4321").value_or("");
@@ -140,14 +146,17 @@ int main(int argc, char** argv) {
                                                {"DenklikOgrenci", "id", "AdiSoyadi"},
                                                {"Ogretmenler", "Ogretmen_id", "AdiSoyadi"},
                                                {"UstaOgreticiler", "Usta_id", "UstaAdi"}}) {
-        ds.open(std::string("SELECT ") + key + " FROM " + table + " WHERE " + column + " LIKE ? LIMIT 1000", {like});
+        ds.open(std::string("SELECT ") + key + " FROM " + table + " WHERE " + column + " LIKE ? LIMIT 1000",
+                {like});
         std::vector<data::Param> ids;
         for (std::size_t r = 0; r < ds.recordCount(); ++r) ids.emplace_back(std::string(*ds.viewAt(r, 0)));
         add(table, std::move(ids));
       }
-      ds.open("SELECT kayit_id FROM IslemGecmisi WHERE islem = 'Silme' AND tablo IN ('MepOgrenci', 'DenklikOgrenci', "
-              "'Ogretmenler', 'UstaOgreticiler') AND ozet LIKE ? AND kayit_id IS NOT NULL LIMIT 1000",
-              {like});
+      ds.open(
+          "SELECT kayit_id FROM IslemGecmisi WHERE islem = 'Silme' AND tablo IN ('MepOgrenci', "
+          "'DenklikOgrenci', "
+          "'Ogretmenler', 'UstaOgreticiler') AND ozet LIKE ? AND kayit_id IS NOT NULL LIMIT 1000",
+          {like});
       std::vector<data::Param> deleted;
       for (std::size_t r = 0; r < ds.recordCount(); ++r) deleted.emplace_back(std::string(*ds.viewAt(r, 0)));
       add("MepOgrenci", std::move(deleted));

@@ -1,14 +1,16 @@
 // Writes, as SQL on stdout, the registers of a large centre for the benchmarks: 10,000 apprentice
 // students, 5,000 equivalence candidates with their documents, 1,000 exams with 4 duties each,
 // 500 teachers, 2,000 workplaces, 1,000 master instructors, and the fields, branches, courses,
-// education years, periods and classes they point at, and 1,000,000 entries of the trail. Load it into a database made from
-// db/schema.sql and db/reference.sql (no demo data):
+// education years, periods and classes they point at, and 1,000,000 entries of the trail. Load it into a
+// database made from db/schema.sql and db/reference.sql (no demo data):
 //
 //   generate_centre [SCALE] | scripts/db.sh sql DIR tuvek
 //
 // SCALE (default 1) multiplies every register. The output is the same on every run: the
 // numbers come from a fixed-seed generator of our own, not from the standard library's
 // distributions, whose results differ between implementations.
+#include <sodium.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -20,8 +22,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <sodium.h>
 
 namespace {
 
@@ -211,8 +211,8 @@ std::string moment(long long second) {
     }
   }
   char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02lld:%02lld:%02lld.000", year, month, static_cast<int>(day + 1),
-                rest / 3600, rest / 60 % 60, rest % 60);
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02lld:%02lld:%02lld.000", year, month,
+                static_cast<int>(day + 1), rest / 3600, rest / 60 % 60, rest % 60);
   return text;
 }
 
@@ -472,7 +472,7 @@ int main(int argc, char** argv) {
     // a generator of its own so that the rows above stay as they were. The entries are chained as
     // the program chains them (platform/data/Journal.hpp), and the head names the last.
     Random t(20261214);
-    constexpr std::array<std::string_view, 12> users{"yonetici", "mudur",     "personel1", "personel2",
+    constexpr std::array<std::string_view, 12> users{"yonetici",  "mudur",     "personel1", "personel2",
                                                      "personel3", "personel4", "personel5", "personel6",
                                                      "personel7", "personel8", "sekreter",  "koordinator"};
     const auto row = [](int id, const std::string& tc, const std::string& name, int phone) {
@@ -480,9 +480,10 @@ int main(int argc, char** argv) {
              "\",\"Telefon\":\"0532" + n(1000000 + phone) + "\",\"Alan_id\":\"" + n(phone % 30 + 1) + "\"}";
     };
     const auto opt = [](const std::optional<std::string>& v) { return v ? q(*v) : std::string("NULL"); };
-    Inserter ins(out,
-                 "INSERT INTO IslemGecmisi (id, zaman, kullanici, adres, islem, tablo, kayit_id, ozet, once, sonra, "
-                 "onceki_hash, hash) VALUES");
+    Inserter ins(
+        out,
+        "INSERT INTO IslemGecmisi (id, zaman, kullanici, adres, islem, tablo, kayit_id, ozet, once, sonra, "
+        "onceki_hash, hash) VALUES");
     std::string previous(64, '0');
     long long second = 0;  // from 2024-01-01 08:00:00
     const int entries = count(1000000);
@@ -526,13 +527,16 @@ int main(int argc, char** argv) {
         once = row(id, digits(t, 11), name, e);
       }
       const std::string zaman = moment(second);
-      const std::string hash = chained(previous, {n(e), zaman, std::string(users[user]), "10.0.0." + n(user + 10),
-                                                  islem, tablo, kayit, ozet, once, sonra});
-      ins.row(join({n(e), q(zaman), q(std::string(users[user])), q("10.0.0." + n(user + 10)), q(islem), q(tablo),
-                    kayit ? *kayit : "NULL", q(ozet), opt(once), opt(sonra), q(previous), q(hash)}));
+      const std::string hash =
+          chained(previous, {n(e), zaman, std::string(users[user]), "10.0.0." + n(user + 10), islem, tablo,
+                             kayit, ozet, once, sonra});
+      ins.row(
+          join({n(e), q(zaman), q(std::string(users[user])), q("10.0.0." + n(user + 10)), q(islem), q(tablo),
+                kayit ? *kayit : "NULL", q(ozet), opt(once), opt(sonra), q(previous), q(hash)}));
       previous = hash;
     }
-    out << "UPDATE IslemGecmisiSonu SET son_id=" << entries << ", son_hash=" << q(previous) << " WHERE id=1;\n";
+    out << "UPDATE IslemGecmisiSonu SET son_id=" << entries << ", son_hash=" << q(previous)
+        << " WHERE id=1;\n";
   }
   out << "COMMIT;\nSET unique_checks=1;\nSET autocommit=1;\n";
   out.flush();

@@ -59,14 +59,15 @@ std::map<std::string, std::map<std::string, std::string>>& etiketler() {
 IslemListesi::IslemListesi(data::Connection& connection)
     : ds_(connection),
       kosul_("1=1"),
-      kaynak_({"id", "Zaman", "Kullanici", "Adres", "Islem", "Tablo", "KayitNo", "Ozet"}, IslemSayfasi,
-              [this] {
-                const auto n = ds_.scalar("SELECT COUNT(*) FROM (SELECT 1 FROM IslemGecmisi WHERE " + kosul_ +
-                                              " LIMIT " + std::to_string(IslemSayimSiniri) + ") t",
-                                          degerler_);
-                return static_cast<int>(base::toInteger(n.value_or("0")).value_or(0));
-              },
-              [this](int offset, int limit) { return oku(offset, limit); }) {}
+      kaynak_(
+          {"id", "Zaman", "Kullanici", "Adres", "Islem", "Tablo", "KayitNo", "Ozet"}, IslemSayfasi,
+          [this] {
+            const auto n = ds_.scalar("SELECT COUNT(*) FROM (SELECT 1 FROM IslemGecmisi WHERE " + kosul_ +
+                                          " LIMIT " + std::to_string(IslemSayimSiniri) + ") t",
+                                      degerler_);
+            return static_cast<int>(base::toInteger(n.value_or("0")).value_or(0));
+          },
+          [this](int offset, int limit) { return oku(offset, limit); }) {}
 
 web::PagedSource::Rows IslemListesi::oku(int offset, int limit) {
   auto degerler = degerler_;
@@ -75,9 +76,12 @@ web::PagedSource::Rows IslemListesi::oku(int offset, int limit) {
   // The page's ids first, from an index alone (a far page passes over thousands of entries), then
   // only their rows.
   ds_.open(
-      "SELECT g.id, DATE_FORMAT(g.zaman, '%d.%m.%Y %H:%i:%s') AS Zaman, g.kullanici, g.adres, g.islem, g.tablo, "
+      "SELECT g.id, DATE_FORMAT(g.zaman, '%d.%m.%Y %H:%i:%s') AS Zaman, g.kullanici, g.adres, g.islem, "
+      "g.tablo, "
       "g.kayit_id, g.ozet FROM IslemGecmisi AS g JOIN (SELECT id FROM IslemGecmisi WHERE " +
-          kosul_ + " ORDER BY zaman DESC, id DESC LIMIT ? OFFSET ?) AS s ON s.id = g.id ORDER BY g.zaman DESC, g.id DESC",
+          kosul_ +
+          " ORDER BY zaman DESC, id DESC LIMIT ? OFFSET ?) AS s ON s.id = g.id ORDER BY g.zaman DESC, g.id "
+          "DESC",
       degerler);
   web::PagedSource::Rows rows;
   rows.reserve(ds_.recordCount());
@@ -135,7 +139,8 @@ void IslemListesi::suz(const IslemSuzgeci& s) {
                  std::to_string(KisiKayitSiniri),
              {Islem::Silme, data::Param::list(tablolar), tc ? icinde("\"" + kisi + "\"") : icinde(kisi)});
     for (std::size_t r = 0; r < ds_.recordCount(); ++r)
-      kayitlar[std::string(ds_.viewAt(r, 0).value_or(""))].emplace_back(std::string(ds_.viewAt(r, 1).value_or("0")));
+      kayitlar[std::string(ds_.viewAt(r, 0).value_or(""))].emplace_back(
+          std::string(ds_.viewAt(r, 1).value_or("0")));
     ds_.close();
     std::string ya;
     for (auto& [tablo, anahtarlar] : kayitlar) {
@@ -181,10 +186,25 @@ std::string tabloAdi(const std::string& tablo) {
 
 const std::vector<std::string>& islemAdlari() {
   using namespace Islem;
-  static const std::vector<std::string> adlar = {
-      Ekleme, Guncelleme, Silme,     Arsivleme,   ArsivdenCikarma, TopluDegisiklik,  TopluEkleme,
-      HesapDegisikligi,   Giris,     HataliGiris, Cikis,           OturumSonu,       Yedekleme,
-      GeriYukleme,        Yazdirma,  ExceleAktarma, SilineniGeriAlma, ReddedilenIslem, EskiKayitlarinSilinmesi};
+  static const std::vector<std::string> adlar = {Ekleme,
+                                                 Guncelleme,
+                                                 Silme,
+                                                 Arsivleme,
+                                                 ArsivdenCikarma,
+                                                 TopluDegisiklik,
+                                                 TopluEkleme,
+                                                 HesapDegisikligi,
+                                                 Giris,
+                                                 HataliGiris,
+                                                 Cikis,
+                                                 OturumSonu,
+                                                 Yedekleme,
+                                                 GeriYukleme,
+                                                 Yazdirma,
+                                                 ExceleAktarma,
+                                                 SilineniGeriAlma,
+                                                 ReddedilenIslem,
+                                                 EskiKayitlarinSilinmesi};
   return adlar;
 }
 
@@ -217,7 +237,8 @@ std::string alanEtiketi(const ScreenContext& ctx, const std::string& tablo, cons
   return e == t->second.end() ? sutun : e->second;
 }
 
-std::vector<Degisiklik> degisiklikler(const std::optional<std::string>& once, const std::optional<std::string>& sonra) {
+std::vector<Degisiklik> degisiklikler(const std::optional<std::string>& once,
+                                      const std::optional<std::string>& sonra) {
   const auto o = nesne(once), s = nesne(sonra);
   std::vector<Degisiklik> out;
   const auto ekle = [&](const std::string& sutun) {

@@ -65,4 +65,5 @@ struct Degisiklik {
 };
 // The fields that differ between the JSON texts of `once` and `sonra` (a missing side: every
 // field of the other), in column order; the dependent rows ("_bagli") are left out.
-std::vector<Degisiklik> degisiklikler(const std::optional<std::string>& once, const std::optional<std::string>& sonra);
+std::vector<Degisiklik> degisiklikler(const std::optional<std::string>& once,
+                                      const std::optional<std::string>& sonra);

@@ -38,32 +38,66 @@ const char* const tcVar = "Bu T.C. Kimlik No ile başka bir kayıt var: ";
 
 const std::vector<Kayit>& kayitlar() {
   static const std::vector<Kayit> k = {
-      {"MepOgrenci", "id", "öğrenci", "AdiSoyadi", "MepOgrenci.TcNo", Tekil{"TcNo", tcVar},
-       {alan, dal, {"Isletme_id", "Isletmeler", "Isletme_id", "İşletme"},
+      {"MepOgrenci",
+       "id",
+       "öğrenci",
+       "AdiSoyadi",
+       "MepOgrenci.TcNo",
+       Tekil{"TcNo", tcVar},
+       {alan,
+        dal,
+        {"Isletme_id", "Isletmeler", "Isletme_id", "İşletme"},
         {"Usta_id", "UstaOgreticiler", "Usta_id", "Usta Öğretici"},
         {"KoordOgr_id", "Ogretmenler", "Ogretmen_id", "Koordinatör Öğretmen"},
-        {"Sinifi", "Siniflar", "id", "Sınıf"}, {"Egt_id", "EgtOgrDonem", "Egt_id", "Eğitim-Öğretim Yılı"}},
+        {"Sinifi", "Siniflar", "id", "Sınıf"},
+        {"Egt_id", "EgtOgrDonem", "Egt_id", "Eğitim-Öğretim Yılı"}},
        {},
        {&Tdm::OgrenciListesi, &Tdm::Arsiv_Ogrenci}},
-      {"DenklikOgrenci", "id", "denklik adayı", "AdiSoyadi", "DenklikOgrenci.TcNo", Tekil{"TcNo", tcVar},
+      {"DenklikOgrenci",
+       "id",
+       "denklik adayı",
+       "AdiSoyadi",
+       "DenklikOgrenci.TcNo",
+       Tekil{"TcNo", tcVar},
        {donem, alan, dal},
        {{"Belgeler", "id", "Ogrenci_id", {}}},
        {&Tdm::DenklikListesi, &Tdm::Arsiv_Denklik}},
-      {"Sinavlar", "Sinav_id", "sınav", "Kontrol", "Sinavlar.Kontrol",
+      {"Sinavlar",
+       "Sinav_id",
+       "sınav",
+       "Kontrol",
+       "Sinavlar.Kontrol",
        Tekil{"Kontrol", "Belirtilen Sınav Tarihinde bu derse ait başka bir sınav var: "},
        {donem, alan, dal, {"Ders_id", "Dersler", "Ders_id", "Ders"}},
-       {{"SinavGorevlileri", "id", "Sinav_id", {{"Ogretmen_id", "Ogretmenler", "Ogretmen_id", "Görevli öğretmen"}}}},
+       {{"SinavGorevlileri",
+         "id",
+         "Sinav_id",
+         {{"Ogretmen_id", "Ogretmenler", "Ogretmen_id", "Görevli öğretmen"}}}},
        {&Tdm::SinavListesi}},
-      {"Ogretmenler", "Ogretmen_id", "öğretmen", "AdiSoyadi", "Ogretmenler.TcNo", Tekil{"TcNo", tcVar},
+      {"Ogretmenler",
+       "Ogretmen_id",
+       "öğretmen",
+       "AdiSoyadi",
+       "Ogretmenler.TcNo",
+       Tekil{"TcNo", tcVar},
        {alan},
        {},
        {&Tdm::OgretmenListesi, &Tdm::Rpr_OgretmenListesi}},
-      {"Isletmeler", "Isletme_id", "işletme", "IsletmeAdi", "Isletmeler.Vergi",
+      {"Isletmeler",
+       "Isletme_id",
+       "işletme",
+       "IsletmeAdi",
+       "Isletmeler.Vergi",
        Tekil{"Vergi", "Bu Vergi Numarası ile başka bir işletme var: "},
        {},
        {},
        {&Tdm::Tbl_Isletmeler, &Tdm::Rpr_IsletmeListesi}},
-      {"UstaOgreticiler", "Usta_id", "usta öğretici", "UstaAdi", "UstaOgreticiler.TC", Tekil{"TC", tcVar},
+      {"UstaOgreticiler",
+       "Usta_id",
+       "usta öğretici",
+       "UstaAdi",
+       "UstaOgreticiler.TC",
+       Tekil{"TC", tcVar},
        {},
        {},
        {&Tdm::Tbl_UstaOgreticiler}},
@@ -87,13 +121,16 @@ bool bos(const std::string& deger) { return deger.empty() || deger == "0"; }
 
 // An entry undone already: a later "Silineni Geri Alma" of the same record.
 bool geriAlinmis(data::Dataset& ds, long long islemId, const std::string& tablo, const std::string& kayitId) {
-  return ds.scalar("SELECT COUNT(*) FROM IslemGecmisi WHERE tablo = ? AND kayit_id = ? AND "
-                   "islem = ? AND id > ?",
-                   {tablo, data::Param::key(kayitId), Islem::SilineniGeriAlma, islemId})
+  return ds.scalar(
+               "SELECT COUNT(*) FROM IslemGecmisi WHERE tablo = ? AND kayit_id = ? AND "
+               "islem = ? AND id > ?",
+               {tablo, data::Param::key(kayitId), Islem::SilineniGeriAlma, islemId})
              .value_or("0") != "0";
 }
 
-[[noreturn]] void engel(std::string mesaj) { throw web::UserError("Kayıt geri yüklenemedi. " + std::move(mesaj)); }
+[[noreturn]] void engel(std::string mesaj) {
+  throw web::UserError("Kayıt geri yüklenemedi. " + std::move(mesaj));
+}
 
 // Checks what a row points at, then writes it with the columns the table has now (the entry's
 // members name columns; only those the table holds are written, each by its own name).
@@ -108,7 +145,8 @@ void geriYaz(data::Dataset& ds, const char* tablo, const char* anahtar, const Js
   for (const auto& g : gostergeler) {
     const auto deger = metin(row, g.sutun);
     if (bos(deger)) continue;
-    if (ds.scalar(std::string("SELECT COUNT(*) FROM ") + g.tablo + " WHERE " + g.anahtar + " = ? LOCK IN SHARE MODE",
+    if (ds.scalar(std::string("SELECT COUNT(*) FROM ") + g.tablo + " WHERE " + g.anahtar +
+                      " = ? LOCK IN SHARE MODE",
                   {data::Param::key(deger)})
             .value_or("0") == "0")
       engel(std::string(g.ad) + " (" + deger + ") artık yok; önce o yeniden eklenmeli.");
@@ -159,14 +197,13 @@ std::string geriYukle(Tdm& dm, long long islemId) {
     // The form's own save lock: a form cannot take the national ID meanwhile.
     data::NamedLock kilit(dm.baglanti, tur->kilit);
     data::Transaction islem(dm.baglanti);
-    if (geriAlinmis(ds, islemId, tur->tablo, kayitNo))
-      engel("Bu silme işlemi daha önce geri alınmış.");
+    if (geriAlinmis(ds, islemId, tur->tablo, kayitNo)) engel("Bu silme işlemi daha önce geri alınmış.");
     const auto ad = metin(once, tur->adSutunu);
     if (tur->tekil) {
       const auto deger = metin(once, tur->tekil->sutun);
       if (!bos(deger)) {
-        ds.open(std::string("SELECT ") + tur->anahtar + ", " + tur->adSutunu + " FROM " + tur->tablo + " WHERE " +
-                    tur->tekil->sutun + " = ? LIMIT 1 FOR UPDATE",
+        ds.open(std::string("SELECT ") + tur->anahtar + ", " + tur->adSutunu + " FROM " + tur->tablo +
+                    " WHERE " + tur->tekil->sutun + " = ? LIMIT 1 FOR UPDATE",
                 {deger});
         if (ds.recordCount() > 0) {
           const auto diger = ds.field(1).asString() + " (No: " + ds.field(0).asString() + ")";
@@ -181,14 +218,15 @@ std::string geriYukle(Tdm& dm, long long islemId) {
       for (const auto& b : tur->bagli) {
         if (!once["_bagli"].contains(b.tablo)) continue;
         for (const auto& satir : once["_bagli"][b.tablo]) {
-          if (!satir.is_object() || metin(satir, b.ust) != kayitNo) engel("Bağlı kayıtlar başka bir kayda ait.");
+          if (!satir.is_object() || metin(satir, b.ust) != kayitNo)
+            engel("Bağlı kayıtlar başka bir kayda ait.");
           geriYaz(ds, b.tablo, b.anahtar, satir, b.gostergeler, "Bağlı kayıt");
         }
       }
     }
     ozet = "Silinen " + std::string(tur->ad) + " kaydı '" + ad + "' geri yüklendi.";
-    data::journal(dm.baglanti,
-                  {Islem::SilineniGeriAlma, tur->tablo, base::toInteger(kayitNo), ozet, std::nullopt, onceMetni});
+    data::journal(dm.baglanti, {Islem::SilineniGeriAlma, tur->tablo, base::toInteger(kayitNo), ozet,
+                                std::nullopt, onceMetni});
     islem.commit();
   }
   for (auto liste : tur->listeler)

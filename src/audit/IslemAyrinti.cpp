@@ -63,7 +63,8 @@ void TFrmIslemAyrinti::UniFormShow() {
   auto& dm = ctx_.dm();
   data::Dataset ds(dm.baglanti);
   ds.open(
-      "SELECT DATE_FORMAT(zaman, '%d.%m.%Y %H:%i:%s.%f') AS Zaman, kullanici, adres, islem, tablo, kayit_id, ozet, "
+      "SELECT DATE_FORMAT(zaman, '%d.%m.%Y %H:%i:%s.%f') AS Zaman, kullanici, adres, islem, tablo, kayit_id, "
+      "ozet, "
       "once, sonra FROM IslemGecmisi WHERE id = ?",
       {islemId});
   if (ds.recordCount() != 1) throw web::UserError("İşlem bulunamadı.");
@@ -72,8 +73,8 @@ void TFrmIslemAyrinti::UniFormShow() {
   const auto tablo = ds.fieldByName("tablo").asString();
   const auto f = [&](const char* ad) { return ds.fieldByName(ad).asString(); };
   Bilgi->caption = "Zaman: " + zaman + "\nKullanıcı: " + f("kullanici") + "   Adres: " + f("adres") +
-                   "\nİşlem: " + f("islem") + "   Kayıt türü: " + tabloAdi(tablo) + "   Kayıt no: " + f("kayit_id") +
-                   "\nÖzet: " + f("ozet");
+                   "\nİşlem: " + f("islem") + "   Kayıt türü: " + tabloAdi(tablo) +
+                   "   Kayıt no: " + f("kayit_id") + "\nÖzet: " + f("ozet");
   const auto once = ds.fieldByName("once").value(), sonra = ds.fieldByName("sonra").value();
   ds.close();
   alanlar_.rows.clear();
@@ -84,8 +85,8 @@ void TFrmIslemAyrinti::UniFormShow() {
     const auto j = nlohmann::json::parse(*once, nullptr, false);
     if (j.is_object() && j.contains("_bagli") && j["_bagli"].is_object())
       for (const auto& [t, satirlar] : j["_bagli"].items())
-        Bagli->caption += (Bagli->caption.empty() ? "Birlikte silinen bağlı kayıtlar: " : ", ") + tabloAdi(t) + " (" +
-                          std::to_string(satirlar.size()) + ")";
+        Bagli->caption += (Bagli->caption.empty() ? "Birlikte silinen bağlı kayıtlar: " : ", ") +
+                          tabloAdi(t) + " (" + std::to_string(satirlar.size()) + ")";
   }
   const auto durum = geriYuklemeDurumu(ds, islemId);
   GeriYukle->visible = durum.silme;

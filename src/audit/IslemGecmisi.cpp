@@ -3,8 +3,8 @@
 #include "audit/IslemAyrinti.hpp"
 #include "common/EkranOrtak.hpp"
 #include "common/GridExcel.hpp"
-#include "common/KayitFormu.hpp"
 #include "common/IslemKaydi.hpp"
+#include "common/KayitFormu.hpp"
 #include "platform/base/Text.hpp"
 #include "platform/web/Faults.hpp"
 #include "platform/web/Session.hpp"
@@ -74,8 +74,9 @@ void TFrmIslemGecmisi::TemizleClick() {
 
 void TFrmIslemGecmisi::sayiyiYaz() {
   const int n = liste_.kaynak().rowCount();
-  Sayi->caption = liste_.sinirda() ? "En az " + std::to_string(n) + " işlem; daha eskilere ulaşmak için süzgeci daraltın."
-                                   : std::to_string(n) + " işlem";
+  Sayi->caption = liste_.sinirda()
+                      ? "En az " + std::to_string(n) + " işlem; daha eskilere ulaşmak için süzgeci daraltın."
+                      : std::to_string(n) + " işlem";
 }
 
 void TFrmIslemGecmisi::ExcelClick() {

@@ -30,8 +30,8 @@ web::Button& dugme(web::Control& parent, const char* name, const char* caption, 
   return b;
 }
 
-web::Button& gecmisDugmesi(web::Form& form, web::Control& parent, const ScreenContext& ctx, const web::Record& kayit,
-                           std::function<long long()> id, const char* name) {
+web::Button& gecmisDugmesi(web::Form& form, web::Control& parent, const ScreenContext& ctx,
+                           const web::Record& kayit, std::function<long long()> id, const char* name) {
   etiketleriKaydet(kayit.table(), kayit);
   auto& b = dugme(parent, name, "Geçmiş", buton::Liste, [ctx, &kayit, id] {
     if (const auto k = id(); k > 0) KayitGecmisi(ctx, kayit.table(), k);

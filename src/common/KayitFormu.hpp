@@ -27,8 +27,9 @@ web::Button& dugme(web::Control& parent, const char* name, const char* caption, 
 // "Geçmiş": the trail's entries of the form's record (`kayit`'s table, key `id()`), beside the
 // form's save button; disabled while the record is new (`id()` 0 as the form is shown). Records
 // the labels the form gives its columns, which the trail's details name the fields by.
-web::Button& gecmisDugmesi(web::Form& form, web::Control& parent, const ScreenContext& ctx, const web::Record& kayit,
-                           std::function<long long()> id, const char* name = "Gecmis");
+web::Button& gecmisDugmesi(web::Form& form, web::Control& parent, const ScreenContext& ctx,
+                           const web::Record& kayit, std::function<long long()> id,
+                           const char* name = "Gecmis");
 
 // Panels over the right half of a form, hidden until a lookup's add button opens one. One is open
 // at a time; while it is, the form's own parts (field sets, save button) are disabled.

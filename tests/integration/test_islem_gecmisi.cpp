@@ -45,8 +45,11 @@ long long sil(Tdm& dm, const std::string& tablo, const std::string& anahtar, lon
 }
 
 long long yeniOgrenci(const std::string& tc, const std::string& ad) {
-  db().run("INSERT INTO MepOgrenci (TcNo, AdiSoyadi, AnaAdi, DogumTarihi, KayitTarihi, Alan_id, Dal_id, Egt_id, Sinifi) "
-           "VALUES ('" + tc + "', '" + ad + "', 'ANNE', '05.04.2008', '2025-09-01', 1, 1, 4, 1)");
+  db().run(
+      "INSERT INTO MepOgrenci (TcNo, AdiSoyadi, AnaAdi, DogumTarihi, KayitTarihi, Alan_id, Dal_id, Egt_id, "
+      "Sinifi) "
+      "VALUES ('" +
+      tc + "', '" + ad + "', 'ANNE', '05.04.2008', '2025-09-01', 1, 1, 4, 1)");
   return std::stoll(sql("SELECT MAX(id) FROM MepOgrenci"));
 }
 
@@ -77,14 +80,17 @@ TEST(GeriYukle, PutsBackAStudentACandidateWithDocumentsAndAnExamWithDuties) {
   db().run("INSERT INTO DenklikOgrenci (Donem_id, TcNo, AdiSoyadi, Alan_id, Dal_id) VALUES (2, '" + tc2 +
            "', 'ADAY GERİ', 1, 1)");
   const auto aday = std::stoll(sql("SELECT MAX(id) FROM DenklikOgrenci"));
-  db().run("INSERT INTO Belgeler (Ogrenci_id, BelgeCesidi_id, VerenKurum, Tarih, Sayi) VALUES (" + std::to_string(aday) +
-           ", 1, 'Kurum \\'A\\'', '01.02.2020', '12'), (" + std::to_string(aday) + ", 2, 'Kurum B', '', '')");
-  db().run("INSERT INTO Sinavlar (Meslek_id, Alan_id, Dal_id, Ders_id, SinavTarihi, Donem_id, Kontrol) "
-           "VALUES (1, 1, 1, 1, '01.06.2025 10:00', 3, 'geri-" + tc1 + "')");
+  db().run("INSERT INTO Belgeler (Ogrenci_id, BelgeCesidi_id, VerenKurum, Tarih, Sayi) VALUES (" +
+           std::to_string(aday) + ", 1, 'Kurum \\'A\\'', '01.02.2020', '12'), (" + std::to_string(aday) +
+           ", 2, 'Kurum B', '', '')");
+  db().run(
+      "INSERT INTO Sinavlar (Meslek_id, Alan_id, Dal_id, Ders_id, SinavTarihi, Donem_id, Kontrol) "
+      "VALUES (1, 1, 1, 1, '01.06.2025 10:00', 3, 'geri-" +
+      tc1 + "')");
   const auto sinav = std::stoll(sql("SELECT MAX(Sinav_id) FROM Sinavlar"));
   for (int g : {1, 2, 3, 4})
-    db().run("INSERT INTO SinavGorevlileri (Sinav_id, Ogretmen_id, Gorev_id) VALUES (" + std::to_string(sinav) + ", " +
-             std::to_string(g) + ", " + std::to_string(g % 2 + 1) + ")");
+    db().run("INSERT INTO SinavGorevlileri (Sinav_id, Ogretmen_id, Gorev_id) VALUES (" +
+             std::to_string(sinav) + ", " + std::to_string(g) + ", " + std::to_string(g % 2 + 1) + ")");
   const std::vector<Durum> durumlar = {
       {"öğrenci", "MepOgrenci", "id", yeniOgrenci(tc1, "ÖĞRENCİ GERİ"), {}},
       {"aday", "DenklikOgrenci", "id", aday, {{"Belgeler", "Ogrenci_id"}}},
@@ -95,8 +101,8 @@ TEST(GeriYukle, PutsBackAStudentACandidateWithDocumentsAndAnExamWithDuties) {
     const auto once = satirJson(dm, k.tablo, k.anahtar, k.id);
     std::vector<std::string> bagliOnce;
     for (const auto& b : k.bagli)
-      bagliOnce.push_back(sql("SELECT GROUP_CONCAT(CONCAT_WS('|', id, " + b.ust + ") ORDER BY id) FROM " + b.tablo +
-                              " WHERE " + b.ust + " = " + std::to_string(k.id)));
+      bagliOnce.push_back(sql("SELECT GROUP_CONCAT(CONCAT_WS('|', id, " + b.ust + ") ORDER BY id) FROM " +
+                              b.tablo + " WHERE " + b.ust + " = " + std::to_string(k.id)));
     const auto islem = sil(dm, k.tablo, k.anahtar, k.id, k.bagli);
     EXPECT_EQ(satirJson(dm, k.tablo, k.anahtar, k.id), "");
 
@@ -141,7 +147,8 @@ TEST(GeriYukle, RefusesWhatIsInTheWayAndWritesNothing) {
        [&] {
          const auto id = yeniOgrenci(gecerliTc(tekSayi()), "NUMARASI ALINAN");
          const auto islem = sil(dm, "MepOgrenci", "id", id);
-         db().run("INSERT INTO MepOgrenci (id, TcNo, AdiSoyadi) VALUES (" + std::to_string(id) + ", '', 'YENİ')");
+         db().run("INSERT INTO MepOgrenci (id, TcNo, AdiSoyadi) VALUES (" + std::to_string(id) +
+                  ", '', 'YENİ')");
          return islem;
        },
        "Kayıt numarası"},
@@ -159,7 +166,8 @@ TEST(GeriYukle, RefusesWhatIsInTheWayAndWritesNothing) {
          const auto donem = sql("SELECT MAX(Donem_id) FROM Donemler");
          db().run("INSERT INTO DenklikOgrenci (Donem_id, TcNo, AdiSoyadi) VALUES (" + donem + ", '" +
                   gecerliTc(tekSayi()) + "', 'DÖNEMİ SİLİNEN')");
-         const auto islem = sil(dm, "DenklikOgrenci", "id", std::stoll(sql("SELECT MAX(id) FROM DenklikOgrenci")));
+         const auto islem =
+             sil(dm, "DenklikOgrenci", "id", std::stoll(sql("SELECT MAX(id) FROM DenklikOgrenci")));
          db().run("DELETE FROM Donemler WHERE Donem_id = " + donem);
          return islem;
        },
@@ -170,8 +178,8 @@ TEST(GeriYukle, RefusesWhatIsInTheWayAndWritesNothing) {
          const auto ogretmen = sql("SELECT MAX(Ogretmen_id) FROM Ogretmenler");
          db().run("INSERT INTO Sinavlar (Donem_id, Kontrol) VALUES (1, 'ogretmensiz-" + ogretmen + "')");
          const auto sinav = std::stoll(sql("SELECT MAX(Sinav_id) FROM Sinavlar"));
-         db().run("INSERT INTO SinavGorevlileri (Sinav_id, Ogretmen_id, Gorev_id) VALUES (" + std::to_string(sinav) +
-                  ", " + ogretmen + ", 1)");
+         db().run("INSERT INTO SinavGorevlileri (Sinav_id, Ogretmen_id, Gorev_id) VALUES (" +
+                  std::to_string(sinav) + ", " + ogretmen + ", 1)");
          const auto islem = sil(dm, "Sinavlar", "Sinav_id", sinav, {{"SinavGorevlileri", "Sinav_id"}});
          db().run("DELETE FROM Ogretmenler WHERE Ogretmen_id = " + ogretmen);
          return islem;
@@ -182,14 +190,16 @@ TEST(GeriYukle, RefusesWhatIsInTheWayAndWritesNothing) {
     SCOPED_TRACE(k.ad);
     const auto islem = k.hazirla();
     const auto son = sonIslem();
-    const auto sayilar = sql("SELECT CONCAT((SELECT COUNT(*) FROM MepOgrenci), '/', (SELECT COUNT(*) FROM "
-                             "DenklikOgrenci), '/', (SELECT COUNT(*) FROM Sinavlar), '/', (SELECT COUNT(*) FROM "
-                             "SinavGorevlileri))");
+    const auto sayilar =
+        sql("SELECT CONCAT((SELECT COUNT(*) FROM MepOgrenci), '/', (SELECT COUNT(*) FROM "
+            "DenklikOgrenci), '/', (SELECT COUNT(*) FROM Sinavlar), '/', (SELECT COUNT(*) FROM "
+            "SinavGorevlileri))");
     const auto mesaj = geriYukleDugmesi(d, islem);
     EXPECT_NE(mesaj.find("Kayıt geri yüklenemedi. "), std::string::npos) << mesaj;
     EXPECT_NE(mesaj.find(k.mesaj), std::string::npos) << mesaj;
     EXPECT_EQ(sonIslem(), son);
-    EXPECT_EQ(sql("SELECT CONCAT((SELECT COUNT(*) FROM MepOgrenci), '/', (SELECT COUNT(*) FROM DenklikOgrenci), '/', "
+    EXPECT_EQ(sql("SELECT CONCAT((SELECT COUNT(*) FROM MepOgrenci), '/', (SELECT COUNT(*) FROM "
+                  "DenklikOgrenci), '/', "
                   "(SELECT COUNT(*) FROM Sinavlar), '/', (SELECT COUNT(*) FROM SinavGorevlileri))"),
               sayilar);
     // Still offered: what was in the way may be cleared.
@@ -210,13 +220,14 @@ TEST(IslemGecmisi, FiltersPagesByTheDatabaseAndShowsAnEntrysFieldsByTheirLabels)
     data::Transaction t(c);
     const data::ActorScope kim({kullanici, "10.0.0.9"});
     for (int i = 1; i < 250; ++i)
-      data::journal(c, {i % 2 ? Islem::Giris : Islem::Yazdirma, "", std::nullopt, "İşlem " + std::to_string(i), std::nullopt, std::nullopt});
+      data::journal(c, {i % 2 ? Islem::Giris : Islem::Yazdirma, "", std::nullopt,
+                        "İşlem " + std::to_string(i), std::nullopt, std::nullopt});
     const auto satir = [&](const char* ad, const char* okulNo) {
       return "{\"id\":\"" + std::to_string(ogrenci) + "\",\"TcNo\":\"" + tc + "\",\"AdiSoyadi\":\"" + ad +
              "\",\"Adres\":\"<b>Ev</b>\",\"OkulNo\":" + okulNo + "}";
     };
-    data::journal(c, {Islem::Guncelleme, "MepOgrenci", ogrenci, "Öğrenci güncellendi.", satir("ESKİ AD", "\"5\""),
-                      satir("GEÇMİŞİ OLAN", "null")});
+    data::journal(c, {Islem::Guncelleme, "MepOgrenci", ogrenci, "Öğrenci güncellendi.",
+                      satir("ESKİ AD", "\"5\""), satir("GEÇMİŞİ OLAN", "null")});
     t.commit();
   }
   const auto bugun = sql("SELECT DATE_FORMAT(CURDATE(), '%d/%m/%Y')"),
@@ -226,7 +237,8 @@ TEST(IslemGecmisi, FiltersPagesByTheDatabaseAndShowsAnEntrysFieldsByTheirLabels)
   s.ready();
   auto& g = d.control<web::Grid>("UniDBGrid1");
   EXPECT_GE(g.source->rowCount(), 250);
-  ASSERT_NE(std::find(s.Kullanici->items.begin(), s.Kullanici->items.end(), kullanici), s.Kullanici->items.end());
+  ASSERT_NE(std::find(s.Kullanici->items.begin(), s.Kullanici->items.end(), kullanici),
+            s.Kullanici->items.end());
 
   d.click("Suz", {{"Kullanici", kullanici}, {"Baslangic", bugun}, {"Bitis", bugun}});
   EXPECT_EQ(d.text("Sayi"), "250 işlem");
@@ -285,7 +297,9 @@ TEST(IslemGecmisi, TheStudentFormsGecmisListsThatRecordsEntries) {
   Driver d0(db().settings());
   for (int i = 0; i < 3; ++i)
     KayitDegistir(d0.dm().genel, {"MepOgrenci", "id", ogrenci, Islem::Guncelleme, "Öğrenci güncellendi."},
-                  [&] { d0.dm().genel.exec("UPDATE MepOgrenci SET OkulNo = ? WHERE id = ?", {i + 1, ogrenci}); });
+                  [&] {
+                    d0.dm().genel.exec("UPDATE MepOgrenci SET OkulNo = ? WHERE id = ?", {i + 1, ogrenci});
+                  });
   Driver d(db().settings());
   auto& yeni = yeniForm(d);
   EXPECT_FALSE(yeni.get<web::Button>("Gecmis").enabled);  // not saved yet

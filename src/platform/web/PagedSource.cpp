@@ -3,7 +3,9 @@
 namespace web {
 
 PagedSource::PagedSource(std::vector<std::string> fields, int window, Count count, Fetch fetch)
-    : fields_(std::move(fields)), window_(window > 0 ? window : 1), count_(std::move(count)),
+    : fields_(std::move(fields)),
+      window_(window > 0 ? window : 1),
+      count_(std::move(count)),
       fetch_(std::move(fetch)) {}
 
 int PagedSource::rowCount() const {
