@@ -3,12 +3,14 @@
 //   - the upload event (read, names to ids, grid, render) against the sheet reader alone on the file;
 //   - KAYDET (row checks, the transaction, the list refreshed) against a prepared multi-row INSERT of
 //     the same rows in a transaction through bare Connector/C, plus OgrenciListesi.refresh();
-//   - upload and save together; the heap growth of one upload (mallinfo2).
+//   - upload and save together; the heap growth of one upload (mallinfo2);
+//   - KAYDET with the audit trail against KAYDET with the trail turned off, in the same rounds.
 // The imported rows are removed between rounds.
 //
 //   TUVEK_DB_SOCKET=… TUVEK_DB_PORT=… bench_import [RUNS]
 //
-// Goals: upload ≤ 2 × reader; save ≤ 2 × bare insert + refresh; upload + save < 2 s; heap < 100 MB.
+// Goals: upload ≤ 2 × reader; save ≤ 2 × bare insert + refresh; upload + save < 2 s; heap < 100 MB;
+// save with the trail ≤ 1.5 × without.
 // See bench/README.md for loading the large centre first.
 #include <malloc.h>
 #include <mysql.h>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "Measure.hpp"
+#include "platform/data/Journal.hpp"
 #include "platform/sheet/Workbook.hpp"
 #include "platform/web/Session.hpp"
 #include "session/MainModule.hpp"
@@ -193,8 +196,13 @@ int main(int argc, char** argv) {
     };
     BareInsert insert(settings);
 
-    std::vector<double> upload, reader, save, baseline, together, heap;
-    for (int i = -2; i < runs; ++i) {
+    // The form opened and the workbook uploaded (timed, with the heap's growth), then KAYDET (timed).
+    struct Round {
+      Clock::duration upload, save;
+      std::size_t heap;
+    };
+    const auto importOnce = [&] {
+      Round r{};
       std::lock_guard lock(session->mutex());
       auto& form = session->newForm<TFrmTopluOgrenciEkle>(ctx, 1);
       form.showModal();
@@ -209,15 +217,11 @@ int main(int argc, char** argv) {
       const auto t0 = Clock::now();
       session->handle(up);
       session->render();
-      const auto t1 = Clock::now();
+      r.upload = Clock::now() - t0;
       const auto heap1 = heapInUse();
+      r.heap = heap1 > heap0 ? heap1 - heap0 : 0;
       if (session->dialog()) die("upload answered: " + session->dialog()->text);
       if (form.UniStringGrid1->cells.size() != kRows) die("the grid does not hold every row");
-
-      const auto t2 = Clock::now();
-      const auto rows = sheet::readColumns(workbook, {{2, 3, 4, 5, 6, 7}, 4, 10000});
-      const auto t3 = Clock::now();
-      if (rows.size() != kRows) die("the reader did not give every row");
 
       web::Event click;
       click.control = form.UniButton1->id();
@@ -226,7 +230,7 @@ int main(int argc, char** argv) {
       const auto t4 = Clock::now();
       session->handle(click);
       session->render();
-      const auto t5 = Clock::now();
+      r.save = Clock::now() - t4;
       if (!session->dialog() || session->dialog()->text != "Kayıtlar başarıyla eklenmiştir.")
         die("save answered: " + (session->dialog() ? session->dialog()->text : std::string("nothing")));
       web::Event ok;
@@ -234,19 +238,38 @@ int main(int argc, char** argv) {
       ok.arg = "yes";
       session->handle(ok);
       removeImported();
+      return r;
+    };
+    const auto trail = data::journalSettings();
+    const auto withoutTrail = [&] {
+      data::setJournalSettings({trail.table, trail.head, false});
+      const auto r = importOnce();
+      data::setJournalSettings(trail);
+      return r;
+    };
+
+    std::vector<double> upload, reader, save, saveUntrailed, baseline, together, heap;
+    for (int i = -2; i < runs; ++i) {
+      const auto on = importOnce();
+      const auto t2 = Clock::now();
+      const auto rows = sheet::readColumns(workbook, {{2, 3, 4, 5, 6, 7}, 4, 10000});
+      const auto t3 = Clock::now();
+      if (rows.size() != kRows) die("the reader did not give every row");
 
       const auto t6 = Clock::now();
       insert.run(bare);
       dm.OgrenciListesi.refresh();
       const auto t7 = Clock::now();
       removeImported();
+      const auto off = withoutTrail();
       if (i < 0) continue;
-      upload.push_back(ms(t1 - t0));
+      upload.push_back(ms(on.upload));
       reader.push_back(ms(t3 - t2));
-      save.push_back(ms(t5 - t4));
+      save.push_back(ms(on.save));
+      saveUntrailed.push_back(ms(off.save));
       baseline.push_back(ms(t7 - t6));
-      together.push_back(ms(t1 - t0) + ms(t5 - t4));
-      heap.push_back(static_cast<double>(heap1 > heap0 ? heap1 - heap0 : 0) / (1024 * 1024));
+      together.push_back(ms(on.upload) + ms(on.save));
+      heap.push_back(static_cast<double>(on.heap) / (1024 * 1024));
     }
     dm.OgrenciListesi.refresh();
 
@@ -262,6 +285,8 @@ int main(int argc, char** argv) {
         line("upload (read, names, grid, render)", median(upload), "sheet reader alone", median(reader), 2);
     allMet &= line("KAYDET (checks, transaction, list)", median(save), "prepared INSERT + refresh",
                    median(baseline), 2);
+    allMet &= line("KAYDET with the audit trail", median(save), "KAYDET without it (TUVEK_AUDIT=0)",
+                   median(saveUntrailed), 1.5);
     const double both = median(together), mb = median(heap);
     std::printf("%-36s %9.1f  (goal < 2000 ms) %s\n", "upload + save", both, both < 2000 ? "met" : "MISSED");
     std::printf("%-36s %9.1f  (goal < 100 MB) %s\n", "heap growth of an upload, MB", mb,

@@ -5,7 +5,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/data/Statement.hpp"
 #include "session/AccountsStore.hpp"
+#include "session/Trail.hpp"
 
 namespace {
 std::string trimmed(const std::string& text) {
@@ -124,6 +126,15 @@ void TFrmKullaniciislemleri::UniButton2Click() {
   // Only this screen's changes go into the store as it is now; an account changed meanwhile by
   // another session is not overwritten.
   bool changedElsewhere = false;
+  // The trail's entries (names only, never a password or its hash) are committed once the store is
+  // written: a store that cannot be written leaves none.
+  auto& baglanti = ScreenContext::of(session()).dm().baglanti;
+  data::Transaction islem(baglanti);
+  for (size_t i = 0; i < rows_.rows.size(); ++i)
+    if (rows_.rows[i][1] != loaded_[i])
+      data::journal(baglanti, {Islem::HesapDegisikligi, "", std::nullopt,
+                               "'" + rows_.rows[i][0] + "' kullanıcısının şifresi değiştirildi.",
+                               std::nullopt, "{\"kadi\":" + data::jsonString(rows_.rows[i][0]) + "}"});
   AccountsStore::update(store_, [&](AccountsStore& store) {
     std::vector<Account*> targets;
     for (size_t i = 0; i < rows_.rows.size(); ++i) {
@@ -142,6 +153,7 @@ void TFrmKullaniciislemleri::UniButton2Click() {
       if (rows_.rows[i][1] != loaded_[i]) targets[t++]->sifre = rows_.rows[i][1];
   });
   if (changedElsewhere) return showMessage(ChangedElsewhere);
+  islem.commit();
   for (size_t i = 0; i < rows_.rows.size(); ++i) loaded_[i] = rows_.rows[i][1];
   UniButton2.style = "color:#000000;";
   showMessage(Saved);

@@ -3,12 +3,8 @@
 #include "audit/IslemAyrinti.hpp"
 #include "common/EkranOrtak.hpp"
 #include "common/GridExcel.hpp"
-#include "common/IslemKaydi.hpp"
 #include "common/KayitFormu.hpp"
-#include "platform/base/Text.hpp"
-#include "platform/web/Faults.hpp"
 #include "platform/web/Session.hpp"
-#include "session/Trail.hpp"
 
 TFrmIslemGecmisi::TFrmIslemGecmisi(const ScreenContext& ctx)
     : Frame(ctx.session(), "TFrmIslemGecmisi"), ctx_(ctx), liste_(ctx.dm().baglanti) {
@@ -82,13 +78,5 @@ void TFrmIslemGecmisi::sayiyiYaz() {
 void TFrmIslemGecmisi::ExcelClick() {
   const auto satirlar = liste_.hepsi();
   web::TableSource tablo(liste_.kaynak().fieldNames(), satirlar);
-  std::vector<long long> idler;
-  idler.reserve(satirlar.size());
-  for (const auto& s : satirlar) idler.push_back(base::toInteger(s.front()).value_or(0));
-  // Who took the trail out, and which entries: an entry of its own.
-  web::attempt("İşlem geçmişi Excel'e aktarılamadı", [&] {
-    KayitlariYaz(ctx_.dm().baglanti, Islem::ExceleAktarma, "IslemGecmisi",
-                 "İşlem geçmişi Excel'e aktarıldı (" + std::to_string(idler.size()) + " işlem).", idler);
-  });
-  GridExcelAktar(session(), *UniDBGrid1, "IslemGecmisi", "İşlem Geçmişi", &tablo);
+  GridExcelAktar(session(), ctx_.dm().baglanti, *UniDBGrid1, "IslemGecmisi", "İşlem Geçmişi", &tablo);
 }

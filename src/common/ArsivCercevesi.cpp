@@ -1,6 +1,7 @@
 #include "common/ArsivCercevesi.hpp"
 
 #include "common/EkranOrtak.hpp"
+#include "common/IslemKaydi.hpp"
 #include "platform/base/Dates.hpp"
 
 ArsivCercevesi::ArsivCercevesi(const ScreenContext& ctx, std::string className, const ArsivTablosu& tablo)
@@ -34,12 +35,24 @@ void ArsivCercevesi::yenile() {
   (dm_.*tablo_.asilListe).refresh();
 }
 
+namespace {
+// The statement `sql` on the row `id` of the register with its entry `islem` in the trail.
+void degistir(Tdm& dm, const ArsivTablosu& tablo, long long id, const std::string& adi, const char* islem,
+              const char* ne, const char* sql, std::vector<data::Param> degerler) {
+  KayitDegistir(dm.genel,
+                {tablo.tablo, "id", id, islem, std::string(tablo.tur) + " '" + adi + "' " + ne + "."},
+                [&] { dm.genel.exec(sql, degerler); });
+}
+}  // namespace
+
 void ArsivCercevesi::UniDBGrid1ColumnActionClick(int button, const web::GridRow& row) {
   const auto id = row.integer(0);
   const std::string adi = row.text(2);
   if (button == 0) {
-    confirm(adi + " adlı öğrenciyi KALICI OLARAK silmek istediğinizden emin misiniz?", [this, id] {
-      web::attempt("Öğrenci silinemedi", [&] { dm_.genel.exec(tablo_.sil, {id}); });
+    confirm(adi + " adlı öğrenciyi KALICI OLARAK silmek istediğinizden emin misiniz?", [this, id, adi] {
+      web::attempt("Öğrenci silinemedi", [&] {
+        degistir(dm_, tablo_, id, adi, Islem::Silme, "arşivden silindi", tablo_.sil, {id});
+      });
       yenile();
     });
   } else if (button == 1) {
@@ -50,7 +63,8 @@ void ArsivCercevesi::UniDBGrid1ColumnActionClick(int button, const web::GridRow&
         "00.00.0000",
         [this, id, adi](const std::string& tarih) {
           web::attempt("Öğrenci asıl kayda gönderilemedi", [&] {
-            dm_.genel.exec(tablo_.asilKaydaGonder, {tarih, id});
+            degistir(dm_, tablo_, id, adi, Islem::ArsivdenCikarma, "asıl kayda gönderildi",
+                     tablo_.asilKaydaGonder, {tarih, id});
           });
           showMessage(adi + " asıl kayda gönderildi.");
           yenile();
@@ -60,8 +74,9 @@ void ArsivCercevesi::UniDBGrid1ColumnActionClick(int button, const web::GridRow&
 }
 
 void ListedenSil(web::View& ekran, Tdm& dm, const ArsivTablosu& tablo, long long id, const std::string& adi) {
-  ekran.confirm(adi + " adlı öğrenciyi silmek istediğinizden emin misiniz?", [&dm, tablo, id] {
-    web::attempt("Öğrenci silinemedi", [&] { dm.genel.exec(tablo.sil, {id}); });
+  ekran.confirm(adi + " adlı öğrenciyi silmek istediğinizden emin misiniz?", [&dm, tablo, id, adi] {
+    web::attempt("Öğrenci silinemedi",
+                 [&] { degistir(dm, tablo, id, adi, Islem::Silme, "silindi", tablo.sil, {id}); });
     (dm.*tablo.asilListe).refresh();
   });
 }
@@ -74,7 +89,10 @@ void ArsiveGonder(web::View& ekran, Tdm& dm, const ArsivTablosu& tablo, long lon
           "tarihini kontrol ediniz.",
       base::todayText(),
       [&ekran, &dm, tablo, id, adi](const std::string& tarih) {
-        web::attempt("Öğrenci arşive gönderilemedi", [&] { dm.genel.exec(tablo.arsiveGonder, {tarih, id}); });
+        web::attempt("Öğrenci arşive gönderilemedi", [&] {
+          degistir(dm, tablo, id, adi, Islem::Arsivleme, "arşive gönderildi", tablo.arsiveGonder,
+                   {tarih, id});
+        });
         ekran.showMessage(adi + " arşive gönderildi.");
         (dm.*tablo.asilListe).refresh();
         (dm.*tablo.arsiv).refresh();

@@ -8,6 +8,8 @@
 #include "session/ScreenContext.hpp"
 
 struct ArsivTablosu {
+  const char* tablo;              // the register's table, keyed by id
+  const char* tur;                // what a row is, for the audit trail ("Öğrenci")
   const char* sil;                // deletes the row ?
   const char* arsiveGonder;       // archives the row ? (date, id)
   const char* asilKaydaGonder;    // sends the row back to the working list (date, id)
@@ -15,15 +17,23 @@ struct ArsivTablosu {
   data::Dataset Tdm::*asilListe;  // its working list
 };
 
-inline constexpr ArsivTablosu OgrenciArsivi{
-    "DELETE FROM MepOgrenci WHERE id=?", "UPDATE MepOgrenci SET arsiv = 1, arsiv_tarihi=? WHERE id=?",
-    "UPDATE MepOgrenci SET arsiv = 0, arsiv_tarihi=? WHERE id=?", &Tdm::Arsiv_Ogrenci, &Tdm::OgrenciListesi};
-inline constexpr ArsivTablosu DenklikArsivi{"DELETE FROM DenklikOgrenci WHERE id=?",
+inline constexpr ArsivTablosu OgrenciArsivi{"MepOgrenci",
+                                            "Öğrenci",
+                                            "DELETE FROM MepOgrenci WHERE id=?",
+                                            "UPDATE MepOgrenci SET arsiv = 1, arsiv_tarihi=? WHERE id=?",
+                                            "UPDATE MepOgrenci SET arsiv = 0, arsiv_tarihi=? WHERE id=?",
+                                            &Tdm::Arsiv_Ogrenci,
+                                            &Tdm::OgrenciListesi};
+inline constexpr ArsivTablosu DenklikArsivi{"DenklikOgrenci",
+                                            "Denklik adayı",
+                                            "DELETE FROM DenklikOgrenci WHERE id=?",
                                             "UPDATE DenklikOgrenci SET arsiv = 1, arsiv_tarihi=? WHERE id=?",
                                             "UPDATE DenklikOgrenci SET arsiv = 0, arsiv_tarihi=? WHERE id=?",
-                                            &Tdm::Arsiv_Denklik, &Tdm::DenklikListesi};
+                                            &Tdm::Arsiv_Denklik,
+                                            &Tdm::DenklikListesi};
 
-// The working list's row actions "Sil" and "Arşive Gönder", asked on `ekran`.
+// The working list's row actions "Sil" and "Arşive Gönder", asked on `ekran`; each with its entry
+// in the audit trail.
 void ListedenSil(web::View& ekran, Tdm& dm, const ArsivTablosu& tablo, long long id, const std::string& adi);
 void ArsiveGonder(web::View& ekran, Tdm& dm, const ArsivTablosu& tablo, long long id, const std::string& adi);
 

@@ -2,6 +2,9 @@
 
 #include <atomic>
 
+#include "common/IslemKaydi.hpp"
+#include "platform/base/Text.hpp"
+
 GridTablosu GridIcerigi(const web::Grid& grid, const web::RowSource* satirlar) {
   GridTablosu t;
   std::vector<int> alanlar;
@@ -23,13 +26,20 @@ GridTablosu GridIcerigi(const web::Grid& grid, const web::RowSource* satirlar) {
   return t;
 }
 
-std::filesystem::path GridExcelAktar(web::Session& session, const web::Grid& grid,
+std::filesystem::path GridExcelAktar(web::Session& session, data::Connection& baglanti, const web::Grid& grid,
                                      const std::string& dosyaAdi, const std::string& baslik,
                                      const web::RowSource* satirlar) {
   static std::atomic<unsigned> sayac{0};
   const auto dosya = session.cacheDir() / (dosyaAdi + "-" + std::to_string(++sayac) + ".xlsx");
   const auto tablo = GridIcerigi(grid, satirlar);
   sheet::writeList(dosya, baslik, tablo.basliklar, tablo.satirlar);
+  std::vector<long long> idler;
+  if (const auto* src = satirlar ? satirlar : grid.source; src && !grid.columns().empty()) {
+    const int anahtar = src->fieldIndex(grid.columns().front().field);
+    for (int r = 0; anahtar >= 0 && r < src->rowCount(); ++r)
+      if (const auto id = base::toInteger(src->text(r, anahtar))) idler.push_back(*id);
+  }
+  KayitlariYaz(baglanti, Islem::ExceleAktarma, "", "'" + baslik + "' Excel'e aktarıldı.", idler);
   session.download(dosya, dosyaAdi + ".xlsx");
   return dosya;
 }

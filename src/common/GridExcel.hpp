@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/data/Connection.hpp"
 #include "platform/sheet/Workbook.hpp"
 #include "platform/web/Grid.hpp"
 #include "platform/web/Session.hpp"
@@ -18,7 +19,8 @@ struct GridTablosu {
 GridTablosu GridIcerigi(const web::Grid& grid, const web::RowSource* satirlar = nullptr);
 
 // Writes "<dosyaAdi>.xlsx" titled `baslik` into the session's cache and offers it for download;
-// returns the file written.
-std::filesystem::path GridExcelAktar(web::Session& session, const web::Grid& grid,
+// returns the file written. The audit trail gets the export's entry on `baglanti` with the keys
+// of the rows exported (the grid's first column).
+std::filesystem::path GridExcelAktar(web::Session& session, data::Connection& baglanti, const web::Grid& grid,
                                      const std::string& dosyaAdi, const std::string& baslik,
                                      const web::RowSource* satirlar = nullptr);

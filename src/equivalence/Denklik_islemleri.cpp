@@ -106,7 +106,7 @@ void TFrmDenklik_islemleri::UniButton1Click() {
 }
 
 void TFrmDenklik_islemleri::UniButton2Click() {
-  GridExcelAktar(session(), UniDBGrid1, "Denklik_Listesi", "Denklik Listesi");
+  GridExcelAktar(session(), dm_.baglanti, UniDBGrid1, "Denklik_Listesi", "Denklik Listesi");
 }
 
 void TFrmDenklik_islemleri::UniButton3Click() {

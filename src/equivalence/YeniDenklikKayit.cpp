@@ -2,6 +2,7 @@
 
 #include "common/DenklikDurumu.hpp"
 #include "common/EkranOrtak.hpp"
+#include "common/IslemKaydi.hpp"
 #include "common/Ortak.hpp"
 #include "platform/web/DatasetSource.hpp"
 
@@ -176,8 +177,11 @@ bool TFrmYeniDenklikKayit::DenklikKaydetClick() {
   if (!dm_.genel.open("SELECT Donem_id FROM Donemler WHERE Donem=?", {donem}).isEmpty()) {
     showMessage("Bu Dönem zaten kayıtlı!");
   } else {
-    web::attempt("Dönem eklenemedi",
-                 [&] { dm_.genel.exec("INSERT INTO Donemler (Donem) VALUES (?)", {donem}); });
+    web::attempt("Dönem eklenemedi", [&] {
+      KayitDegistir(dm_.genel,
+                    {"Donemler", "Donem_id", 0, Islem::Ekleme, "Denklik dönemi '" + donem + "' eklendi."},
+                    [&] { dm_.genel.exec("INSERT INTO Donemler (Donem) VALUES (?)", {donem}); });
+    });
     dm_.genel.close();
     dm_.Tbl_DenklikDonemleri.refresh();
   }

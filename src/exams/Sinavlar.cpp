@@ -2,6 +2,7 @@
 
 #include "common/EkranOrtak.hpp"
 #include "common/GridExcel.hpp"
+#include "common/IslemKaydi.hpp"
 #include "exams/YeniSinav.hpp"
 
 TFrmSinavlar::TFrmSinavlar(const ScreenContext& ctx)
@@ -48,7 +49,7 @@ void TFrmSinavlar::UniButton1Click() {
 }
 
 void TFrmSinavlar::UniButton2Click() {
-  GridExcelAktar(session(), UniDBGrid1, "Sinav_Listesi", "Sınav Listesi");
+  GridExcelAktar(session(), dm_.baglanti, UniDBGrid1, "Sinav_Listesi", "Sınav Listesi");
 }
 
 void TFrmSinavlar::UniDBGrid1ColumnActionClick(int button, const web::GridRow& row) {
@@ -59,15 +60,22 @@ void TFrmSinavlar::UniDBGrid1ColumnActionClick(int button, const web::GridRow& r
     f.id = static_cast<unsigned>(sinavId);
     f.showModal();
   } else if (button == 1) {
-    confirm(row.text(5) + " dersine ait sınavı silmek istediğinizden emin misiniz?", [this, sinavId] {
-      // The exam and its duties go together or not at all: no duty outlives its exam.
-      web::attempt("Sınav silinemedi", [&] {
-        data::Transaction islem(dm_.genel.connection());
-        dm_.genel.exec("DELETE FROM Sinavlar WHERE Sinav_id=?", {sinavId});
-        dm_.genel.exec("DELETE FROM SinavGorevlileri WHERE Sinav_id=?", {sinavId});
-        islem.commit();
-      });
-      dm_.SinavListesi.refresh();
-    });
+    confirm(row.text(5) + " dersine ait sınavı silmek istediğinizden emin misiniz?",
+            [this, sinavId, ders = row.text(5)] {
+              // The exam and its duties go together or not at all: no duty outlives its exam.
+              const KayitDegisikligi silme{"Sinavlar",
+                                           "Sinav_id",
+                                           sinavId,
+                                           Islem::Silme,
+                                           "'" + ders + "' dersinin sınavı silindi.",
+                                           {{"SinavGorevlileri", "Sinav_id"}}};
+              web::attempt("Sınav silinemedi", [&] {
+                KayitDegistir(dm_.genel, silme, [&] {
+                  dm_.genel.exec("DELETE FROM Sinavlar WHERE Sinav_id=?", {sinavId});
+                  dm_.genel.exec("DELETE FROM SinavGorevlileri WHERE Sinav_id=?", {sinavId});
+                });
+              });
+              dm_.SinavListesi.refresh();
+            });
   }
 }

@@ -1,5 +1,8 @@
 #include "host/ServiceModule.hpp"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <condition_variable>
 #include <cstdlib>
 #include <iostream>
@@ -156,12 +159,29 @@ service::Installation installation(const Settings& settings) {
   // files/lib comes with the program and is put there by every build.
   return {settings.connection(), settings.home / "files", {"lib"}, settings.accounts};
 }
+
+// The trail's entry of a backup or a restore made from the command line: no account, the system
+// user in place of an address. The database that was just saved or put back takes it; the
+// operation stands when it cannot, and the console says so.
+void komutuYaz(const Settings& settings, const char* islem, const std::string& ozet) {
+  try {
+    ConfigureTrail(settings);
+    data::Connection baglanti(settings.connection());
+    data::ensureJournal(baglanti);  // an archive made before the trail has none
+    const passwd* user = ::getpwuid(::geteuid());
+    data::journal(baglanti, {islem, "", std::nullopt, ozet, std::nullopt, std::nullopt},
+                  {"", user ? user->pw_name : ""});
+  } catch (const data::Error& e) {
+    std::cerr << "İşlem geçmişine yazılamadı: " << data::detailOf(e) << "\n";
+  }
+}
 }  // namespace
 
 int TTuvekOtomasyonService::Backup(const Settings& settings, const fs::path& folder) {
   try {
     const auto archive = service::backup(installation(settings), folder, backupName);
     std::cout << "Yedek alındı: " << archive.string() << "\n";
+    komutuYaz(settings, Islem::Yedekleme, "Yedek alındı: " + archive.filename().string());
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "Yedek alınamadı. " << e.what() << "\n";
@@ -173,6 +193,7 @@ int TTuvekOtomasyonService::Restore(const Settings& settings, const fs::path& ar
   try {
     service::restore(installation(settings), archive, force);
     std::cout << "Yedek geri yüklendi: " << archive.string() << "\n";
+    komutuYaz(settings, Islem::GeriYukleme, "Yedek geri yüklendi: " + archive.filename().string());
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "Yedek geri yüklenemedi. " << e.what() << "\n";
@@ -209,7 +230,8 @@ class TrailKeeper {
                     << settings_.auditRetentionDays << " gün) aştığı için silindi." << std::endl;
         done = true;
       } catch (const data::Error& e) {
-        std::cerr << "Tuvek Otomasyon: işlem geçmişinin bakımı yapılamadı: " << data::detailOf(e) << std::endl;
+        std::cerr << "Tuvek Otomasyon: işlem geçmişinin bakımı yapılamadı: " << data::detailOf(e)
+                  << std::endl;
       }
       wake_.wait_for(lock, done ? std::chrono::hours(24) : std::chrono::minutes(1), [this] { return stop_; });
     }

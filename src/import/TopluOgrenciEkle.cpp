@@ -8,6 +8,7 @@
 
 #include "common/DenklikDurumu.hpp"
 #include "common/EkranOrtak.hpp"
+#include "common/IslemKaydi.hpp"
 #include "common/Ortak.hpp"
 #include "platform/data/Collation.hpp"
 #include "platform/sheet/Workbook.hpp"
@@ -285,6 +286,8 @@ void TFrmTopluOgrenciEkle::kaydet() {
   const auto donem = ogrenci ? data::Param(0) : data::Param::key(UniDBLookupComboBox1->keyValue);
   try {
     data::Transaction islem(baglanti);
+    std::vector<long long> idler;
+    idler.reserve(satirlar_.size());
     for (std::size_t bas = 0; bas < satirlar_.size(); bas += toplu) {
       std::vector<data::Param> grup;
       for (std::size_t i = bas; i < std::min(satirlar_.size(), bas + toplu); ++i) {
@@ -296,9 +299,17 @@ void TFrmTopluOgrenciEkle::kaydet() {
                                                data::Param::key(s.okulNo), data::Param::key(s.prgId))
                                : denklikSatiri(donem, s.tcNo, s.adiSoyadi, alan, dal));
       }
-      dm_.genel.exec(ogrenci ? "INSERT INTO MepOgrenci VALUES ?" : "INSERT INTO DenklikOgrenci VALUES ?",
-                     {data::Param::list(std::move(grup))});
+      const auto eklenen =
+          dm_.genel.exec(ogrenci ? "INSERT INTO MepOgrenci VALUES ?" : "INSERT INTO DenklikOgrenci VALUES ?",
+                         {data::Param::list(std::move(grup))});
+      // The rows of one statement get consecutive numbers from the first one given.
+      for (std::uint64_t i = 0; i < eklenen; ++i)
+        idler.push_back(static_cast<long long>(baglanti.insertId() + i));
     }
+    KayitlariYaz(
+        baglanti, Islem::TopluEkleme, ogrenci ? "MepOgrenci" : "DenklikOgrenci",
+        std::to_string(idler.size()) + (ogrenci ? " öğrenci" : " denklik adayı") + " Excel'den eklendi.",
+        idler);
     islem.commit();
   } catch (const data::Error& e) {
     return showMessage(web::failureMessage(e, "Kayıt yapılmadı"));

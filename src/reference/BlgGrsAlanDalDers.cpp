@@ -75,6 +75,7 @@ TFrmBlgGrsAlanDalDers::TFrmBlgGrsAlanDalDers(const ScreenContext& ctx)
   DbNavAlan.onBeforeAction = [this](web::NavButton b) { return satirYok(DbNavAlan, b); };
   DbNavDal.onBeforeAction = [this](web::NavButton b) { return DbNavDalBeforeAction(b); };
   DbNavDers.onBeforeAction = [this](web::NavButton b) { return DbNavDersBeforeAction(b); };
+  dallar_.journalAs("Dal", "DalAdi");
   // A branch stored or deleted here shows at once in the DERSLER box's list of the same field.
   dallarDegisti_ = dallar_.subscribe([this](data::Change c) {
     if (c == data::Change::Rows && dm_.Tbl_Dallar.active() &&

@@ -1,7 +1,7 @@
 #include "reference/BlgGrsDonemler.hpp"
 
 #include "common/EkranOrtak.hpp"
-#include "platform/data/Statement.hpp"
+#include "common/IslemKaydi.hpp"
 
 namespace {
 const char* onay = "EVET";
@@ -21,12 +21,13 @@ constexpr web::Markup dikkat =
 
 bool satirli(const web::Grid& g) { return g.current >= 0 && g.current < g.source->rowCount(); }
 
-// The row under deletion and every student registered in it go together or not at all.
-void birlikteSil(Tdm& dm, const char* kayit, const char* ogrenciler, long long id) {
-  data::Transaction islem(dm.baglanti);
-  dm.genel.exec(kayit, {id});
-  dm.genel.exec(ogrenciler, {id});
-  islem.commit();
+// The row under deletion and every student registered in it go together or not at all, with the
+// trail's entry that keeps them.
+void birlikteSil(Tdm& dm, const KayitDegisikligi& silme, const char* kayit, const char* ogrenciler) {
+  KayitDegistir(dm.genel, silme, [&] {
+    dm.genel.exec(kayit, {silme.id});
+    dm.genel.exec(ogrenciler, {silme.id});
+  });
   dm.genel.close();
 }
 }  // namespace
@@ -130,8 +131,14 @@ void TFrmBlgGrsDonemler::PromptEgtOgrSil(const std::string& AText, long long Egt
                                          const std::string& Donem) {
   if (AText != onay) return;
   web::attempt("Eğitim-öğretim yılı silinemedi", [&] {
-    birlikteSil(dm_, "DELETE FROM EgtOgrDonem WHERE Egt_id=?", "DELETE FROM MepOgrenci WHERE Egt_id=?",
-                Egt_id);
+    birlikteSil(dm_,
+                {"EgtOgrDonem",
+                 "Egt_id",
+                 Egt_id,
+                 Islem::Silme,
+                 "Eğitim-öğretim yılı '" + Donem + "' ve öğrencileri silindi.",
+                 {{"MepOgrenci", "Egt_id"}}},
+                "DELETE FROM EgtOgrDonem WHERE Egt_id=?", "DELETE FROM MepOgrenci WHERE Egt_id=?");
   });
   dm_.Tbl_EgtOgrYili.refresh();
   dm_.OgrenciListesi.refresh();
@@ -143,8 +150,14 @@ void TFrmBlgGrsDonemler::PromptDonemSil(const std::string& AText, long long Done
                                         const std::string& Donem) {
   if (AText != onay) return;
   web::attempt("Dönem silinemedi", [&] {
-    birlikteSil(dm_, "DELETE FROM Donemler WHERE Donem_id=?", "DELETE FROM DenklikOgrenci WHERE Donem_id=?",
-                Donem_id);
+    birlikteSil(dm_,
+                {"Donemler",
+                 "Donem_id",
+                 Donem_id,
+                 Islem::Silme,
+                 "Denklik dönemi '" + Donem + "' ve adayları silindi.",
+                 {{"DenklikOgrenci", "Donem_id"}}},
+                "DELETE FROM Donemler WHERE Donem_id=?", "DELETE FROM DenklikOgrenci WHERE Donem_id=?");
   });
   dm_.Tbl_DenklikDonemleri.refresh();
   dm_.DenklikListesi.refresh();

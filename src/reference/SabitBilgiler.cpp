@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "common/EkranOrtak.hpp"
+#include "common/IslemKaydi.hpp"
 #include "platform/web/Faults.hpp"
 
 namespace {
@@ -139,11 +140,16 @@ void TFrmSabitBilgiler::kaydet(const web::FieldBindings& alanlar, std::initializ
   auto degerler = alanlar.values();
   for (auto& p : ekler) degerler.push_back(std::move(p));
   web::attempt("Bilgiler güncellenemedi", [&] {
-    web::nameRefusedInput([&] { dm_.genel.exec(sorgu, degerler); },
-                          [&](std::string_view sutun) -> const web::InputControl* {
-                            return sutun == "AsgariUcret" ? &AsgariUcret : alanlar.input(sutun);
-                          },
-                          "Bilgiler güncellenemedi: {field} için girilen değer uygun değil.");
+    web::nameRefusedInput(
+        [&] {
+          KayitDegistir(dm_.genel,
+                        {"SabitBilgiler", "id", 1, Islem::Guncelleme, "Kurum bilgileri güncellendi."},
+                        [&] { dm_.genel.exec(sorgu, degerler); });
+        },
+        [&](std::string_view sutun) -> const web::InputControl* {
+          return sutun == "AsgariUcret" ? &AsgariUcret : alanlar.input(sutun);
+        },
+        "Bilgiler güncellenemedi: {field} için girilen değer uygun değil.");
   });
   dm_.genel.close();
   dm_.SabitBilgiler.refresh();

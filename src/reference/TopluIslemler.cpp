@@ -1,6 +1,7 @@
 #include "reference/TopluIslemler.hpp"
 
 #include "common/EkranOrtak.hpp"
+#include "common/IslemKaydi.hpp"
 #include "common/KayitFormu.hpp"
 
 namespace {
@@ -138,14 +139,17 @@ void TFrmTopluIslemler::VtbIslem(web::LookupCombo& islem, web::Grid& tablo, cons
   const auto anahtar = base::toInteger(islem.keyValue);
   const auto satirlar = tablo.tickedRows();
   if (!anahtar || *anahtar <= 0 || satirlar.empty()) throw web::UserError(yok);
-  std::vector<data::Param> idler;
+  std::vector<long long> idler;
   idler.reserve(satirlar.size());
-  for (const auto& satir : satirlar) idler.push_back(data::Param::key(satir.text(0)));
+  for (const auto& satir : satirlar) idler.push_back(satir.integer(0));
+  const std::string ozet = ne.mesajOnu + islem.displayText() + ne.mesajSonu;
   web::attempt("Öğrenciler değiştirilemedi", [&] {
-    dm_.genel.exec(ne.sorgu, {*anahtar, data::Param::list(std::move(idler))});
+    TopluDegistir(dm_.genel, &tablo == &UniDBGrid1 ? "MepOgrenci" : "DenklikOgrenci", "id", idler, ozet, [&] {
+      dm_.genel.exec(ne.sorgu, {*anahtar, data::Param::list({idler.begin(), idler.end()})});
+    });
   });
   dm_.genel.close();
   dm_.OgrenciListesi.refresh();
   dm_.DenklikListesi.refresh();
-  showMessage(ne.mesajOnu + islem.displayText() + ne.mesajSonu);
+  showMessage(ozet);
 }

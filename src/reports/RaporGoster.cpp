@@ -1,13 +1,32 @@
 #include "reports/RaporGoster.hpp"
 
+#include "common/IslemKaydi.hpp"
 #include "platform/web/Faults.hpp"
 #include "platform/web/Session.hpp"
+
+namespace {
+// The records a request prints, by their keys: a driver's ids, or the whole numbers bound to its
+// statement (a student's, a class's, a teacher's key).
+std::vector<long long> yazdirilanlar(const ReportRequest& istek) {
+  if (const auto* surucu = std::get_if<DriverCall>(&istek.data)) return surucu->args.ids;
+  std::vector<long long> idler;
+  for (const auto& p : std::get<ReportStatement>(istek.data).params)
+    if (p.kind() == data::Param::Kind::Integer) idler.push_back(std::stoll(p.text()));
+  return idler;
+}
+}  // namespace
 
 void RaporGoster(const ScreenContext& ctx, ReportRequest istek) {
   auto& session = ctx.session();
   TRaporCalistirici calistirici(ctx.mainModule(), RaporSablonKlasoru(ctx.settings()));
   TRaporCalistirici::Sonuc sonuc;
-  web::attempt("Rapor oluşturulamadı", [&] { sonuc = calistirici.Calistir(istek, session.cacheDir()); });
+  web::attempt("Rapor oluşturulamadı", [&] {
+    sonuc = calistirici.Calistir(istek, session.cacheDir());
+    // Who printed whose records is in the trail before the document is shown.
+    if (!sonuc.dosya.empty())
+      KayitlariYaz(ctx.dm().baglanti, Islem::Yazdirma, "", "'" + istek.report + "' yazdırıldı.",
+                   yazdirilanlar(istek));
+  });
   if (sonuc.dosya.empty()) {
     session.showMessage("Yazdırılacak kayıt bulunamadı.");
     return;

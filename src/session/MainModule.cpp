@@ -1,11 +1,13 @@
 #include "session/MainModule.hpp"
 
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <mutex>
 #include <stdexcept>
 
 #include "platform/base/Text.hpp"
+#include "session/Trail.hpp"
 
 namespace {
 
@@ -25,7 +27,20 @@ std::string readScript(const std::filesystem::path& file) {
 }  // namespace
 
 TUniMainModule::TUniMainModule(const Settings& settings) : settings(settings), dm(settings) {
+  ConfigureTrail(settings);
   UniGUIMainModuleCreate();
+}
+
+TUniMainModule::~TUniMainModule() {
+  if (oturum.user.empty() || cikisYazildi) return;
+  try {
+    data::journal(dm.baglanti,
+                  {Islem::OturumSonu, "", std::nullopt,
+                   "'" + oturum.user + "' kullanıcısının oturumu sona erdi.", std::nullopt, std::nullopt},
+                  oturum);
+  } catch (const std::exception& e) {
+    std::cerr << "Oturum sonu işlem geçmişine yazılamadı: " << e.what() << "\n";
+  }
 }
 
 void TUniMainModule::UniGUIMainModuleCreate() {

@@ -1,9 +1,11 @@
 #include "session/Trail.hpp"
 
+#include <mutex>
 #include <ostream>
 
 void ConfigureTrail(const Settings& settings) {
-  data::setJournalSettings({"IslemGecmisi", "IslemGecmisiSonu", settings.audit});
+  static std::once_flag once;
+  std::call_once(once, [&] { data::setJournalSettings({"IslemGecmisi", "IslemGecmisiSonu", settings.audit}); });
 }
 
 std::string KayitlarJson(const std::vector<long long>& ids) {

@@ -32,7 +32,9 @@ inline constexpr const char* ReddedilenIslem = "Reddedilen İşlem";
 inline constexpr const char* EskiKayitlarinSilinmesi = "Eski Kayıtların Silinmesi";
 }  // namespace Islem
 
-// The trail's tables and whether it is written (TUVEK_AUDIT); set with the host's texts.
+// The trail's tables and whether it is written (TUVEK_AUDIT), once per process: the first call's
+// settings count. Everything that may write an entry first calls it (the host's texts, a session
+// module, the login page, the command line).
 void ConfigureTrail(const Settings& settings);
 
 // {"kayitlar":["12","15"]}: the records of a bulk change, an import, a print or an export.

@@ -9,13 +9,14 @@ constexpr Tdm::Shared kDatasets[] = {
     {"Tbl_Mezuniyet", &Tdm::Tbl_Mezuniyet, "SELECT * FROM Mezuniyet", AtStart},
     {"Tbl_BelgeTuru", &Tdm::Tbl_BelgeTuru, "SELECT * FROM BelgeTurleri", AtStart},
     {"Tbl_BelgeCesitleri", &Tdm::Tbl_BelgeCesitleri, "SELECT * FROM BelgeCesitleri", AtStart},
-    {"Tbl_EgtOgrYili", &Tdm::Tbl_EgtOgrYili, "SELECT * FROM EgtOgrDonem ORDER BY Egt_id DESC", AtStart},
-    {"Tbl_Alanlar", &Tdm::Tbl_Alanlar, "SELECT * FROM Alanlar ORDER BY AlanAdi", AtStart},
+    {"Tbl_EgtOgrYili", &Tdm::Tbl_EgtOgrYili, "SELECT * FROM EgtOgrDonem ORDER BY Egt_id DESC", AtStart,
+     "Eğitim-öğretim yılı", "Donem"},
+    {"Tbl_Alanlar", &Tdm::Tbl_Alanlar, "SELECT * FROM Alanlar ORDER BY AlanAdi", AtStart, "Alan", "AlanAdi"},
     {"Tbl_Isletmeler", &Tdm::Tbl_Isletmeler, "SELECT * FROM Isletmeler ORDER BY IsletmeAdi", AtStart},
     {"Tbl_UstaOgreticiler", &Tdm::Tbl_UstaOgreticiler, "SELECT * FROM UstaOgreticiler ORDER BY UstaAdi",
      AtStart},
     {"Tbl_DenklikDonemleri", &Tdm::Tbl_DenklikDonemleri, "SELECT * FROM Donemler ORDER BY Donem_id DESC",
-     AtStart},
+     AtStart, "Denklik dönemi", "Donem"},
     {"Tbl_Durumlar", &Tdm::Tbl_Durumlar, "SELECT * FROM Durumlar ORDER BY Durum_id", AtStart},
     {"Tbl_Kapsam", &Tdm::Tbl_Kapsam, "SELECT * FROM KapsamMaddeleri ORDER BY Kapsam_id", AtStart},
     {"Tbl_Meslek", &Tdm::Tbl_Meslek, "SELECT * FROM MeslekKategorileri ORDER BY Meslek_id", AtStart},
@@ -23,7 +24,8 @@ constexpr Tdm::Shared kDatasets[] = {
      AtStart},
     {"Tbl_SinavSekilleri", &Tdm::Tbl_SinavSekilleri, "SELECT * FROM SinavSekilleri", AtStart},
     {"Tbl_ProgramTurleri", &Tdm::Tbl_ProgramTurleri, "SELECT * FROM ProgramTurleri", AtStart},
-    {"Tbl_Siniflar", &Tdm::Tbl_Siniflar, "SELECT * FROM Siniflar ORDER BY Sinif,Sube", AtStart},
+    {"Tbl_Siniflar", &Tdm::Tbl_Siniflar, "SELECT * FROM Siniflar ORDER BY Sinif,Sube", AtStart, "Sınıf",
+     "Sube"},
     {"OgretmenListesi", &Tdm::OgretmenListesi,
      "SELECT a.Ogretmen_id,a.AdiSoyadi,b.AlanAdi,c.Gorev FROM Ogretmenler AS a\n"
      "LEFT JOIN Alanlar AS b ON a.Alan_id=b.Alan_id\n"
@@ -86,8 +88,8 @@ constexpr Tdm::Shared kDatasets[] = {
      "ORDER BY a.IsletmeAdi",
      AtStart},
     {"Tbl_Dallar", &Tdm::Tbl_Dallar, "", Later},
-    {"Tbl_Dersler", &Tdm::Tbl_Dersler, "", Later},
-    {"Belgeler", &Tdm::Belgeler, "", Later},
+    {"Tbl_Dersler", &Tdm::Tbl_Dersler, "", Later, "Ders", "Ders"},
+    {"Belgeler", &Tdm::Belgeler, "", Later, "Belge", "Sayi"},
     {"Rapor", &Tdm::Rapor, "", Later},
     {"Max_DenklikNo", &Tdm::Max_DenklikNo,
      "SELECT max(DenklikNo) as Max_No FROM DenklikOgrenci\nWHERE DenklikYili=2022", Later},
@@ -102,6 +104,7 @@ void Tdm::DataModuleCreate() {
   // Opening the first dataset opens the connection.
   for (const Shared& d : kDatasets) {
     if (!d.sql.empty()) (this->*d.dataset).setSql(std::string(d.sql));
+    if (!d.kayitTuru.empty()) (this->*d.dataset).journalAs(std::string(d.kayitTuru), std::string(d.adSutunu));
     if (d.openAtStart) (this->*d.dataset).open();
   }
 }

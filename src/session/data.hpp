@@ -58,6 +58,9 @@ class Tdm {
     data::Dataset Tdm::*dataset;
     std::string_view sql;  // empty: a screen sets the statement before opening it
     bool openAtStart;
+    // A dataset whose rows the screens edit in place: what a row is and the column naming it, for
+    // the audit trail's entries of its inserts, updates and deletes.
+    std::string_view kayitTuru = {}, adSutunu = {};
   };
   static std::span<const Shared> Datasets();
 

@@ -1,5 +1,7 @@
 #include "shell/Main.hpp"
 
+#include <iostream>
+
 #include "audit/IslemGecmisi.hpp"
 #include "equivalence/Arsiv_Denklik.hpp"
 #include "equivalence/Denklik_islemleri.hpp"
@@ -8,6 +10,7 @@
 #include "reference/BilgiGirisi.hpp"
 #include "reference/TopluIslemler.hpp"
 #include "reports/Raporlar.hpp"
+#include "session/Trail.hpp"
 #include "shell/Announcements.hpp"
 #include "accounts/Kullanici_islemleri.hpp"
 #include "session/MainModule.hpp"
@@ -128,7 +131,18 @@ void TMainForm::UniFormShow() {
   Denklik_id.caption = "Den_id:" + module.Global_Denklik_id;
 }
 
-void TMainForm::MenuCikisClick() { session().terminate(); }
+void TMainForm::MenuCikisClick() {
+  // The logout happens even when the database cannot take its entry.
+  auto& modul = ctx_.mainModule();
+  modul.cikisYazildi = true;
+  session().terminate();
+  try {
+    data::journal(modul.dm.baglanti, {Islem::Cikis, "", std::nullopt, "'" + modul.oturum.user + "' çıkış yaptı.",
+                                      std::nullopt, std::nullopt});
+  } catch (const data::Error& e) {
+    std::cerr << "Çıkış işlem geçmişine yazılamadı: " << data::detailOf(e) << "\n";
+  }
+}
 
 void TMainForm::UniPageControl1Change() {
   const auto* acik = UniPageControl1.activePage();

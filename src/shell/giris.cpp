@@ -6,6 +6,7 @@
 
 #include "platform/web/Session.hpp"
 #include "session/AccountsStore.hpp"
+#include "session/Trail.hpp"
 #include "shell/Main.hpp"
 
 namespace {
@@ -94,6 +95,7 @@ void TUniLoginForm1::UniButton1Click() {
   const auto kradi = online_kontrol(kullanici, txtSifre.text);
   if (!kradi) {
     throttle_->failed(address);
+    girisiYaz(Islem::HataliGiris, "'" + kullanici + "' adıyla hatalı giriş denemesi.");
     return showMessage(WrongLogin);
   }
   throttle_->succeeded(address);
@@ -113,6 +115,12 @@ void TUniLoginForm1::UniButton1Click() {
   // The database is opened outside the list's lock: other logins are not held up by it.
   try {
     AttachMainModule(session(), settings_);
+    auto& modul = ScreenContext::of(session()).mainModule();
+    modul.oturum = {kullanici, address};
+    data::journal(
+        modul.dm.baglanti,
+        {Islem::Giris, "", std::nullopt, "'" + kullanici + "' giriş yaptı.", std::nullopt, std::nullopt},
+        modul.oturum);
     auto main = std::make_unique<TMainForm>(ScreenContext::of(session()));
     main->KurumAdi.caption = *kradi;
     session().loggedIn = true;
@@ -121,6 +129,19 @@ void TUniLoginForm1::UniButton1Click() {
   } catch (...) {
     sessions_.withLock([&](const std::vector<web::Session*>&) { session().userName.clear(); });
     throw;
+  }
+}
+
+void TUniLoginForm1::girisiYaz(const char* islem, const std::string& ozet) const {
+  // Before the login the session has no database connection: the entry takes one of its own. A
+  // database that cannot take it does not change the answer to the attempt.
+  try {
+    ConfigureTrail(settings_);
+    data::Connection baglanti(settings_.connection());
+    data::journal(baglanti, {islem, "", std::nullopt, ozet, std::nullopt, std::nullopt},
+                  {txtKullanici.text, session().address()});
+  } catch (const data::Error& e) {
+    std::cerr << "Giriş: işlem geçmişine yazılamadı: " << data::detailOf(e) << "\n";
   }
 }
 

@@ -62,6 +62,9 @@ class TUniLoginForm1 : public web::Frame {
   // The account check: on a match returns the institution name ("kradi"). A missing or broken
   // store throws, so that nothing is marked.
   std::optional<std::string> online_kontrol(const std::string& kullanici, const std::string& sifre) const;
+  // An entry of the audit trail for an attempt that did not log in (the name as typed, never the
+  // password).
+  void girisiYaz(const char* islem, const std::string& ozet) const;
 
   web::SessionList& sessions_;
   Settings settings_;

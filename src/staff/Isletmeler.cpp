@@ -15,7 +15,9 @@ const PersonelTuru isletmeler{"İşletmeler",
                               "DELETE FROM Isletmeler WHERE Isletme_id=?",
                               " adlı işletmeyi silmek istediğinizden emin misiniz?",
                               "İşletme silinemedi",
-                              "isletme"};
+                              "isletme",
+                              "Isletmeler",
+                              "İşletme"};
 }  // namespace
 
 TFrmIsletmeler::TFrmIsletmeler(const ScreenContext& ctx)

@@ -14,7 +14,9 @@ const PersonelTuru ogretmenler{"Öğretmenler",
                                "DELETE FROM Ogretmenler WHERE Ogretmen_id=?",
                                " adlı öğretmeni silmek istediğinizden emin misiniz?",
                                "Öğretmen silinemedi",
-                               nullptr};
+                               nullptr,
+                               "Ogretmenler",
+                               "Öğretmen"};
 }  // namespace
 
 TFrmOgretmenler::TFrmOgretmenler(const ScreenContext& ctx)

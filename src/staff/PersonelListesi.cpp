@@ -1,6 +1,7 @@
 #include "staff/PersonelListesi.hpp"
 
 #include "common/EkranOrtak.hpp"
+#include "common/IslemKaydi.hpp"
 #include "platform/web/Faults.hpp"
 #include "staff/BelgeYukle.hpp"
 #include "staff/Yeni_Usta_Isletme.hpp"
@@ -33,9 +34,12 @@ void PersonelListesi::UniDBGrid1ColumnActionClick(int button, const web::GridRow
   if (button == 0) {
     YeniUstaIsletme(ctx_, tur_.yeniKip + 1, id);
   } else if (button == 1) {
-    confirm(row.text(1) + tur_.soru, [this, id] {
+    confirm(row.text(1) + tur_.soru, [this, id, adi = row.text(1)] {
       auto& dm = ctx_.dm();
-      web::attempt(tur_.silinemedi, [&] { dm.genel.exec(tur_.sil, {id}); });
+      const KayitDegisikligi silme{tur_.tablo, tur_.sutunlar.front().alan, id, Islem::Silme,
+                                   std::string(tur_.kayitTuru) + " '" + adi + "' silindi."};
+      web::attempt(tur_.silinemedi,
+                   [&] { KayitDegistir(dm.genel, silme, [&] { dm.genel.exec(tur_.sil, {id}); }); });
       (dm.*tur_.liste).refresh();
     });
   } else if (button == 2 && tur_.belgeTuru) {

@@ -26,6 +26,8 @@ struct PersonelTuru {
   const char* soru;             // the delete question after the name
   const char* silinemedi;       // what was not done when the delete fails
   const char* belgeTuru;        // the document form's kind, none without a document
+  const char* tablo;            // the table, keyed by the first column
+  const char* kayitTuru;        // what a record is, for the audit trail ("Öğretmen")
 };
 
 class PersonelListesi : public web::Frame {

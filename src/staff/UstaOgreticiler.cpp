@@ -15,7 +15,9 @@ const PersonelTuru ustalar{"Usta Öğreticiler",
                            "DELETE FROM UstaOgreticiler WHERE Usta_id=?",
                            " adlı usta öğreticiyi silmek istediğinizden emin misiniz?",
                            "Usta öğretici silinemedi",
-                           "usta"};
+                           "usta",
+                           "UstaOgreticiler",
+                           "Usta öğretici"};
 }  // namespace
 
 TFrmUstaOgreticiler::TFrmUstaOgreticiler(const ScreenContext& ctx)

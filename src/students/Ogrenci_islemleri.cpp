@@ -78,7 +78,7 @@ void TFrmOgrenci_islemleri::UniButton2Click() {
 }
 
 void TFrmOgrenci_islemleri::UniButton3Click() {
-  GridExcelAktar(session(), UniDBGrid1, "Ogrenci_Listesi", "Öğrenci Listesi");
+  GridExcelAktar(session(), dm_.baglanti, UniDBGrid1, "Ogrenci_Listesi", "Öğrenci Listesi");
 }
 
 void TFrmOgrenci_islemleri::duzenle(long long id) {

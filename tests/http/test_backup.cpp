@@ -4,6 +4,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 #include <map>
 #include <sstream>
 
+#include "platform/data/Journal.hpp"
+#include "session/Trail.hpp"
 #include "support/Program.hpp"
 #include "support/TestDatabase.hpp"
 #include "support/TestEnvironment.hpp"
@@ -66,13 +69,15 @@ struct Installation {
   }
 };
 
-// Every table of a database, each as its CREATE statement and its rows in a fixed order; the
-// routines, triggers and events by name and definition.
+// Every table of a database but the audit trail's, each as its CREATE statement and its rows in a
+// fixed order; the routines, triggers and events by name and definition.
 std::map<std::string, std::string> contents(TestDatabase& server, const std::string& db) {
   std::map<std::string, std::string> out;
   const auto q = "'" + db + "'";
   for (const auto& row :
-       server.run("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA=" + q).rows) {
+       server.run("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA=" + q +
+                  " AND TABLE_NAME NOT LIKE 'IslemGecmisi%'")
+           .rows) {
     const auto table = "`" + db + "`.`" + *row[0] + "`";
     auto create = *server.run("SHOW CREATE TABLE " + table).rows[0][1];
     for (size_t at; (at = create.find("`" + db + "`.")) != std::string::npos;)
@@ -168,8 +173,18 @@ TEST(Backup, DemoCentreWithChangesComesBackWholeAndANonEmptyTargetOnlyWithForce)
   writeFile(from.accounts(), R"({"kradi":"Merkez","Kullanicilar":[]})");
   const auto folder = from.root / "yedekler";
 
+  // The trail goes with the backup.
+  ConfigureTrail(source.settings());
+  data::Connection trail(source.params());
+  data::journal(trail, {Islem::Guncelleme, "MepOgrenci", 1, "Öğrenci güncellendi.", "{}", "{}"}, {"ali", "10.0.0.1"});
+  const auto trailOf = [&](const std::string& db) {
+    return source.scalar("SELECT GROUP_CONCAT(CONCAT(islem,'/',kullanici,'/',adres) ORDER BY id) FROM `" + db +
+                         "`.IslemGecmisi");
+  };
   auto [code, out] = program::run({"--backup", folder.string()}, from.env());
   ASSERT_EQ(code, 0) << out;
+  const std::string user = getpwuid(geteuid())->pw_name;
+  EXPECT_EQ(trailOf(source.name()), "Güncelleme/ali/10.0.0.1,Yedekleme//" + user);
   const auto archive = onlyArchive(folder);
   EXPECT_NE(out.find("Yedek alındı: " + archive.string()), std::string::npos) << out;
   EXPECT_TRUE(archive.filename().string().starts_with("tuvek-")) << archive;
@@ -182,6 +197,10 @@ TEST(Backup, DemoCentreWithChangesComesBackWholeAndANonEmptyTargetOnlyWithForce)
   std::tie(code, out) = program::run({"--restore", archive.string()}, to.env());
   ASSERT_EQ(code, 0) << out;
   EXPECT_NE(out.find("Yedek geri yüklendi"), std::string::npos) << out;
+  EXPECT_EQ(trailOf(target), "Güncelleme/ali/10.0.0.1,Geri Yükleme//" + user);
+  std::tie(code, out) = program::run({"--verify-audit"}, to.env());
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_EQ(out, "İşlem geçmişi sağlam: 2 kayıt doğrulandı.\n");
   const auto expected = contents(source, source.name());
   EXPECT_EQ(contents(source, target), expected);
   EXPECT_TRUE(expected.contains("routine yedek_sayisi") && expected.contains("trigger yedek_tetik") &&

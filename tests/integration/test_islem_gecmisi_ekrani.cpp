@@ -290,6 +290,10 @@ TEST(IslemGecmisi, FiltersPagesByTheDatabaseAndShowsAnEntrysFieldsByTheirLabels)
   for (const auto& e : std::filesystem::directory_iterator(d.session().cacheDir()))
     xlsx += e.path().extension() == ".xlsx";
   EXPECT_EQ(xlsx, 1u);
+  // The export is an entry of its own, naming the entries it took out.
+  EXPECT_EQ(sql("SELECT CONCAT(islem, '|', JSON_LENGTH(sonra, '$.kayitlar')) FROM IslemGecmisi WHERE id = " +
+                std::to_string(sonIslem())),
+            "Excel'e Aktarma|250");
 }
 
 TEST(IslemGecmisi, TheStudentFormsGecmisListsThatRecordsEntries) {

@@ -173,7 +173,11 @@ TEST(Schema, OldUtf8DatabaseIsConvertedByTheMigration) {
   const auto tables = tablesIn("utf8mb4_general_ci");
   ASSERT_EQ(tables, "25");
   const auto types = columns();
-  for (const auto& row : db.run("SHOW TABLES").rows)
+  // The registers as an old database holds them; the audit trail came after utf8mb4 and is made so.
+  for (const auto& row :
+       db.run("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE() "
+              "AND TABLE_COLLATION='utf8mb4_general_ci'")
+           .rows)
     db.run("ALTER TABLE `" + *row[0] + "` CONVERT TO CHARACTER SET utf8 COLLATE utf8_general_ci");
   db.run("ALTER DATABASE CHARACTER SET utf8 COLLATE utf8_general_ci");
   db.run("SET NAMES utf8mb4; INSERT INTO Alanlar VALUES (NULL, 'Eski ÇĞİÖŞÜ çğıöşü')");

@@ -657,7 +657,8 @@ void Dataset::post() {
     const auto key = keyOf(rows_[rowIndex]);
     if (!set.empty()) {
       const auto before = storedRow(whereKey(key) + " FOR UPDATE");
-      rowsAffected_ = connection_.run("UPDATE " + table + " SET " + set + " WHERE " + whereKey(key)).affectedRows;
+      rowsAffected_ =
+          connection_.run("UPDATE " + table + " SET " + set + " WHERE " + whereKey(key)).affectedRows;
       journalChange(key, before, storedRow(whereKey(key)));
     }
     if (transaction) transaction->commit();
@@ -737,7 +738,8 @@ void Dataset::journalChange(const std::vector<Value>& key, std::optional<std::st
     name = (state_ == State::Browse ? current(column) : ValueView(buffer_[column])).value_or("");
   }
   const long long id = key.empty() || !key[0] ? 0 : std::atoll(key[0]->c_str());
-  journal(connection_, changeEntry(journal_->first, name, baseTable(), id, std::move(before), std::move(after)));
+  journal(connection_,
+          changeEntry(journal_->first, name, baseTable(), id, std::move(before), std::move(after)));
 }
 
 // ---- listeners ----

@@ -2,7 +2,6 @@
 
 #include <sodium.h>
 
-
 #include "platform/data/Dataset.hpp"
 #include "platform/data/Statement.hpp"
 #include "platform/data/Texts.hpp"
@@ -112,7 +111,9 @@ void ensureJournal(Connection& c) {
         s.head + " (id,son_id,son_hash) VALUES (1,0,'" + NoHash + "')");
 }
 
-void journal(Connection& connection, const JournalEntry& entry) { journal(connection, entry, currentActor()); }
+void journal(Connection& connection, const JournalEntry& entry) {
+  journal(connection, entry, currentActor());
+}
 
 void journal(Connection& c, const JournalEntry& entry, const Actor& actor) {
   const auto& s = journalSettings();
@@ -140,8 +141,8 @@ void journal(Connection& c, const JournalEntry& entry, const Actor& actor) {
                  ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?);"
                  "UPDATE " +
                  s.head + " SET son_id=?,son_hash=? WHERE id=1",
-             {e.id, e.zaman, e.kullanici, e.adres, e.islem, e.tablo, e.kayitId, e.ozet, e.once, e.sonra, e.onceki,
-              e.hash, e.id, e.hash}));
+             {e.id, e.zaman, e.kullanici, e.adres, e.islem, e.tablo, e.kayitId, e.ozet, e.once, e.sonra,
+              e.onceki, e.hash, e.id, e.hash}));
   if (own) own->commit();
 }
 
@@ -190,7 +191,8 @@ std::string rowJson(Dataset& row) {
 
 std::string rowJson(const std::vector<Column>& columns, const Rows::Row& row) {
   return objectJson(
-      columns.size(), [&](std::size_t i) { return columns[i].name; }, [&](std::size_t i) { return row.view(i); });
+      columns.size(), [&](std::size_t i) { return columns[i].name; },
+      [&](std::size_t i) { return row.view(i); });
 }
 
 JournalEntry changeEntry(std::string_view what, std::string_view name, std::string table, long long key,
@@ -210,7 +212,8 @@ JournalEntry changeEntry(std::string_view what, std::string_view name, std::stri
 
 std::string jsonKeys(const std::vector<long long>& keys) {
   std::string out = "[";
-  for (std::size_t i = 0; i < keys.size(); ++i) out += (i > 0 ? ",\"" : "\"") + std::to_string(keys[i]) + "\"";
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    out += (i > 0 ? ",\"" : "\"") + std::to_string(keys[i]) + "\"";
   return out + "]";
 }
 
@@ -244,10 +247,11 @@ JournalCheck verifyJournal(Connection& c) {
   long long previousId = std::stoll(*first.rows[0][0]) - 1;
   std::string previousHash = NoHash;
   if (previousId > 0) {
-    const auto purge = c.run(bind(c,
-                                  "SELECT kayit_id,sonra FROM " + s.table +
-                                      " WHERE tablo=? AND kayit_id<=? AND sonra LIKE ? ORDER BY kayit_id DESC LIMIT 1",
-                                  {s.table, previousId, std::string("{\"") + PurgedId + "\"%"}));
+    const auto purge =
+        c.run(bind(c,
+                   "SELECT kayit_id,sonra FROM " + s.table +
+                       " WHERE tablo=? AND kayit_id<=? AND sonra LIKE ? ORDER BY kayit_id DESC LIMIT 1",
+                   {s.table, previousId, std::string("{\"") + PurgedId + "\"%"}));
     const long long purged = purge.rows.empty() ? 0 : std::stoll(*purge.rows[0][0]);
     if (purged != previousId) return fail(purged + 1, true);
     const std::string marker = std::string("\"") + PurgedHash + "\":\"";
@@ -257,8 +261,9 @@ JournalCheck verifyJournal(Connection& c) {
     previousHash = after.substr(at + marker.size(), 64);
   }
   for (;;) {
-    const auto chunk = c.run(bind(c, std::string("SELECT ") + Columns + " FROM " + s.table + " WHERE id>? ORDER BY id LIMIT 2000",
-                                  {previousId}));
+    const auto chunk = c.run(
+        bind(c, std::string("SELECT ") + Columns + " FROM " + s.table + " WHERE id>? ORDER BY id LIMIT 2000",
+             {previousId}));
     if (chunk.rows.empty()) break;
     for (const auto& row : chunk.rows) {
       const Stored e = storedOf(row);
@@ -282,13 +287,13 @@ long long purgeJournal(Connection& c, int days, std::string action,
   Transaction transaction(c);
   c.run("SELECT son_id FROM " + s.head + " WHERE id=1 FOR UPDATE");
   const auto last = c.run(bind(c,
-                               "SELECT id,hash FROM " + s.table + " WHERE id=(SELECT MAX(id) FROM " + s.table +
-                                   " WHERE zaman < NOW(3) - INTERVAL ? DAY)",
+                               "SELECT id,hash FROM " + s.table + " WHERE id=(SELECT MAX(id) FROM " +
+                                   s.table + " WHERE zaman < NOW(3) - INTERVAL ? DAY)",
                                {days}));
   if (last.rows.empty()) return 0;
   const long long lastId = std::stoll(*last.rows[0][0]);
-  const auto deleted =
-      static_cast<long long>(c.run(bind(c, "DELETE FROM " + s.table + " WHERE id<=?", {lastId})).affectedRows);
+  const auto deleted = static_cast<long long>(
+      c.run(bind(c, "DELETE FROM " + s.table + " WHERE id<=?", {lastId})).affectedRows);
   JournalEntry purge;
   purge.action = std::move(action);
   purge.summary = summary(deleted);

@@ -19,7 +19,11 @@ bool unset(const data::Param& p) {
 }  // namespace
 
 Record::Record(std::string table, std::string key, RecordTexts texts)
-    : table_(std::move(table)), key_(std::move(key)), what_(table_), nameColumn_(key_), texts_(std::move(texts)) {}
+    : table_(std::move(table)),
+      key_(std::move(key)),
+      what_(table_),
+      nameColumn_(key_),
+      texts_(std::move(texts)) {}
 
 Record& Record::describedAs(std::string what, std::string nameColumn) {
   what_ = std::move(what);
@@ -151,7 +155,8 @@ void Record::journal(data::Dataset& scratch, long long key, const std::optional<
   auto& row = scratch.open("SELECT * FROM " + table_ + " WHERE " + key_ + "=?", {key});
   const auto after = data::rowJson(row);
   if (before == after) return;  // a save that changed nothing leaves no entry
-  const std::string name = row.hasField(nameColumn_) ? row.fieldByName(nameColumn_).asString() : std::to_string(key);
+  const std::string name =
+      row.hasField(nameColumn_) ? row.fieldByName(nameColumn_).asString() : std::to_string(key);
   data::journal(scratch.connection(), data::changeEntry(what_, name, table_, key, before, after));
 }
 
