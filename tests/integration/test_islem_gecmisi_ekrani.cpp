@@ -208,7 +208,7 @@ TEST(GeriYukle, RefusesWhatIsInTheWayAndWritesNothing) {
   }
 }
 
-TEST(IslemGecmisi, FiltersPagesByTheDatabaseAndShowsAnEntrysFieldsByTheirLabels) {
+TEST(IslemGecmisiEkrani, FiltersPagesByTheDatabaseAndShowsAnEntrysFieldsByTheirLabels) {
   Driver d(db().settings());
   // 250 entries of a user of this test, the last an update of a student, written by the trail's
   // writer in one transaction.
@@ -296,7 +296,7 @@ TEST(IslemGecmisi, FiltersPagesByTheDatabaseAndShowsAnEntrysFieldsByTheirLabels)
             "Excel'e Aktarma|250");
 }
 
-TEST(IslemGecmisi, TheStudentFormsGecmisListsThatRecordsEntries) {
+TEST(IslemGecmisiEkrani, TheStudentFormsGecmisListsThatRecordsEntries) {
   const auto ogrenci = yeniOgrenci(gecerliTc(tekSayi()), "DÜĞMELİ");
   Driver d0(db().settings());
   for (int i = 0; i < 3; ++i)
