@@ -1,11 +1,12 @@
 // The trail in the real browser: "İşlem Geçmişi" filtered by user and by a person's name, paged,
 // an entry's details with the changed fields by their labels; and the student form's "Geçmiş",
 // disabled for a new student, listing an edited student's entries. The entries are put in the
-// tests' database directly.
+// tests' database directly, chained as the program chains them.
 import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { useProgram } from './browser.mjs';
-import { sql } from './sql.mjs';
+import { journal, sql } from './sql.mjs';
 
 const app = useProgram('audit', {
   institution: 'Deneme MEM',
@@ -21,15 +22,14 @@ before(() => {
   sql(`INSERT INTO MepOgrenci (TcNo, AdiSoyadi, DogumTarihi, Alan_id, Dal_id, Egt_id)
        VALUES ('', '${name}', '05.04.2008', 1, 1, 4)`);
   student = sql('SELECT MAX(id) FROM MepOgrenci').trim();
-  // 150 logins of the user, then an update of the student's name and address (recent: older
-  // entries are purged). They are put in as rows, outside the chain.
-  sql(`INSERT INTO IslemGecmisi (zaman, kullanici, adres, islem, tablo, kayit_id, ozet, once, sonra, onceki_hash, hash)
-       SELECT NOW(3) - INTERVAL 200 - seq SECOND, '${user}', '10.1.1.1', 'Giriş', '', NULL,
-              CONCAT('Oturum ', seq), NULL, NULL, REPEAT('0', 64), REPEAT('0', 64) FROM seq_1_to_150;
-       INSERT INTO IslemGecmisi (zaman, kullanici, adres, islem, tablo, kayit_id, ozet, once, sonra, onceki_hash, hash)
-       VALUES (NOW(3), '${user}', '10.1.1.1', 'Güncelleme', 'MepOgrenci', ${student},
-               'Öğrenci güncellendi.', '{"id":"${student}","AdiSoyadi":"ESKİ AD","Adres":"Eski Sk."}',
-               '{"id":"${student}","AdiSoyadi":"${name}","Adres":"Yeni Sk."}', REPEAT('0', 64), REPEAT('0', 64))`);
+  // 150 logins of the user, then an update of the student's name and address.
+  journal([
+    ...Array.from({ length: 150 }, (_, n) => ({ ago: 200 - n, user, address: '10.1.1.1', action: 'Giriş',
+                                                summary: `Oturum ${n + 1}` })),
+    { ago: 0, user, address: '10.1.1.1', action: 'Güncelleme', table: 'MepOgrenci', record: student,
+      summary: 'Öğrenci güncellendi.', before: `{"id":"${student}","AdiSoyadi":"ESKİ AD","Adres":"Eski Sk."}`,
+      after: `{"id":"${student}","AdiSoyadi":"${name}","Adres":"Yeni Sk."}` },
+  ]);
 });
 
 const node = (caption) => app.page.locator('.tv-node', { hasText: caption }).first();
@@ -77,4 +77,8 @@ test('"Geçmiş" of the student form', async () => {
   assert.equal(await rows.count(), 1);
   await act(() => rows.first().dblclick());
   assert.match(await overlay().locator('[data-name="Degisiklikler"]').innerText(), /ESKİ AD/);
+});
+
+test('the entries put in for these tests keep the chain whole', () => {
+  assert.match(execFileSync(process.env.TUVEK_PROGRAM, ['--verify-audit'], { encoding: 'utf8' }), /sağlam/);
 });
