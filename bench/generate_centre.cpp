@@ -210,7 +210,7 @@ std::string moment(long long second) {
       ++year;
     }
   }
-  char text[32];
+  char text[64];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02lld:%02lld:%02lld.000", year, month,
                 static_cast<int>(day + 1), rest / 3600, rest / 60 % 60, rest % 60);
   return text;
