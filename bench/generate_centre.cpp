@@ -1,8 +1,8 @@
 // Writes, as SQL on stdout, the registers of a large centre for the benchmarks: 10,000 apprentice
 // students, 5,000 equivalence candidates with their documents, 1,000 exams with 4 duties each,
 // 500 teachers, 2,000 workplaces, 1,000 master instructors, and the fields, branches, courses,
-// education years, periods and classes they point at. Load it into a database made from
-// db/schema.sql and db/reference.sql (no demo data):
+// education years, periods and classes they point at, and 1,000,000 entries of the trail. Load it into a
+// database made from db/schema.sql and db/reference.sql (no demo data):
 //
 //   generate_centre [SCALE] | scripts/db.sh sql DIR tuvek
 //
@@ -12,12 +12,15 @@
 // SCALE (default 1) multiplies every register. The output is the same on every run: the
 // numbers come from a fixed-seed generator of our own, not from the standard library's
 // distributions, whose results differ between implementations.
+#include <sodium.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -194,6 +197,45 @@ std::string join(std::initializer_list<std::string> values) {
 std::string n(long value) { return std::to_string(value); }
 
 }  // namespace
+
+// "YYYY-MM-DD hh:mm:ss.000" of `second` seconds after 2024-01-01 08:00:00, as the server prints a
+// DATETIME(3).
+std::string moment(long long second) {
+  long long day = (second + 8 * 3600) / 86400, rest = (second + 8 * 3600) % 86400;
+  int year = 2024, month = 1;
+  const auto leap = [](int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; };
+  for (;;) {
+    const int days[] = {31, leap(year) ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (day < days[month - 1]) break;
+    day -= days[month - 1];
+    if (++month > 12) {
+      month = 1;
+      ++year;
+    }
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02lld:%02lld:%02lld.000", year, month,
+                static_cast<int>(day + 1), rest / 3600, rest / 60 % 60, rest % 60);
+  return text;
+}
+
+// The entry's hash as the trail's writer makes it: SHA-256 over the previous hash and the fields,
+// each as its length, ':' and its bytes, a NULL as '-'.
+std::string chained(const std::string& previous, std::initializer_list<std::optional<std::string>> fields) {
+  crypto_hash_sha256_state state;
+  crypto_hash_sha256_init(&state);
+  const auto part = [&](const std::optional<std::string>& v) {
+    const std::string text = v ? std::to_string(v->size()) + ":" + *v : "-";
+    crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  };
+  part(previous);
+  for (const auto& f : fields) part(f);
+  unsigned char digest[crypto_hash_sha256_BYTES];
+  crypto_hash_sha256_final(&state, digest);
+  char hex[2 * crypto_hash_sha256_BYTES + 1];
+  sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+  return hex;
+}
 
 int main(int argc, char** argv) {
   double scale = 1;
@@ -426,6 +468,78 @@ int main(int argc, char** argv) {
            "  SET a.KoordOgr_id=IF(a.id % 2 = 1, k.Ikinci, k.Birinci);\n"
            "UPDATE MepOgrenci SET KoordOgr_id=0 WHERE Isletme_id=0;\n"
            "DROP TEMPORARY TABLE Koordinatorler;\n";
+  }
+  {
+    // The trail of two years' work: 1,000,000 entries (logins and logouts, saves of students and
+    // candidates with their rows before and after, prints, exports, a delete now and then), with
+    // a generator of its own so that the rows above stay as they were. The entries are chained as
+    // the program chains them (platform/data/Journal.hpp), and the head names the last.
+    Random t(20261214);
+    constexpr std::array<std::string_view, 12> users{"yonetici",  "mudur",     "personel1", "personel2",
+                                                     "personel3", "personel4", "personel5", "personel6",
+                                                     "personel7", "personel8", "sekreter",  "koordinator"};
+    const auto row = [](int id, const std::string& tc, const std::string& name, int phone) {
+      return "{\"id\":\"" + n(id) + "\",\"TcNo\":\"" + tc + "\",\"AdiSoyadi\":\"" + name +
+             "\",\"Telefon\":\"0532" + n(1000000 + phone) + "\",\"Alan_id\":\"" + n(phone % 30 + 1) + "\"}";
+    };
+    const auto opt = [](const std::optional<std::string>& v) { return v ? q(*v) : std::string("NULL"); };
+    Inserter ins(
+        out,
+        "INSERT INTO IslemGecmisi (id, zaman, kullanici, adres, islem, tablo, kayit_id, ozet, once, sonra, "
+        "onceki_hash, hash) VALUES");
+    std::string previous(64, '0');
+    long long second = 0;  // from 2024-01-01 08:00:00
+    const int entries = count(1000000);
+    for (int e = 1; e <= entries; ++e) {
+      second += t.between(1, 120);
+      const int user = t.between(0, static_cast<int>(users.size()) - 1);
+      const int kind = t.between(1, 100);
+      std::string islem, tablo, ozet;
+      std::optional<std::string> kayit, once, sonra;
+      if (kind <= 40) {
+        islem = kind % 2 ? "Giriş" : "Çıkış";
+        ozet = kind % 2 ? "Oturum açıldı." : "Oturum kapandı.";
+      } else if (kind <= 75) {
+        const bool student = kind <= 60;
+        const int id = student ? t.between(1, students) : t.between(1, candidates);
+        const auto tc = digits(t, 11);
+        const std::string name = std::string(t.pick(kMaleNames)) + " " + std::string(t.pick(kSurnames));
+        const int phone = t.between(0, 8999999);
+        islem = "Güncelleme";
+        tablo = student ? "MepOgrenci" : "DenklikOgrenci";
+        kayit = n(id);
+        ozet = std::string(student ? "Öğrenci" : "Denklik adayı") + " '" + name + "' güncellendi.";
+        once = row(id, tc, name, phone);
+        sonra = row(id, tc, name, phone + 1);
+      } else if (kind <= 90) {
+        islem = "Yazdırma";
+        tablo = "MepOgrenci";
+        kayit = n(t.between(1, students));
+        ozet = "Öğrenci kayıt formu yazdırıldı.";
+        sonra = "{\"kayitlar\":[\"" + *kayit + "\"]}";
+      } else if (kind <= 99) {
+        islem = "Excel'e Aktarma";
+        ozet = "Öğrenci listesi Excel'e aktarıldı.";
+      } else {
+        const int id = students + e;  // a student deleted long ago: its id is free
+        const std::string name = std::string(t.pick(kFemaleNames)) + " " + std::string(t.pick(kSurnames));
+        islem = "Silme";
+        tablo = "MepOgrenci";
+        kayit = n(id);
+        ozet = "Öğrenci '" + name + "' silindi.";
+        once = row(id, digits(t, 11), name, e);
+      }
+      const std::string zaman = moment(second);
+      const std::string hash =
+          chained(previous, {n(e), zaman, std::string(users[user]), "10.0.0." + n(user + 10), islem, tablo,
+                             kayit, ozet, once, sonra});
+      ins.row(
+          join({n(e), q(zaman), q(std::string(users[user])), q("10.0.0." + n(user + 10)), q(islem), q(tablo),
+                kayit ? *kayit : "NULL", q(ozet), opt(once), opt(sonra), q(previous), q(hash)}));
+      previous = hash;
+    }
+    out << "UPDATE IslemGecmisiSonu SET son_id=" << entries << ", son_hash=" << q(previous)
+        << " WHERE id=1;\n";
   }
   out << "COMMIT;\nSET unique_checks=1;\nSET autocommit=1;\n";
   out.flush();

@@ -5,10 +5,10 @@
 #include "common/IslemKaydi.hpp"
 #include "platform/base/Text.hpp"
 
-GridTablosu GridIcerigi(const web::Grid& grid) {
+GridTablosu GridIcerigi(const web::Grid& grid, const web::RowSource* satirlar) {
   GridTablosu t;
   std::vector<int> alanlar;
-  const auto* src = grid.source;
+  const auto* src = satirlar ? satirlar : grid.source;
   for (const auto& c : grid.columns()) {
     if (!c.visible) continue;
     t.basliklar.push_back(c.title);
@@ -27,13 +27,14 @@ GridTablosu GridIcerigi(const web::Grid& grid) {
 }
 
 std::filesystem::path GridExcelAktar(web::Session& session, data::Connection& baglanti, const web::Grid& grid,
-                                     const std::string& dosyaAdi, const std::string& baslik) {
+                                     const std::string& dosyaAdi, const std::string& baslik,
+                                     const web::RowSource* satirlar) {
   static std::atomic<unsigned> sayac{0};
   const auto dosya = session.cacheDir() / (dosyaAdi + "-" + std::to_string(++sayac) + ".xlsx");
-  const auto tablo = GridIcerigi(grid);
+  const auto tablo = GridIcerigi(grid, satirlar);
   sheet::writeList(dosya, baslik, tablo.basliklar, tablo.satirlar);
   std::vector<long long> idler;
-  if (const auto* src = grid.source; src && !grid.columns().empty()) {
+  if (const auto* src = satirlar ? satirlar : grid.source; src && !grid.columns().empty()) {
     const int anahtar = src->fieldIndex(grid.columns().front().field);
     for (int r = 0; anahtar >= 0 && r < src->rowCount(); ++r)
       if (const auto id = base::toInteger(src->text(r, anahtar))) idler.push_back(*id);

@@ -14,10 +14,13 @@ struct GridTablosu {
   std::vector<std::string> basliklar;
   sheet::Rows satirlar;
 };
-GridTablosu GridIcerigi(const web::Grid& grid);
+// `satirlar`: the rows to write instead of the grid's source (a list read a page at a time gives
+// all its rows at once), by the same field names.
+GridTablosu GridIcerigi(const web::Grid& grid, const web::RowSource* satirlar = nullptr);
 
 // Writes "<dosyaAdi>.xlsx" titled `baslik` into the session's cache and offers it for download;
 // returns the file written. The audit trail gets the export's entry on `baglanti` with the keys
 // of the rows exported (the grid's first column).
 std::filesystem::path GridExcelAktar(web::Session& session, data::Connection& baglanti, const web::Grid& grid,
-                                     const std::string& dosyaAdi, const std::string& baslik);
+                                     const std::string& dosyaAdi, const std::string& baslik,
+                                     const web::RowSource* satirlar = nullptr);

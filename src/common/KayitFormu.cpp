@@ -1,5 +1,7 @@
 #include "common/KayitFormu.hpp"
 
+#include "audit/Gecmis.hpp"
+#include "audit/KayitGecmisi.hpp"
 #include "common/Butonlar.hpp"
 #include "common/Girdiler.hpp"
 #include "common/Ortak.hpp"
@@ -22,6 +24,23 @@ bool tamSayiVeyaBos(const std::string& text) {
 bool yalnizRakam(const std::string& text) {
   const auto t = base::trimmed(text);
   return base::digitsOnly(t) && base::toInteger(t).has_value();
+}
+
+web::Button& gecmisDugmesi(web::Form& form, web::Control& parent, const ScreenContext& ctx,
+                           const web::Record& kayit, std::function<long long()> id, const char* name) {
+  etiketleriKaydet(kayit.table(), kayit);
+  auto& b = dugme(parent, name, "Geçmiş", buton::Liste, [ctx, &kayit, id] {
+    if (const auto k = id(); k > 0) KayitGecmisi(ctx, kayit.table(), k);
+  });
+  b.icon = "clock-history";
+  b.right = rights::administer;  // the trail is the administrators'
+  // The form's own show handler is set before this, and runs first.
+  form.onShow = [&b, id, onceki = std::move(form.onShow)] {
+    if (onceki) onceki();
+    b.enabled = id() > 0;
+    b.hint = b.enabled ? "Bu kaydın işlem geçmişi" : "Yeni kaydın geçmişi kaydedildikten sonra görülür.";
+  };
+  return b;
 }
 
 web::FieldSet& EklemePanelleri::panel(const char* name, const char* title, const char* color) {

@@ -9,6 +9,7 @@
 #include "common/Fotograf.hpp"
 #include "platform/web/Controls.hpp"
 #include "platform/web/Record.hpp"
+#include "session/ScreenContext.hpp"
 #include "session/data.hpp"
 
 // The texts of a form's save: its message for blank required fields and for a record another
@@ -19,6 +20,13 @@ web::RecordTexts kayitMetinleri(std::string zorunlu, std::string kayitYok = {},
 // Checks of typed numbers: blank (stored as 0) or an integer; digits only, at least one.
 bool tamSayiVeyaBos(const std::string& text);
 bool yalnizRakam(const std::string& text);
+
+// "Geçmiş": the trail's entries of the form's record (`kayit`'s table, key `id()`), beside the
+// form's save button; disabled while the record is new (`id()` 0 as the form is shown). Records
+// the labels the form gives its columns, which the trail's details name the fields by.
+web::Button& gecmisDugmesi(web::Form& form, web::Control& parent, const ScreenContext& ctx,
+                           const web::Record& kayit, std::function<long long()> id,
+                           const char* name = "Gecmis");
 
 // Panels over the right half of a form, hidden until a lookup's add button opens one. One is open
 // at a time; while it is, the form's own parts (field sets, save button) are disabled.

@@ -116,6 +116,7 @@ TFrmYeniDenklikKayit::TFrmYeniDenklikKayit(const ScreenContext& ctx)
   DenklikDonemi->onChange = [this] { DenklikDonemiChange(); };
   DenklikDonemi->onTrigger = [this](int) { panel_->ac(*Siniflar); };  // its one button
   onShow = [this] { UniFormShow(); };
+  gecmisDugmesi(*this, alt, ctx_, aday_, [this] { return mode == 2 ? id : 0; });
 }
 
 void TFrmYeniDenklikKayit::UniFormShow() {

@@ -86,6 +86,7 @@ TFrmYeniSinav::TFrmYeniSinav(const ScreenContext& ctx)
   sinav_.afterWrite = [this](long long sinav) { gorevler_.write(dm_.genel, sinav); };
   alanDalBagla(dm_, sinav_, *Alan, Dal);
   onShow = [this] { UniFormShow(); };
+  gecmisDugmesi(*this, g, ctx_, sinav_, [this] { return mode == 2 ? id : 0u; });
 }
 
 // Every teacher of the session's list, in its order, unticked.

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "accounts/Kullanici_islemleri.hpp"
+#include "audit/IslemGecmisi.hpp"
 #include "equivalence/Arsiv_Denklik.hpp"
 #include "equivalence/Denklik_islemleri.hpp"
 #include "exams/Sinavlar.hpp"
@@ -44,6 +45,8 @@ const std::vector<MenuItem>& MenuItems() {
       {"OgrenciArsivi", "Öğrenci Arşivi", "Öğrenci Arşivi", 1, screen<TFrmArsiv>()},
       {"DenklikArsivi", "Denklik Arşivi", "Denklik Arşivi", 1, screen<TFrmArsivDenklik>()},
       {"Kullanclemleri1", "Kullanıcı İşlemleri", "Kullanıcı İşlemleri", 0, screen<TFrmKullaniciislemleri>(),
+       rights::administer},
+      {"MenuIslemGecmisi", "İşlem Geçmişi", "İşlem Geçmişi", 0, screen<TFrmIslemGecmisi>(),
        rights::administer},
       {"MenuCikis", "Çıkış", "", 0, {}},
   };
@@ -146,8 +149,9 @@ void TMainForm::MenuCikisClick() {
   modul.cikisYazildi = true;
   session().terminate();
   try {
-    data::journal(modul.dm.baglanti, {Islem::Cikis, "", std::nullopt, "'" + modul.oturum.user + "' çıkış yaptı.",
-                                      std::nullopt, std::nullopt});
+    data::journal(modul.dm.baglanti,
+                  {Islem::Cikis, "", std::nullopt, "'" + modul.oturum.user + "' çıkış yaptı.", std::nullopt,
+                   std::nullopt});
   } catch (const data::Error& e) {
     std::cerr << "Çıkış işlem geçmişine yazılamadı: " << data::detailOf(e) << "\n";
   }

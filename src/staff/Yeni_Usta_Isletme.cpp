@@ -48,6 +48,10 @@ TFrmYeni_Usta_Isletme::TFrmYeni_Usta_Isletme(const ScreenContext& ctx)
   OgretmenKaydet = kaydetDugmesi(*Ogretmen, "OgretmenKaydet", ogretmen_);
   for (auto* b : {IsletmeKaydet, UstaKaydet, OgretmenKaydet}) b->style = "color:#FFFFFF;width:100%;";
   onShow = [this] { UniFormShow(); };
+  const auto duzenlenen = [this] { return mode % 2 == 0 ? id : 0u; };
+  gecmisDugmesi(*this, *Isletme, ctx, isletme_, duzenlenen, "IsletmeGecmis");
+  gecmisDugmesi(*this, *UstaOgretici, ctx, usta_, duzenlenen, "UstaGecmis");
+  gecmisDugmesi(*this, *Ogretmen, ctx, ogretmen_, duzenlenen, "OgretmenGecmis");
 }
 
 void TFrmYeni_Usta_Isletme::UniFormShow() {

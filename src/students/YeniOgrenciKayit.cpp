@@ -119,6 +119,7 @@ TFrmYeniOgrenciKayit::TFrmYeniOgrenciKayit(const ScreenContext& ctx)
     l->onChange = [l] { ZorunluRenkDuzelt(*l, !l->keyValue.empty()); };
   alanDalBagla(dm_, ogrenci_, *Alani);
   onShow = [this] { UniFormShow(); };
+  gecmisDugmesi(*this, alt, ctx_, ogrenci_, [this] { return mode == 2 ? id : 0; });
 }
 
 void TFrmYeniOgrenciKayit::paneller() {

@@ -11,7 +11,7 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { useProgram } from './browser.mjs';
-import { sql } from './sql.mjs';
+import { journal, sql } from './sql.mjs';
 
 // axe-core is installed with the browser side's packages; the page's CSP refuses inline scripts,
 // so its source is evaluated in the page rather than added as a script element.
@@ -99,7 +99,14 @@ const screens = [
   ['other reports', tab('Çeşitli Raporlar')],
   ['student archive', menu('Arşiv', 'Öğrenci Arşivi')],
   ['equivalence archive', menu('Denklik Arşivi')],
-  ['accounts', menu('Kullanıcı İşlemleri')],
+  ['trail', menu('İşlem Geçmişi')],
+  ['trail entry', steps(() => journal([{ user: 'erisim', action: 'Güncelleme', table: 'Ogretmenler', record: 1,
+                                          summary: 'Öğretmen güncellendi.', before: '{"AdiSoyadi":"A"}',
+                                          after: '{"AdiSoyadi":"B"}' }]),
+                        click('Suz'),
+                        () => act(() => app.page.locator('.tv-frame-view:visible button[aria-label="Ayrıntılar"]')
+                          .first().click()))],
+  ['accounts', steps(closeForm, menu('Kullanıcı İşlemleri'))],
 ];
 
 for (const [name, open] of screens)

@@ -19,3 +19,25 @@ export function sql(input, { database = databaseName } = {}) {
     encoding: 'utf8',
   });
 }
+
+// Entries of the audit trail put in as the program's writer chains them (platform/data/Journal.hpp),
+// for screens that show a trail no browser could make quickly: each entry `ago` seconds before now
+// (older entries are purged), by `user` from `address`, `action` on `table`'s `record` with its
+// `summary` and the JSON texts `before` and `after` (null for none).
+export function journal(entries) {
+  const text = (v) => (v === null || v === undefined ? 'NULL' : `'${String(v).replace(/[\\']/g, (c) => `\\${c}`)}'`);
+  const part = (v) => `IF(${v} IS NULL, '-', CONCAT(LENGTH(${v}), ':', ${v}))`;
+  let script = 'START TRANSACTION;\n';
+  for (const e of entries) {
+    script += `SELECT son_id + 1, son_hash INTO @i, @h FROM IslemGecmisiSonu WHERE id = 1 FOR UPDATE;
+SET @z = LEFT(DATE_FORMAT(NOW(3) - INTERVAL ${Number(e.ago ?? 0)} SECOND, '%Y-%m-%d %H:%i:%s.%f'), 23),
+    @u = ${text(e.user ?? '')}, @a = ${text(e.address ?? '')}, @c = ${text(e.action)}, @t = ${text(e.table ?? '')},
+    @k = ${text(e.record)}, @s = ${text(e.summary)}, @o = ${text(e.before)}, @n = ${text(e.after)};
+SET @x = SHA2(CONCAT(${['@h', '@i', '@z', '@u', '@a', '@c', '@t', '@k', '@s', '@o', '@n'].map(part).join(', ')}), 256);
+INSERT INTO IslemGecmisi (id, zaman, kullanici, adres, islem, tablo, kayit_id, ozet, once, sonra, onceki_hash, hash)
+  VALUES (@i, @z, @u, @a, @c, @t, @k, @s, @o, @n, @h, @x);
+UPDATE IslemGecmisiSonu SET son_id = @i, son_hash = @x WHERE id = 1;
+`;
+  }
+  return sql(script + 'COMMIT;\n');
+}

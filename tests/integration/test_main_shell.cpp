@@ -52,9 +52,9 @@ TEST_F(MainShell, PageShowsTheMenuTreeAndTheFirstTab) {
   for (auto& n : main->UniTreeMenu1.nodes) top.push_back(n.caption);
   for (auto& n : main->UniTreeMenu1.node("MenuBilgi")->children) bilgi.push_back(n.caption);
   for (auto& n : main->UniTreeMenu1.node("Ariv1")->children) arsiv.push_back(n.caption);
-  EXPECT_EQ(top,
-            (std::vector<std::string>{"Öğrenci İşlemleri", "Denklik İşlemleri", "Sınav İşlemleri",
-                                      "Bilgi Girişi", "Raporlar", "Arşiv", "Kullanıcı İşlemleri", "Çıkış"}));
+  EXPECT_EQ(top, (std::vector<std::string>{"Öğrenci İşlemleri", "Denklik İşlemleri", "Sınav İşlemleri",
+                                           "Bilgi Girişi", "Raporlar", "Arşiv", "Kullanıcı İşlemleri",
+                                           "İşlem Geçmişi", "Çıkış"}));
   EXPECT_EQ(bilgi, (std::vector<std::string>{"Sabit Bilgiler", "Öğretmenler", "İşletmeler",
                                              "Usta Öğreticiler", "Toplu İşlemler"}));
   EXPECT_EQ(arsiv, (std::vector<std::string>{"Öğrenci Arşivi", "Denklik Arşivi"}));

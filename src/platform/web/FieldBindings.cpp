@@ -154,6 +154,13 @@ void FieldBindings::fillEmpty() const {
   }
 }
 
+std::vector<std::string> FieldBindings::columns() const {
+  std::vector<std::string> out;
+  out.reserve(bindings_.size());
+  for (const auto& b : bindings_) out.push_back(b.column);
+  return out;
+}
+
 const InputControl* FieldBindings::input(std::string_view column) const {
   for (const auto& b : bindings_)
     if (b.column == column) return b.control;

@@ -85,6 +85,8 @@ class FieldBindings {
   std::vector<data::Param> values() const;
   // The input bound to a column, or none.
   const InputControl* input(std::string_view column) const;
+  // The bound columns, in table order.
+  std::vector<std::string> columns() const;
 
  protected:
   enum class Kind { Text, Combo, Number, Key, Date, Flag, DateTime };
