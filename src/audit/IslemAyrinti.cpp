@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "audit/GeriYukle.hpp"
-#include "common/EkranOrtak.hpp"
+#include "common/Butonlar.hpp"
 #include "common/KayitFormu.hpp"
 #include "platform/web/Faults.hpp"
 #include "platform/web/Session.hpp"

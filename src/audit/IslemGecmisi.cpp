@@ -1,7 +1,7 @@
 #include "audit/IslemGecmisi.hpp"
 
 #include "audit/IslemAyrinti.hpp"
-#include "common/EkranOrtak.hpp"
+#include "common/Butonlar.hpp"
 #include "common/GridExcel.hpp"
 #include "common/KayitFormu.hpp"
 #include "platform/web/Session.hpp"
