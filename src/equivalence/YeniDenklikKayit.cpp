@@ -10,17 +10,12 @@
 #include "platform/web/DatasetSource.hpp"
 #include "platform/web/Faults.hpp"
 
-using web::Rule;
-
 namespace {
 const char* yilMesaj = "Denklik Yılı dört rakam olmalıdır.";
 const auto metinler = kayitMetinleri("Zorunlu Alanların Doldurulması Gerekmektedir. Lütfen Kontrol Ediniz.",
                                      "Öğrenci kaydı bulunamadı.");
 
 bool dortRakam(std::string_view s) { return s.size() == 4 && base::digitsOnly(s); }
-
-// The current year as four digits.
-int buYil() { return static_cast<int>(base::localToday().year()); }
 
 // The candidate already registered under the number, archived or in a period.
 std::string kayitli(data::Dataset& g) {
@@ -84,20 +79,21 @@ TFrmYeniDenklikKayit::TFrmYeniDenklikKayit(const ScreenContext& ctx)
   panel_->butonlar(*Siniflar, "DenklikVazgec", "DenklikKaydet", [this] { return DenklikKaydetClick(); });
 
   // DenklikOgrenci; Durum_id holds both the result and the skill-exam flag.
-  const auto zorunlu = Rule().required();
+  const auto zorunlu = web::Rule().required();
   aday_.key(*DenklikDonemi, "Donem_id", zorunlu)
       .date(*KayitTarihi, "KayitTarihi")
       .key(*Kapsam, "Kapsam_id")
       .key(*Meslek, "Meslek_id", zorunlu)
       .key(*Alani, "Alan_id", zorunlu)
       .key(*Dali, "Dal_id", zorunlu)
+      .number(*DenklikYili, "DenklikYili",
+              web::Rule().length(4).check([](const std::string& v) { return dortRakam(base::trimmed(v)); },
+                                          yilMesaj))
       .number(
-          *DenklikYili, "DenklikYili",
-          Rule().length(4).check([](const std::string& v) { return dortRakam(base::trimmed(v)); }, yilMesaj))
-      .number(*DenklikNo, "DenklikNo",
-              Rule().check([](const std::string& v) { return base::trimmed(v).empty() || yalnizRakam(v); },
-                           "Denklik No yalnızca rakamlardan oluşmalıdır."))
-      .text(*BelgeSuresi, "ToplamBelgeSuresi", Rule().length(50));
+          *DenklikNo, "DenklikNo",
+          web::Rule().check([](const std::string& v) { return base::trimmed(v).empty() || yalnizRakam(v); },
+                            "Denklik No yalnızca rakamlardan oluşmalıdır."))
+      .text(*BelgeSuresi, "ToplamBelgeSuresi", web::Rule().length(50));
   durumBagla(aday_, *Durumu, *BeceriMi);
   aday_.fixed("arsiv", 0).fixed("arsiv_tarihi", "").shownIn({&dm_.DenklikListesi});
   // A national ID already registered ends the form; a taken number leaves it open to be changed.
@@ -120,7 +116,7 @@ TFrmYeniDenklikKayit::TFrmYeniDenklikKayit(const ScreenContext& ctx)
 }
 
 void TFrmYeniDenklikKayit::UniFormShow() {
-  const int yil = buYil();
+  const int yil = static_cast<int>(base::localToday().year());
   for (int y = yil - 3; y <= yil + 10; ++y) DenklikYiliEkle->items.push_back(std::to_string(y));
   DenklikYiliEkle->text = std::to_string(yil);
   const std::string bugun = base::todayText();
