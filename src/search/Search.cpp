@@ -6,6 +6,7 @@
 #include "platform/base/Text.hpp"
 #include "platform/data/Collation.hpp"
 #include "session/Roles.hpp"
+#include "session/ScreenContext.hpp"
 
 namespace search {
 namespace {
