@@ -68,7 +68,7 @@ const screens = [
     await app.page.getByRole('option').first().waitFor();
     await app.page.keyboard.press('ArrowDown');
   }],
-  ['student list', steps(click('SuzgeciKaldir'), menu('Öğrenci İşlemleri'))],
+  ['student list', steps(() => app.page.keyboard.press('Escape'), click('SuzgeciKaldir'), menu('Öğrenci İşlemleri'))],
   ['student form', button('Yeni Öğrenci Ekle')],
   ['workplace quick-add panel', button('Yeni İşletme Ekle')],
   ['master quick-add panel', steps(click('IsletmeVazgec'), button('Yeni Usta Öğretici Ekle'))],

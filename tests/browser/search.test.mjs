@@ -16,10 +16,21 @@ const box = () => app.page.getByRole('combobox', { name: 'Kişi veya işletme ar
 const options = () => app.page.getByRole('option');
 const focusedIsBox = () => box().evaluate((el) => el === document.activeElement);
 const closeForm = () => act(() => app.page.locator('.tv-overlay:not(.tv-message) [data-escape]').last().click());
+// The names the list shows, in order.
+const optionNames = () => app.page.locator('[role=option]').evaluateAll(
+  (all) => all.map((o) => o.firstChild.textContent.trim()));
 // Waits until the list shows `names`, in order.
 const listShows = (names) =>
   app.page.waitForFunction((n) => JSON.stringify([...document.querySelectorAll('[role=option]')]
     .map((o) => o.firstChild.textContent.trim())) === JSON.stringify(n), names);
+// The list shows `names` in order among others (records other tests add to the shared database):
+// where each stands.
+const listHolds = async (names) => {
+  const all = await optionNames();
+  const at = names.map((n) => all.indexOf(n));
+  assert.ok(at.every((i, k) => i >= 0 && (k === 0 || i > at[k - 1])), JSON.stringify(all));
+  return at;
+};
 
 test('Ctrl+K, typing, the arrows and Enter open the teacher in "Düzenle" mode', async () => {
   const { page } = app;
@@ -28,17 +39,18 @@ test('Ctrl+K, typing, the arrows and Enter open the teacher in "Düzenle" mode',
   await page.keyboard.press('Control+k');
   assert.equal(await focusedIsBox(), true);
   await page.keyboard.type('ÖZTÜRK');
-  await listShows(['Derya ÖZTÜRK', 'Yiğit ÖZTÜRK', 'Hakan ÖZTÜRK']);
+  // The box sends what was typed 150 ms after the last key: the list then answers the whole name.
+  await page.waitForTimeout(400);
   await settle();
+  const [, teacher] = await listHolds(['Derya ÖZTÜRK', 'Yiğit ÖZTÜRK', 'Hakan ÖZTÜRK']);
   assert.deepEqual(await page.locator('.tv-search-group').allInnerTexts(),
                    ['Öğrenciler', 'Öğretmenler', 'Usta Öğreticiler']);
   assert.equal(await box().getAttribute('aria-expanded'), 'true');
   await app.shot('search-list');
 
-  await page.keyboard.press('ArrowDown');
-  await page.keyboard.press('ArrowDown');
-  assert.equal(await box().getAttribute('aria-activedescendant'), await options().nth(1).getAttribute('id'));
-  assert.equal(await options().nth(1).getAttribute('aria-selected'), 'true');
+  for (let i = 0; i <= teacher; ++i) await page.keyboard.press('ArrowDown');
+  assert.equal(await box().getAttribute('aria-activedescendant'), await options().nth(teacher).getAttribute('id'));
+  assert.equal(await options().nth(teacher).getAttribute('aria-selected'), 'true');
   assert.equal(await options().nth(0).getAttribute('aria-selected'), 'false');
   await act(() => page.keyboard.press('Enter'));
   await page.getByRole('dialog', { name: 'Öğretmen Düzenle' }).waitFor();
